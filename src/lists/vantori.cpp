@@ -82,7 +82,7 @@ TVantori1::TVantori1(PlatformServices services, const QString &programFolder, QW
     statusBar()->setSizeGripEnabled(true);
     m_statusLabel = new QLabel;
     m_statusLabel->setObjectName(QStringLiteral("StatusLabel"));
-    m_statusLabel->setAccessibleName(QStringLiteral("Status"));
+    m_statusLabel->setAccessibleDescription(QStringLiteral("Status"));
     m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(m_statusLabel, 1);
     resize(1024, 870);
@@ -284,11 +284,16 @@ QTreeWidgetItem *TVantori1::nodeAt(int index) const
 
 int TVantori1::FindListNode(const QString &lowerName) const
 {
+    if (QTreeWidgetItem *node = findListItem(lowerName)) {
+        int index = 0;
+        for (int i = 0, top = TreeView1->indexOfTopLevelItem(node); i < top; ++i)
+            index += 1 + TreeView1->topLevelItem(i)->childCount();
+        return index;
+    }
+    // Not a list: a holding node may still carry that text. Only a miss walks the tree.
     int index = 0;
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *top = TreeView1->topLevelItem(i);
-        if (top->text(0).toLower() == lowerName)
-            return index;
         ++index;
         for (int c = 0; c < top->childCount(); ++c, ++index)
             if (top->child(c)->text(0).toLower() == lowerName)
@@ -297,57 +302,87 @@ int TVantori1::FindListNode(const QString &lowerName) const
     return -1;
 }
 
+QTreeWidgetItem *TVantori1::findListItem(const QString &lowerName) const
+{
+    return m_listNodes.value(lowerName, nullptr);
+}
+
 void TVantori1::AddHoldingNodes(const QString &listName)
 {
-    if (TreeView1->topLevelItemCount() == 0)
+    if (m_listNodes.isEmpty())
         return;
-    QTreeWidgetItem *parent = nodeAt(FindListNode(listName));
+    addHoldingNodesFrom(m_grid, findListItem(listName));
+}
+
+void TVantori1::addHoldingNodesFrom(const GridModel &grid, QTreeWidgetItem *parent)
+{
     if (!parent)
         return;
     static const QIcon holding = treeIcon(QStringLiteral("holding"), QStringLiteral("holdingselected"));
-    for (int row = 1; row < m_grid.rowCount(); ++row) {
-        const QString text = StockListFile::holdingNodeText(m_grid, row);
-        auto *node = new QTreeWidgetItem(parent, {text}, HoldingNode);
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(grid.rowCount());
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const QString text = StockListFile::holdingNodeText(grid, row);
+        auto *node = new QTreeWidgetItem(QStringList{text}, HoldingNode);
         node->setIcon(0, holding);
         node->setToolTip(0, text); // the pane is usually narrower than the text
+        nodes << node;
     }
+    parent->addChildren(nodes);
 }
 
 void TVantori1::BuildListTree()
 {
     static const QIcon list = treeIcon(QStringLiteral("list"), QStringLiteral("listselected"));
     TreeView1->clear();
-    for (const QString &name : m_listFiles) {
-        auto *node = new QTreeWidgetItem(TreeView1, {name}, ListNode);
+    m_listNodes.clear();
+    // The nodes are made apart from the view and handed to it at once.
+    QList<QTreeWidgetItem *> lists;
+    for (const QString &name : std::as_const(m_listFiles)) {
+        auto *node = new QTreeWidgetItem(QStringList{name}, ListNode);
         node->setIcon(0, list);
+        lists << node;
+        if (!m_listNodes.contains(name.toLower()))
+            m_listNodes.insert(name.toLower(), node); // the first of equal names is the one found
     }
-    for (const QString &name : m_listFiles) {
-        CurrentListPath = m_listFolder + QLatin1Char('/') + name;
+    // Every list is read once. The grid is left showing the current list, or the last
+    // list of the folder when the current one has no node, so only that one is read
+    // through the grid; the others are read aside, for their holding nodes.
+    QTreeWidgetItem *currentNode = findListItem(CurrentListName.toLower());
+    const QString shown = currentNode ? currentNode->text(0) : m_listFiles.value(m_listFiles.size() - 1);
+    GridModel aside(9, 2);
+    for (const QString &name : std::as_const(m_listFiles)) {
+        if (name == shown)
+            continue;
+        StockListFile::readInto(aside, m_listFolder + QLatin1Char('/') + name, false, Globals().GridColor);
+        addHoldingNodesFrom(aside, findListItem(name.toLower()));
+    }
+    if (!shown.isEmpty()) {
+        CurrentListPath = m_listFolder + QLatin1Char('/') + shown;
         ReadStockList();
-        AddHoldingNodes(name.toLower());
+        addHoldingNodesFrom(m_grid, findListItem(shown.toLower()));
     }
-    if (nodeCount() > 0) {
-        const int index = FindListNode(CurrentListName.toLower());
-        if (index >= 0) {
-            QTreeWidgetItem *node = nodeAt(index);
-            TreeView1->setCurrentItem(node);
-            CurrentListPath = Globals().StockListsPath + QLatin1Char('/') + node->text(0);
+    TreeView1->addTopLevelItems(lists);
+    if (currentNode) {
+        TreeView1->setCurrentItem(currentNode);
+        CurrentListPath = Globals().StockListsPath + QLatin1Char('/') + currentNode->text(0);
+        // The file was read from the folder of the file list; read again only if the
+        // settings name another folder.
+        if (QFileInfo(CurrentListPath) != QFileInfo(m_listFolder + QLatin1Char('/') + currentNode->text(0)))
             ReadStockList();
-        }
+        else
+            setWindowTitle(QStringLiteral("Vantori - ") + CurrentListPath);
     }
 }
 
 QStringList TVantori1::holdingTextsOfCurrentList() const
 {
     QStringList texts;
-    if (nodeCount() == 0)
+    const QTreeWidgetItem *node = findListItem(CurrentListName.toLower());
+    if (!node)
         return texts;
-    for (int k = FindListNode(CurrentListName.toLower()) + 1;; ++k) {
-        QTreeWidgetItem *node = nodeAt(k);
-        if (!node || node->type() != HoldingNode)
-            break;
-        texts << node->text(0);
-    }
+    for (int c = 0; c < node->childCount(); ++c)
+        texts << node->child(c)->text(0);
     return texts;
 }
 
@@ -365,27 +400,24 @@ void TVantori1::TRefreshBtnClick()
 {
     static const QIcon loss = treeIcon(QStringLiteral("holdingloss"), QStringLiteral("holdingselected"));
     const ColorValue lossColor = Globals().LossColor;
-    QList<QTreeWidgetItem *> nodes; // in index order
+    QSet<QString> losing; // symbols in upper case whose Difference shows a loss
+    for (int row = 1; row < m_grid.rowCount(); ++row)
+        if (m_grid.cellColor(7, row) == lossColor)
+            losing.insert(m_grid.cell(0, row).toUpper());
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *top = TreeView1->topLevelItem(i);
-        nodes << top;
-        for (int c = 0; c < top->childCount(); ++c)
-            nodes << top->child(c);
-    }
-    for (int k = 1; k < nodes.size(); ++k) {
-        QTreeWidgetItem *node = nodes[k];
-        const QString text = node->text(0);
-        const int dash = text.indexOf(QLatin1String(" - "));
-        if (node->type() == HoldingNode && dash >= 0) {
-            const QString symbol = text.left(dash).toUpper();
-            for (int row = 1; row < m_grid.rowCount(); ++row) {
-                if (m_grid.cell(0, row).toUpper() == symbol && m_grid.cellColor(7, row) == lossColor) {
-                    node->setIcon(0, loss);
-                    node->setData(0, Qt::UserRole, true);
-                }
+        if (i > 0) // the first node of the tree is left as it is
+            top->setExpanded(false);
+        for (int c = 0; c < top->childCount(); ++c) {
+            QTreeWidgetItem *node = top->child(c);
+            const QString text = node->text(0);
+            const int dash = text.indexOf(QLatin1String(" - "));
+            if (dash < 0) {
+                node->setExpanded(false);
+            } else if (!losing.isEmpty() && losing.contains(text.left(dash).toUpper())) {
+                node->setIcon(0, loss);
+                node->setData(0, Qt::UserRole, true);
             }
-        } else {
-            node->setExpanded(false);
         }
     }
 }
@@ -419,6 +451,11 @@ void TVantori1::deleteSelectedList()
     }
     m_listFiles.removeAll(name);
     delete node;
+    // Another list whose name differs only in case takes its place in the index.
+    m_listNodes.remove(name.toLower());
+    for (int i = TreeView1->topLevelItemCount() - 1; i >= 0; --i)
+        if (TreeView1->topLevelItem(i)->text(0).toLower() == name.toLower())
+            m_listNodes.insert(name.toLower(), TreeView1->topLevelItem(i));
 }
 
 bool TVantori1::eventFilter(QObject *watched, QEvent *event)

@@ -5,9 +5,11 @@
 #include "quotes/retrieval.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
+#include <optional>
 
 class GridView;
 class Prompts;
@@ -76,7 +78,10 @@ public:
     // Library tree.
     void BuildListTree();
     void AddHoldingNodes(const QString &listName);
+    void addHoldingNodesFrom(const GridModel &grid, QTreeWidgetItem *parent);
     int FindListNode(const QString &lowerName) const;
+    // The list node of that name (given in lower case), through the index kept with the tree.
+    QTreeWidgetItem *findListItem(const QString &lowerName) const;
     QTreeWidgetItem *nodeAt(int index) const;
     int nodeCount() const;
     QStringList holdingTextsOfCurrentList() const;
@@ -102,6 +107,8 @@ public:
     void Timer1Timer();
     void RetrieveQuotes();
     bool retrieving() const;
+    // Drops the requests still out; rows already priced stay priced.
+    void stopRetrieval();
     void ShowTotals();
     void TCalcBtnClick();
     void TCalcBtn2Click();
@@ -137,7 +144,9 @@ private:
     void buildCentral();
     void applyStoredGeometry();
     void connectQuotes();
+    void writeQuote(int index);
     void finishRetrieval();
+    void setRetrievalShown(bool running);
     void setGridBackground();
     void playAlert();
     // Every event handler runs through here: an error becomes a message.
@@ -151,8 +160,11 @@ private:
     QString m_listFolder;
     QString m_unreachableListsPath; // the folder setting that could not be opened at start
     QStringList m_listFiles;
+    QHash<QString, QTreeWidgetItem *> m_listNodes; // folded list name -> its node
     bool m_shown = false;
     QSet<QString> m_reportedSounds;
     QVector<Retrieval::Request> m_requests;
+    QVector<std::optional<Retrieval::RowResult>> m_outcomes; // per request, once its page is in
+    QTimer *m_totalsTimer = nullptr;
     bool m_busyCursor = false;
 };
