@@ -67,6 +67,8 @@ void TVantori1::buildActions()
         {"TCalcBtn", "Recalculate (Last Save)", "calc", QKeySequence(), "Recalculate Totals using  Last Save Difference", &TVantori1::TCalcBtnClick},
         {"TCalcBtn2", "Recalculate (Cost)", "calc2", QKeySequence(), "Recalculate Totals using Average Price Difference", &TVantori1::TCalcBtn2Click},
         {"THelpBtn", "Help", "help", QKeySequence(), "Help with Stock List", nullptr},
+        // Only while quotes are being fetched
+        {"StopQuotes1", "Stop Getting Quotes", "stop", QKeySequence(Qt::Key_Escape), nullptr, &TVantori1::stopRetrieval},
     };
     for (const Command &s : commands) {
         auto *a = new QAction(QString::fromLatin1(s.text), this);
@@ -88,6 +90,8 @@ void TVantori1::buildActions()
         }
         addAction(a);
     }
+    action(QStringLiteral("StopQuotes1"))->setEnabled(false);
+    action(QStringLiteral("TRunBtn"))->setToolTip(QStringLiteral("Get Quotes (F5)"));
 }
 
 void TVantori1::buildMenus()
@@ -162,7 +166,8 @@ void TVantori1::buildToolBar()
 
     Label1 = new QLabel(QStringLiteral(" Total: 0.00"));
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAccessibleName(QStringLiteral("Total"));
+    // No fixed accessible name: a screen reader then reads the text, amount and all.
+    Label1->setAccessibleDescription(QStringLiteral("Total of the list"));
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
@@ -171,7 +176,7 @@ void TVantori1::buildToolBar()
     bar->addWidget(Label1);
     Label2 = new QLabel(QStringLiteral("0.00"));
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAccessibleName(QStringLiteral("Change"));
+    Label2->setAccessibleDescription(QStringLiteral("Change of the total"));
     Label2->setMinimumWidth(64);
     Label2->setContentsMargins(0, 0, 8, 0);
     // A label hidden inside a tool bar must be hidden through its action.

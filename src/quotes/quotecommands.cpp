@@ -9,6 +9,7 @@
 #include "quotes/retrieval.h"
 #include "quotes/valuation.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -19,6 +20,9 @@ void TVantori1::connectQuotes()
     connect(WebData1, &QuoteFetcher::progress, this, [this](int done, int total) {
         setStatusText(QStringLiteral("Getting quotes %1 of %2").arg(done).arg(total));
     });
+    connect(WebData1, &QuoteFetcher::resultReady, this, [this](int index) {
+        handler([this, index] { writeQuote(index); });
+    });
     connect(WebData1, &QuoteFetcher::finished, this, [this] {
         handler([this] { finishRetrieval(); });
         if (m_busyCursor) {
@@ -26,6 +30,17 @@ void TVantori1::connectQuotes()
             m_busyCursor = false;
         }
         emit retrievalFinished();
+    });
+    // The totals follow the prices as they come, but a long list is summed at most a
+    // few times a second.
+    m_totalsTimer = new QTimer(this);
+    m_totalsTimer->setSingleShot(true);
+    m_totalsTimer->setInterval(150);
+    connect(m_totalsTimer, &QTimer::timeout, this, [this] {
+        handler([this] {
+            ShowTotals();
+            showChange(true);
+        });
     });
     if (m_services.sound) {
         m_services.sound->setErrorHandler([this](const QString &path, const QString &message) {
@@ -45,7 +60,24 @@ bool TVantori1::retrieving() const
 
 void TVantori1::TRunBtnClick()
 {
-    RetrieveQuotes();
+    if (WebData1->isRunning())
+        stopRetrieval();
+    else
+        RetrieveQuotes();
+}
+
+void TVantori1::stopRetrieval()
+{
+    WebData1->stop();
+}
+
+void TVantori1::setRetrievalShown(bool running)
+{
+    QAction *run = action(QStringLiteral("TRunBtn"));
+    run->setText(running ? QStringLiteral("Stop") : QStringLiteral("Get Quotes"));
+    run->setToolTip(running ? QStringLiteral("Stop getting quotes (Esc)") : QStringLiteral("Get Quotes (F5)"));
+    run->setIcon(QIcon(running ? QStringLiteral(":/icons/stop.svg") : QStringLiteral(":/icons/getquotes.svg")));
+    action(QStringLiteral("StopQuotes1"))->setEnabled(running);
 }
 
 void TVantori1::RetrieveQuotes()
@@ -53,6 +85,7 @@ void TVantori1::RetrieveQuotes()
     if (WebData1->isRunning())
         return; // the running retrieval owns the requests until it ends
     m_requests = Retrieval::buildRequests(m_grid);
+    m_outcomes = QVector<std::optional<Retrieval::RowResult>>(m_requests.size());
     QStringList symbols;
     for (const Retrieval::Request &r : std::as_const(m_requests))
         symbols << r.symbol;
@@ -60,7 +93,25 @@ void TVantori1::RetrieveQuotes()
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_busyCursor = true;
     setStatusText(QStringLiteral("Getting quotes 0 of %1").arg(symbols.size()));
+    setRetrievalShown(true);
     WebData1->start(symbols);
+}
+
+void TVantori1::writeQuote(int index)
+{
+    if (index < 0 || index >= m_requests.size())
+        return;
+    const Retrieval::Request &r = m_requests.at(index);
+    const QuoteFetcher::Result result = WebData1->results().value(index);
+    // The grid stays editable while the pages come in: a row that no longer holds
+    // the symbol it asked for must not receive that symbol's price.
+    if (r.row >= m_grid.rowCount() || m_grid.cell(0, r.row) != r.symbol) {
+        m_outcomes[index] = Retrieval::RowResult{Retrieval::Outcome::NoPrice, QString()};
+        return;
+    }
+    m_outcomes[index] = Retrieval::writeRow(m_grid, Globals(), r, result, QDateTime::currentDateTime());
+    if (m_outcomes[index]->outcome == Retrieval::Outcome::Priced && !m_totalsTimer->isActive())
+        m_totalsTimer->start();
 }
 
 void TVantori1::finishRetrieval()
@@ -69,30 +120,25 @@ void TVantori1::finishRetrieval()
         QApplication::restoreOverrideCursor();
         m_busyCursor = false;
     }
-    setStatusText(QString());
-    // The grid stayed editable while the pages came in: a row that no longer holds
-    // the symbol it asked for must not receive that symbol's price.
-    QVector<Retrieval::Request> requests;
-    QVector<QuoteFetcher::Result> results;
-    const QVector<QuoteFetcher::Result> all = WebData1->results();
-    QStringList moved;
-    for (int i = 0; i < m_requests.size() && i < all.size(); ++i) {
-        const Retrieval::Request &r = m_requests[i];
-        if (r.row < m_grid.rowCount() && m_grid.cell(0, r.row) == r.symbol) {
-            requests << r;
-            results << all[i];
-        } else {
-            moved << r.symbol;
-        }
+    setRetrievalShown(false);
+    m_totalsTimer->stop();
+    const bool stopped = WebData1->wasStopped();
+    Retrieval::Summary summary;
+    for (int i = 0; i < m_requests.size(); ++i) {
+        if (m_outcomes.at(i))
+            Retrieval::addToSummary(summary, m_requests.at(i), *m_outcomes.at(i));
+        else
+            summary.outstanding << m_requests.at(i).symbol; // still out at the stop
     }
-    Retrieval::Summary summary =
-        Retrieval::writeBack(m_grid, Globals(), requests, results, QDateTime::currentDateTime());
-    summary.unpriced << moved;
+    Retrieval::fillEmptyOldAmounts(m_grid);
     ShowTotals();
     showChange(true);
-    playAlert();
+    if (!stopped)
+        playAlert();
     TRefreshBtnClick();
     setStatusText(Retrieval::summaryText(summary));
+    m_requests.clear();
+    m_outcomes.clear();
 }
 
 void TVantori1::playAlert()

@@ -32,11 +32,12 @@ struct QuoteFetcher::Private {
     QuoteFetcher *q = nullptr;
     QNetworkAccessManager *manager = nullptr;
     QString service = defaultService();
-    int maxConcurrent = 4;
+    int maxConcurrent = 6;
     int timeoutMs = kDefaultTimeoutMs;
     QString userAgent = QStringLiteral("WebData");
 
     bool running = false;
+    bool stopped = false;
     QStringList symbols;
     QVector<Result> results;
     int next = 0;   // index of the next symbol to request
@@ -160,6 +161,9 @@ void QuoteFetcher::Private::complete(int index, const Result &result)
     --active;
     ++done;
     launchMore();
+    emit q->resultReady(index);
+    if (!running)
+        return; // stopped from a slot of resultReady
     emit q->progress(done, int(symbols.size()));
     if (done == symbols.size())
         finishRun();
@@ -272,13 +276,17 @@ bool QuoteFetcher::start(const QStringList &symbols)
     if (d->running)
         return false;
     d->running = true;
+    d->stopped = false;
     d->symbols = symbols;
     d->results = QVector<Result>(symbols.size());
     d->next = 0;
     d->active = 0;
     d->done = 0;
     if (symbols.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { d->finishRun(); });
+        QTimer::singleShot(0, this, [this] {
+            if (d->running && d->symbols.isEmpty())
+                d->finishRun();
+        });
         return true;
     }
     d->launchMore();
@@ -288,4 +296,28 @@ bool QuoteFetcher::start(const QStringList &symbols)
 QVector<QuoteFetcher::Result> QuoteFetcher::results() const
 {
     return d->results;
+}
+
+void QuoteFetcher::stop()
+{
+    if (!d->running)
+        return;
+    const auto replies = d->pending.keys();
+    d->pending.clear();
+    for (QNetworkReply *reply : replies) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    for (Result &r : d->results)
+        if (r.scanResult.isEmpty() && r.failure.isEmpty())
+            r.failure = QStringLiteral("The retrieval was stopped.");
+    d->active = 0;
+    d->stopped = true;
+    d->finishRun();
+}
+
+bool QuoteFetcher::wasStopped() const
+{
+    return d->stopped;
 }

@@ -40,7 +40,7 @@ public:
     // The text after `first`, then after `from`, up to `to`; empty if a marker is missing.
     static QString scan(const QString &page, const QString &first, const QString &from, const QString &to);
 
-    void setMaxConcurrent(int count);   // default 4, at least 1
+    void setMaxConcurrent(int count);   // default 6, at least 1
     // Without data; default 20000, below 1 means the default. A page that keeps
     // trickling in is cut off after three times this in all.
     void setTimeoutMs(int ms);
@@ -51,8 +51,15 @@ public:
     bool start(const QStringList &symbols);
     // Results of the last run, index-aligned with the symbols given to start().
     QVector<Result> results() const;
+    // Drops every request still out and ends the run at once (finished() is emitted);
+    // results already in stay. Nothing happens when no run is going.
+    void stop();
+    // True when the last run ended by stop().
+    bool wasStopped() const;
 
 signals:
+    // One symbol's result is in: results().at(index) holds it.
+    void resultReady(int index);
     void progress(int done, int total);
     void finished();
 

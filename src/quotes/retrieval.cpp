@@ -2,7 +2,10 @@
 
 #include "lists/gridtext.h"
 #include "platform/gridmodel.h"
+#include "platform/apperror.h"
 #include "quotes/valuation.h"
+
+#include <QSet>
 
 #include <climits>
 
@@ -56,77 +59,142 @@ QVector<Request> buildRequests(const GridModel &grid)
     return requests;
 }
 
+namespace {
+
+// The first cell valuing reads that does not hold a number, named for the summary.
+QString nameTheFault(const GridModel &grid, int row, const QString &message)
+{
+    static const struct { int col; const char *name; } cells[] = {
+        {GridText::kQuantity, "Quantity"}, {GridText::kExtAmt, "Ext. Amt."}, {kOldAmt, "Old Amt."}};
+    const QString symbol = trimBlanks(grid.cell(kSymbol, row));
+    for (const auto &c : cells) {
+        const QString text = grid.cell(c.col, row);
+        if (!text.isEmpty() && !GridText::tryStrToFloat(GridText::StripCommas(text), nullptr))
+            return QStringLiteral("%1: %2 '%3' is not a number").arg(symbol, QLatin1String(c.name), text);
+    }
+    return symbol + QStringLiteral(": ") + message;
+}
+
+} // namespace
+
+RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request,
+                   const QuoteFetcher::Result &result, const QDateTime &now)
+{
+    const int row = request.row;
+    if (row < 1 || row >= grid.rowCount())
+        return {Outcome::NoPrice, QString()};
+    QVector<GridModel::Cell> before;
+    for (int col = 0; col < grid.colCount(); ++col)
+        before.append(grid.cellData(col, row));
+    const auto restore = [&] {
+        for (int col = 0; col < before.size(); ++col) {
+            const GridModel::Cell &c = before.at(col);
+            grid.setCell(col, row, c.text);
+            grid.setCellColors(col, row, c.color, c.colorTo, c.fontColor);
+            grid.setCellHint(col, row, c.hint);
+        }
+    };
+
+    if (trimBlanks(grid.cell(kOldAmt, row)).isEmpty())
+        grid.setCell(kOldAmt, row, QStringLiteral("0"));
+
+    if (!isPrice(result.scanResult)) {
+        QString hint = QStringLiteral("The retrieval at %1 brought no price.").arg(timeText(now));
+        if (!grid.cell(kPrice, row).isEmpty())
+            hint += QStringLiteral(" The price shown is older.");
+        grid.setCellHint(kPrice, row, hint);
+        return {Outcome::NoPrice, QString()};
+    }
+
+    grid.setCell(kPrice, row, result.scanResult);
+    grid.setCellHint(kPrice, row, QStringLiteral("Price received at %1").arg(timeText(now)));
+    try {
+        Valuation::valueRowAfterQuote(grid, row, g);
+    } catch (const AppError &e) {
+        // A half-valued row would show a price that does not match its amounts.
+        restore();
+        const QString reason = nameTheFault(grid, row, e.message());
+        grid.setCellHint(kPrice, row, reason);
+        return {Outcome::Failed, reason};
+    }
+    return {Outcome::Priced, QString()};
+}
+
+void fillEmptyOldAmounts(GridModel &grid)
+{
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (trimBlanks(grid.cell(kOldAmt, row)).isEmpty())
+            grid.setCell(kOldAmt, row, QStringLiteral("0"));
+}
+
+void addToSummary(Summary &summary, const Request &request, const RowResult &result)
+{
+    switch (result.outcome) {
+    case Outcome::Priced:
+        summary.priced.append(request.symbol);
+        break;
+    case Outcome::NoPrice:
+        summary.unpriced.append(request.symbol);
+        break;
+    case Outcome::Failed:
+        summary.failed.append(result.reason);
+        break;
+    }
+}
+
 Summary writeBack(GridModel &grid, const TGlobals &g, const QVector<Request> &requests,
                   const QVector<QuoteFetcher::Result> &results, const QDateTime &now)
 {
     Summary summary;
-    qsizetype next = 0; // requests are in row order
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        QVector<GridModel::Cell> before;
-        for (int col = 0; col < grid.colCount(); ++col)
-            before.append(grid.cellData(col, row));
-
-        if (trimBlanks(grid.cell(kOldAmt, row)).isEmpty())
-            grid.setCell(kOldAmt, row, QStringLiteral("0"));
-
-        while (next < requests.size() && requests.at(next).row < row)
-            ++next;
-        if (next >= requests.size() || requests.at(next).row != row)
-            continue;
-        const qsizetype index = next++;
-        const QString &symbol = requests.at(index).symbol;
-        const QString scanResult = index < results.size() ? results.at(index).scanResult : QString();
-
-        if (!isPrice(scanResult)) {
-            QString hint = QStringLiteral("The retrieval at %1 brought no price.").arg(timeText(now));
-            if (!grid.cell(kPrice, row).isEmpty())
-                hint += QStringLiteral(" The price shown is older.");
-            grid.setCellHint(kPrice, row, hint);
-            summary.unpriced.append(symbol);
-            continue;
-        }
-
-        grid.setCell(kPrice, row, scanResult);
-        grid.setCellHint(kPrice, row, QStringLiteral("Price received at %1").arg(timeText(now)));
-        try {
-            Valuation::valueRowAfterQuote(grid, row, g);
-        } catch (...) {
-            // A half-valued row would show a price that does not match its amounts.
-            for (int col = 0; col < before.size(); ++col) {
-                const GridModel::Cell &c = before.at(col);
-                grid.setCell(col, row, c.text);
-                grid.setCellColors(col, row, c.color, c.colorTo, c.fontColor);
-                grid.setCellHint(col, row, c.hint);
-            }
-            throw;
-        }
-        summary.priced.append(symbol);
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const QuoteFetcher::Result result = i < results.size() ? results.at(i) : QuoteFetcher::Result{};
+        addToSummary(summary, requests.at(i), writeRow(grid, g, requests.at(i), result, now));
     }
+    fillEmptyOldAmounts(grid);
     return summary;
 }
 
 QString summaryText(const Summary &summary)
 {
-    const qsizetype total = summary.priced.size() + summary.unpriced.size();
+    const qsizetype total =
+        summary.priced.size() + summary.unpriced.size() + summary.failed.size() + summary.outstanding.size();
     if (total == 0)
         return QStringLiteral("No symbols to price.");
-    QString text = QStringLiteral("Priced %1 of %2 %3.")
+    QString text = QStringLiteral("%4Priced %1 of %2 %3.")
                        .arg(summary.priced.size())
                        .arg(total)
-                       .arg(total == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols"));
-    if (summary.unpriced.isEmpty())
-        return text;
-
-    QStringList names;
-    for (const QString &symbol : summary.unpriced) {
-        const QString name = trimBlanks(symbol);
-        if (!names.contains(name))
-            names.append(name);
+                       .arg(total == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols"),
+                            summary.outstanding.isEmpty() ? QString() : QStringLiteral("Stopped. "));
+    // Each name once, blanks trimmed, at most kMaxNamed of them.
+    const auto names = [](const QStringList &symbols) {
+        QStringList names;
+        QSet<QString> seen;
+        for (const QString &symbol : symbols) {
+            const QString name = trimBlanks(symbol);
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                names.append(name);
+            }
+        }
+        QString list = names.mid(0, kMaxNamed).join(QStringLiteral(", "));
+        if (names.size() > kMaxNamed)
+            list += QStringLiteral(" and %1 more").arg(names.size() - kMaxNamed);
+        return list;
+    };
+    QStringList parts;
+    if (!summary.unpriced.isEmpty())
+        parts << QStringLiteral("No price for: ") + names(summary.unpriced);
+    if (!summary.failed.isEmpty()) {
+        QString list = summary.failed.mid(0, kMaxNamed).join(QStringLiteral("; "));
+        if (summary.failed.size() > kMaxNamed)
+            list += QStringLiteral(" and %1 more").arg(summary.failed.size() - kMaxNamed);
+        parts << list;
     }
-    QString list = names.mid(0, kMaxNamed).join(QStringLiteral(", "));
-    if (names.size() > kMaxNamed)
-        list += QStringLiteral(" and %1 more").arg(names.size() - kMaxNamed);
-    return text + QStringLiteral(" No price for: ") + list;
+    if (!summary.outstanding.isEmpty())
+        parts << QStringLiteral("No answer before the stop: ") + names(summary.outstanding);
+    for (int i = 0; i < parts.size(); ++i)
+        text += QLatin1Char(' ') + parts.at(i) + (i + 1 < parts.size() ? QStringLiteral(".") : QString());
+    return text;
 }
 
 TickAction timerTick(TGlobals &g, int *newIntervalMs)

@@ -25,14 +25,34 @@ QVector<Request> buildRequests(const GridModel &grid);
 struct Summary {
     QStringList priced;   // symbols as the cells hold them, in row order
     QStringList unpriced;
+    // Rows that got a price they could not be valued with, named with the cell at fault
+    // ("TYPO: Quantity '1O0' is not a number"); they count as unpriced.
+    QStringList failed;
+    // Symbols whose answer had not come when the user stopped the retrieval.
+    QStringList outstanding;
 };
 
-// Writes the results (index-aligned with `requests`) back row by row. Every data row
-// gets "0" in an empty Old Amt.; a row whose result is a number gets it as its Price
-// and is valued; a row without a usable result keeps its values. The Price cell's hint
-// says when its price came. An AppError from valuing a row propagates: the rows
-// before it stay written, that row is put back as it was, the rows after it are
-// untouched.
+enum class Outcome { Priced, NoPrice, Failed };
+struct RowResult {
+    Outcome outcome = Outcome::NoPrice;
+    QString reason; // for Failed: the row named with what is wrong
+};
+
+// Writes one request's result into its row: an empty Old Amt. becomes "0"; a result
+// that is a number becomes the Price and the row is valued; without a usable result
+// the row keeps its values. The Price cell's hint says when its price came. A row that
+// cannot be valued (a cell that is not a number) is put back exactly as it was.
+RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request,
+                   const QuoteFetcher::Result &result, const QDateTime &now);
+
+// Every data row gets "0" in an empty Old Amt.
+void fillEmptyOldAmounts(GridModel &grid);
+
+// Adds one row's outcome to the summary.
+void addToSummary(Summary &summary, const Request &request, const RowResult &result);
+
+// All results at once (index-aligned with `requests`), in row order: writeRow for each
+// request, fillEmptyOldAmounts for every row.
 Summary writeBack(GridModel &grid, const TGlobals &g, const QVector<Request> &requests,
                   const QVector<QuoteFetcher::Result> &results, const QDateTime &now);
 

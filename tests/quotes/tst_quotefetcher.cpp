@@ -38,6 +38,7 @@ private slots:
     void emptySymbolList();
     void nonWebServiceReadsNothing();
     void destroyedWhileRunning();
+    void stopDropsRequestsStillOut();
 };
 
 void TestQuoteFetcher::addresses_data()
@@ -219,7 +220,7 @@ void TestQuoteFetcher::concurrencyLimit_data()
 {
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("expected");
-    QTest::newRow("default") << 0 << 4;
+    QTest::newRow("default") << 0 << 6;
     QTest::newRow("one at a time") << 1 << 1;
     QTest::newRow("two") << 2 << 2;
 }
@@ -405,6 +406,43 @@ void TestQuoteFetcher::destroyedWhileRunning()
     QCOMPARE(server.openSockets, 2);
     fetcher.reset();
     QTRY_COMPARE(server.openSockets, 0);
+}
+
+
+void TestQuoteFetcher::stopDropsRequestsStillOut()
+{
+    QuoteServer server;
+    QVERIFY(server.isListening());
+    QuoteServer::Answer silent;
+    silent.silent = true;
+    server.setAnswer("SILENT", silent);
+    server.setAnswer("FAST", page(quotePage("5.00")));
+
+    QuoteFetcher fetcher;
+    fetcher.setService(server.service());
+    QSignalSpy ready(&fetcher, &QuoteFetcher::resultReady);
+    QSignalSpy finished(&fetcher, &QuoteFetcher::finished);
+    QVERIFY(fetcher.start({"SILENT", "FAST", "SILENT"}));
+    QTRY_COMPARE(ready.size(), 1);
+    QCOMPARE(ready.at(0).at(0).toInt(), 1);
+    QCOMPARE(fetcher.results().at(1).scanResult, QStringLiteral("5.00"));
+    QTRY_COMPARE(server.openSockets, 2);
+
+    fetcher.stop();
+
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!fetcher.isRunning());
+    QVERIFY(fetcher.wasStopped());
+    QCOMPARE(fetcher.results().at(1).scanResult, QStringLiteral("5.00"));
+    QCOMPARE(fetcher.results().at(0).scanResult, QString());
+    QTRY_COMPARE(server.openSockets, 0);
+    fetcher.stop(); // nothing running: nothing happens
+    QCOMPARE(finished.size(), 1);
+
+    // The next run is an ordinary one.
+    QVERIFY(fetch(fetcher, {"FAST"}));
+    QVERIFY(!fetcher.wasStopped());
+    QCOMPARE(fetcher.results().at(0).scanResult, QStringLiteral("5.00"));
 }
 
 QTEST_GUILESS_MAIN(TestQuoteFetcher)

@@ -5,7 +5,9 @@
 
 #include "quotes/quotefetcher.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
@@ -92,9 +94,12 @@ private slots:
     void unpricedRowKeepsItsValues();
     void refusedServiceNamesEverySymbol();
     void listWithoutHoldings();
-    void conversionErrorStopsTheRetrieval_data();
-    void conversionErrorStopsTheRetrieval();
-    void getQuotesWhileRunningIsIgnored();
+    void rowThatCannotBeValuedIsNamed_data();
+    void rowThatCannotBeValuedIsNamed();
+    void timerTickWhileRunningIsIgnored();
+    void pricesAppearAsPagesArrive();
+    void stopButtonStopsAndGetQuotesStartsAgain();
+    void screenReaderReadsTotalsAndSummary();
     void windowStaysResponsive();
     void f5GetsQuotes();
     void lossesMarkHoldingsOfEveryList();
@@ -385,60 +390,45 @@ void TestQuoteWindow::listWithoutHoldings()
     QCOMPARE(m_fixture->sound.played, QStringList{sound});
 }
 
-void TestQuoteWindow::conversionErrorStopsTheRetrieval_data()
+void TestQuoteWindow::rowThatCannotBeValuedIsNamed_data()
 {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("named");
 
-    QTest::newRow("quantity") << 3 << "12abc" << "'12abc' is not a valid floating point value";
-    QTest::newRow("old amount") << 6 << "old" << "'old' is not a valid floating point value";
+    QTest::newRow("quantity") << 3 << "1O0" << "XYZ: Quantity '1O0' is not a number";
+    QTest::newRow("old amount") << 6 << "old" << "XYZ: Old Amt. 'old' is not a number";
 }
 
-void TestQuoteWindow::conversionErrorStopsTheRetrieval()
+void TestQuoteWindow::rowThatCannotBeValuedIsNamed()
 {
     QFETCH(int, col);
     QFETCH(QString, text);
-    QFETCH(QString, error);
+    QFETCH(QString, named);
 
-    const QString sound = m_fixture->programFolder() + QStringLiteral("/alert.wav");
-    WindowFixture::write(sound, "RIFF");
-    Options options;
-    options.alertFile = sound;
-    options.ringAlarm = true;
-    TVantori1 &w = startOnMain(options);
-    m_server->setAnswer("ABC", page(quotePage("20.00"))); // a loss the tree would mark
+    TVantori1 &w = startOnMain();
+    m_server->setAnswer("ABC", page(quotePage("20.00"))); // a loss the tree marks
     m_server->setAnswer("XYZ", page(quotePage("11.00")));
     m_server->setAnswer("MSFT", page(quotePage("400.00")));
     GridModel &grid = w.grid();
     grid.setCell(col, 2, text); // as typed into the grid
     const QStringList row2 = rowState(grid, 2);
-    const QStringList row3 = rowState(grid, 3);
-    const QString label1 = w.Label1->text();
 
     QVERIFY(getQuotes());
 
-    QCOMPARE(m_fixture->prompts.errorTexts(), QStringList{error});
-    QCOMPARE(grid.cell(4, 1), QStringLiteral("20.00"));
-    QCOMPARE(grid.cell(5, 1), QStringLiteral("2,000.00"));
+    // No message box (the timer may retrieve every minute): the row is named instead,
+    // keeps every cell, and the rows after it are priced all the same.
+    QCOMPARE(m_fixture->prompts.errorTexts(), QStringList());
     QCOMPARE(rowState(grid, 2), row2);
-    QCOMPARE(rowState(grid, 3), row3);
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
-    // Totals, alert and tree refresh come after the rows, so none of them ran.
-    QCOMPARE(w.Label1->text(), label1);
-    QVERIFY(!w.changeShown());
-    QCOMPARE(m_fixture->sound.played, QStringList());
-    QCOMPARE(w.nodeAt(1)->text(0).left(6), QStringLiteral("ABC - "));
-    QVERIFY(!w.nodeShowsLoss(w.nodeAt(1)));
-
-    // The grid is usable again: mended, the next Get Quotes prices every row.
-    grid.setCell(col, 2, col == 3 ? QStringLiteral("1,000") : QStringLiteral("11,750.00"));
-    QVERIFY(getQuotes());
+    QCOMPARE(grid.cell(5, 1), QStringLiteral("2,000.00"));
     QCOMPARE(grid.cell(5, 3), QStringLiteral("4,000.00"));
+    QCOMPARE(message(w), QStringLiteral("Priced 2 of 3 symbols. ") + named);
+    QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 17,750.00"));
     QVERIFY(w.nodeShowsLoss(w.nodeAt(1)));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-void TestQuoteWindow::getQuotesWhileRunningIsIgnored()
+void TestQuoteWindow::timerTickWhileRunningIsIgnored()
 {
     TVantori1 &w = startOnMain();
     serveMain();
@@ -448,8 +438,6 @@ void TestQuoteWindow::getQuotesWhileRunningIsIgnored()
     w.action(QStringLiteral("TRunBtn"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(m_server->seen.size(), 3, 10000);
     QVERIFY(w.retrieving());
-    // Again from the button, and from an armed timer tick.
-    w.action(QStringLiteral("TRunBtn"))->trigger();
     Globals().AutoTimer = true;
     Globals().TimerCount = 600000;
     w.Timer1Timer();
@@ -459,6 +447,98 @@ void TestQuoteWindow::getQuotesWhileRunningIsIgnored()
     QCOMPARE(m_server->seen.size(), 3);
     QCOMPARE(w.grid().cell(4, 1), QStringLiteral("30.00"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestQuoteWindow::pricesAppearAsPagesArrive()
+{
+    // Twelve holdings that answer after 0.4 s and one whose server never answers.
+    QStringList symbols;
+    for (int i = 1; i <= 12; ++i)
+        symbols << QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
+    symbols.insert(3, QStringLiteral("HUNG"));
+    Rows rows;
+    for (const QString &s : std::as_const(symbols))
+        rows << QStringList{s, s + QStringLiteral(" Corp."), "10.00", "10", "10.00", "100.00", "100.00"};
+    TVantori1 &w = start({{QStringLiteral("Many.Stk"), rows}}, QStringLiteral("Many.Stk"), m_server->service());
+    for (const QString &s : std::as_const(symbols))
+        m_server->setAnswer(s, delayed("12.00", 400));
+    QuoteServer::Answer silent;
+    silent.silent = true;
+    m_server->setAnswer(QStringLiteral("HUNG"), silent);
+    const GridModel &grid = w.grid();
+    const auto pricedRows = [&] {
+        int n = 0;
+        for (int row = 1; row < grid.rowCount(); ++row)
+            n += grid.cell(4, row) == QLatin1String("12.00") ? 1 : 0;
+        return n;
+    };
+    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QElapsedTimer clock;
+    clock.start();
+
+    w.action(QStringLiteral("TRunBtn"))->trigger();
+    QCOMPARE(w.action(QStringLiteral("TRunBtn"))->text(), QStringLiteral("Stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(pricedRows(), 12, 5000);
+    const qint64 ms = clock.elapsed();
+    QVERIFY2(ms < 3000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    QVERIFY(w.retrieving());
+    // The totals follow the rows already priced, before the retrieval ends.
+    QTRY_COMPARE(w.Label1->text(), QStringLiteral(" Total: 1,540.00"));
+    QCOMPARE(finished.size(), 0);
+
+    // Escape stops it: the hung request is dropped, the priced rows stay priced.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!w.retrieving());
+    QCOMPARE(pricedRows(), 12);
+    QCOMPARE(grid.cell(4, 4), QStringLiteral("10.00"));
+    QCOMPARE(message(w), QStringLiteral("Stopped. Priced 12 of 13 symbols. No answer before the stop: HUNG"));
+    QCOMPARE(w.action(QStringLiteral("TRunBtn"))->text(), QStringLiteral("Get Quotes"));
+    QVERIFY(!w.action(QStringLiteral("StopQuotes1"))->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(m_fixture->sound.played, QStringList());
+}
+
+void TestQuoteWindow::stopButtonStopsAndGetQuotesStartsAgain()
+{
+    TVantori1 &w = startOnMain();
+    serveMain();
+    m_server->setAnswer("XYZ", delayed("11.00", 3000));
+    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+
+    w.action(QStringLiteral("TRunBtn"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(w.grid().cell(4, 1), QStringLiteral("30.00"), 5000);
+    w.action(QStringLiteral("TRunBtn"))->trigger(); // the button reads "Stop" now
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(w.grid().cell(4, 2), QStringLiteral("11.75"));
+    QVERIFY(message(w).endsWith(QStringLiteral("No answer before the stop: XYZ")));
+
+    m_server->setAnswer("XYZ", page(quotePage("11.00")));
+    QVERIFY(getQuotes());
+    QCOMPARE(w.grid().cell(4, 2), QStringLiteral("11.00"));
+    QCOMPARE(message(w), QStringLiteral("Priced 3 of 3 symbols."));
+}
+
+void TestQuoteWindow::screenReaderReadsTotalsAndSummary()
+{
+    TVantori1 &w = startOnMain();
+    serveMain();
+    const auto spoken = [](QWidget *widget) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(widget);
+        return a ? a->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(spoken(w.Label1), QStringLiteral(" Total: 17,684.00"));
+
+    QVERIFY(getQuotes());
+
+    QCOMPARE(spoken(w.Label1), QStringLiteral(" Total: 17,224.00"));
+    QCOMPARE(spoken(w.Label2), QStringLiteral("-460.00"));
+    QLabel *status = w.findChild<QLabel *>(QStringLiteral("StatusLabel"));
+    QVERIFY(status);
+    QCOMPARE(spoken(status), QStringLiteral("Priced 3 of 3 symbols."));
+    QVERIFY(!QAccessible::queryAccessibleInterface(w.Label1)->text(QAccessible::Description).isEmpty());
 }
 
 void TestQuoteWindow::windowStaysResponsive()

@@ -77,8 +77,8 @@ private slots:
     void rowsBeyondTheRowCountAreNotAsked();
     void writeBack_data();
     void writeBack();
-    void userCellErrorStopsAtThatRow_data();
-    void userCellErrorStopsAtThatRow();
+    void rowThatCannotBeValuedIsNamed_data();
+    void rowThatCannotBeValuedIsNamed();
     void summaryText_data();
     void summaryText();
     void timerTick_data();
@@ -225,79 +225,88 @@ void TestRetrieval::writeBack()
     QCOMPARE(summary.unpriced, unpriced);
 }
 
-void TestRetrieval::userCellErrorStopsAtThatRow_data()
+void TestRetrieval::rowThatCannotBeValuedIsNamed_data()
 {
     QTest::addColumn<QStringList>("badRow");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("named");
 
     QTest::newRow("quantity with letters")
-        << QStringList{"BAD", "B", "4.00", "abc", "1.00", "4.00", ""} << "'abc' is not a valid floating point value";
+        << QStringList{"BAD", "B", "4.00", "1O0", "1.00", "4.00", ""} << "BAD: Quantity '1O0' is not a number";
     QTest::newRow("old amount with letters")
-        << QStringList{"BAD", "B", "4.00", "1", "1.00", "4.00", "x1"} << "'x1' is not a valid floating point value";
+        << QStringList{"BAD", "B", "4.00", "1", "1.00", "4.00", "x1"} << "BAD: Old Amt. 'x1' is not a number";
     QTest::newRow("ext amount unreadable, no quantity")
-        << QStringList{"BAD", "B", "4.00", "", "1.00", "12a", "1.00"} << "'12a' is not a valid floating point value";
+        << QStringList{"BAD", "B", "4.00", "", "1.00", "12a", "1.00"} << "BAD: Ext. Amt. '12a' is not a number";
 }
 
-void TestRetrieval::userCellErrorStopsAtThatRow()
+void TestRetrieval::rowThatCannotBeValuedIsNamed()
 {
     QFETCH(QStringList, badRow);
-    QFETCH(QString, message);
+    QFETCH(QString, named);
 
     const TGlobals g = colours();
     const QStringList before{"AAA", "A", "1.00", "2", "1.00", "2.00", "2.00"};
     const QStringList after{"CCC", "C", "1.00", "3", "1.00", "3.00", ""};
     const auto grid = makeGrid({before, badRow, after}, g);
-    grid->setCellHint(Price, 2, "earlier hint");
     const Rows untouched = dataRows(*grid);
     const auto requests = Retrieval::buildRequests(*grid);
 
-    try {
+    const Retrieval::Summary summary =
         Retrieval::writeBack(*grid, g, requests, resultsOf({"5.00", "6.00", "7.00"}), kNow);
-        QFAIL("the conversion error did not reach the caller");
-    } catch (const AppError &e) {
-        QCOMPARE(e.message(), message);
-    }
 
+    // The row at fault keeps every cell; the rows on both sides are priced.
     const Rows now = dataRows(*grid);
     QCOMPARE(now[0], (QStringList{"AAA", "A", "1.00", "2", "5.00", "10.00", "2.00", "8.00", ""}));
-    QCOMPARE(lookOf(*grid, Difference, 1, g), QStringLiteral("gain"));
-    QCOMPARE(now[1], untouched[1]);
-    QCOMPARE(now[2], untouched[2]);
-    QCOMPARE(grid->cellData(Price, 2).hint, QStringLiteral("earlier hint"));
-    QCOMPARE(grid->cellData(Price, 3).hint, QString());
+    QCOMPARE(now[1].mid(0, 6), untouched[1].mid(0, 6));
+    QCOMPARE(now[1].mid(7), untouched[1].mid(7));
+    QCOMPARE(now[2], (QStringList{"CCC", "C", "1.00", "3", "7.00", "21.00", "0", "21.00", ""}));
     QCOMPARE(lookOf(*grid, Difference, 2, g), QStringLiteral("plain"));
-    QCOMPARE(lookOf(*grid, Difference, 3, g), QStringLiteral("plain"));
+    QCOMPARE(grid->cellData(Price, 2).hint, named);
+    QCOMPARE(summary.priced, (QStringList{"AAA", "CCC"}));
+    QCOMPARE(summary.failed, QStringList{named});
+    QCOMPARE(Retrieval::summaryText(summary), QStringLiteral("Priced 2 of 3 symbols. ") + named);
 }
 
 void TestRetrieval::summaryText_data()
 {
     QTest::addColumn<QStringList>("priced");
     QTest::addColumn<QStringList>("unpriced");
+    QTest::addColumn<QStringList>("failed");
+    QTest::addColumn<QStringList>("outstanding");
     QTest::addColumn<QString>("text");
 
     QStringList many;
     for (int i = 1; i <= 14; ++i)
         many << QStringLiteral("S%1").arg(i);
 
-    QTest::newRow("all priced") << QStringList{"A", "B", "C"} << QStringList{} << "Priced 3 of 3 symbols.";
-    QTest::newRow("one symbol") << QStringList{"A"} << QStringList{} << "Priced 1 of 1 symbol.";
-    QTest::newRow("some without price") << QStringList{"A", "B"} << QStringList{"XYZ", "ABC"}
+    QTest::newRow("all priced") << QStringList{"A", "B", "C"} << QStringList{} << QStringList{} << QStringList{} << "Priced 3 of 3 symbols.";
+    QTest::newRow("one symbol") << QStringList{"A"} << QStringList{} << QStringList{} << QStringList{} << "Priced 1 of 1 symbol.";
+    QTest::newRow("some without price") << QStringList{"A", "B"} << QStringList{"XYZ", "ABC"} << QStringList{} << QStringList{}
                                         << "Priced 2 of 4 symbols. No price for: XYZ, ABC";
-    QTest::newRow("none priced") << QStringList{} << QStringList{"XYZ"} << "Priced 0 of 1 symbol. No price for: XYZ";
+    QTest::newRow("none priced") << QStringList{} << QStringList{"XYZ"} << QStringList{} << QStringList{} << "Priced 0 of 1 symbol. No price for: XYZ";
     QTest::newRow("blanks trimmed, repeats named once")
-        << QStringList{"A"} << QStringList{" IBM", "IBM", "X "} << "Priced 1 of 4 symbols. No price for: IBM, X";
+        << QStringList{"A"} << QStringList{" IBM", "IBM", "X "} << QStringList{} << QStringList{} << "Priced 1 of 4 symbols. No price for: IBM, X";
     QTest::newRow("many without price")
-        << QStringList{"A"} << many
+        << QStringList{"A"} << many << QStringList{} << QStringList{}
         << "Priced 1 of 15 symbols. No price for: S1, S2, S3, S4, S5, S6, S7, S8, S9, S10 and 4 more";
-    QTest::newRow("nothing to price") << QStringList{} << QStringList{} << "No symbols to price.";
+    QTest::newRow("rows named with their fault")
+        << QStringList{"A"} << QStringList{"X"} << QStringList{"B: Quantity '1O0' is not a number",
+                                                               "C: Old Amt. 'x' is not a number"}
+        << QStringList{} << "Priced 1 of 4 symbols. No price for: X. B: Quantity '1O0' is not a number; "
+                            "C: Old Amt. 'x' is not a number";
+    QTest::newRow("stopped with answers still out")
+        << QStringList{"A", "B"} << QStringList{} << QStringList{} << QStringList{"SLOW", "LATE"}
+        << "Stopped. Priced 2 of 4 symbols. No answer before the stop: SLOW, LATE";
+    QTest::newRow("nothing to price") << QStringList{} << QStringList{} << QStringList{} << QStringList{} << "No symbols to price.";
 }
 
 void TestRetrieval::summaryText()
 {
     QFETCH(QStringList, priced);
     QFETCH(QStringList, unpriced);
+    QFETCH(QStringList, failed);
+    QFETCH(QStringList, outstanding);
     QFETCH(QString, text);
-    QCOMPARE(Retrieval::summaryText(Retrieval::Summary{priced, unpriced}), text);
+    QCOMPARE(Retrieval::summaryText(Retrieval::Summary{priced, unpriced, failed, outstanding}), text);
 }
 
 void TestRetrieval::timerTick_data()
