@@ -4,6 +4,9 @@
 #include "platform/soundplayer.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -20,5 +23,9 @@ int main(int argc, char **argv)
     TVantori1 window(PlatformServices{&prompts, &shell, &sound});
     prompts.setParent(&window);
     window.show();
+    // For the start-up benchmark: leave as soon as the window has shown its list, without
+    // the tear-down, which is not part of starting.
+    if (qEnvironmentVariableIsSet("VANTORI_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &app, [] { std::_Exit(0); });
     return app.exec();
 }
