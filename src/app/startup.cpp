@@ -30,6 +30,14 @@ void TVantori1::showEvent(QShowEvent *event)
 
 void TVantori1::closeEvent(QCloseEvent *event)
 {
+    bool leave = false;
+    handler([this, &leave] { leave = saveChangesFirst(); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
+    if (retrieving())
+        stopRetrieval();
     handler([this] { FormClose(); });
     event->accept();
 }

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,6 +69,13 @@ TVantori1::TVantori1(PlatformServices services, const QString &programFolder, QW
 
     for (int c = 0; c < 9; ++c)
         m_grid.setCell(c, 0, QString::fromLatin1(kHeadings[c]));
+    // Headings are not part of the list; every other change is.
+    connect(&m_grid, &GridModel::textChanged, this, [this](int, int row) {
+        if (row > 0)
+            listChanged();
+    });
+    connect(&m_grid, &GridModel::rowCountChanged, this, [this] { listChanged(); });
+    connect(&m_grid, &GridModel::rowMoved, this, [this] { listChanged(); });
 
     WebData1 = new QuoteFetcher(this);
     Timer1 = new QTimer(this);
@@ -171,10 +179,73 @@ bool TVantori1::pointFileListAt(const QString &folder)
 
 // ---- Stock list file ---------------------------------------------------------------
 
+void TVantori1::listChanged()
+{
+    if (m_loading == 0)
+        setWindowModified(true);
+}
+
+void TVantori1::updateCaption()
+{
+    setWindowTitle(QStringLiteral("Vantori - ")
+                   + (CurrentListPath.isEmpty() ? QStringLiteral("New Stock List") : CurrentListPath)
+                   + QStringLiteral("[*]"));
+}
+
+QString TVantori1::caption() const
+{
+    QString title = windowTitle();
+    title.replace(QLatin1String("[*]"), isWindowModified() ? QStringLiteral("*") : QString());
+    return title;
+}
+
+bool TVantori1::saveChangesFirst()
+{
+    if (!isWindowModified())
+        return true;
+    const QString name =
+        CurrentListPath.isEmpty() ? QStringLiteral("the new stock list") : QFileInfo(CurrentListPath).fileName();
+    switch (prompts().askSaveChanges(QStringLiteral("Save changes to %1?").arg(name))) {
+    case Prompts::SaveChoice::Save:
+        TSaveBtnClick();
+        return !isWindowModified(); // a cancelled or refused save keeps everything
+    case Prompts::SaveChoice::Discard:
+        return true;
+    case Prompts::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TVantori1::listReadable(const QString &path)
+{
+    const QString resolved = resolveListPath(path);
+    const QFileInfo info(resolved);
+    QString why;
+    if (!info.exists())
+        why = QStringLiteral("the file is not there (moved, renamed or deleted?)");
+    else if (!info.isFile())
+        why = QStringLiteral("it is not a file");
+    else {
+        QFile file(resolved);
+        if (!file.open(QIODevice::ReadOnly))
+            why = file.errorString();
+    }
+    if (why.isEmpty())
+        return true;
+    prompts().error(QStringLiteral("The stock list \"%1\" cannot be opened: %2.").arg(resolved, why));
+    return false;
+}
+
 void TVantori1::ReadStockList()
 {
-    StockListFile::readInto(m_grid, resolveListPath(CurrentListPath), MergeMode, Globals().GridColor);
-    setWindowTitle(QStringLiteral("Vantori - ") + CurrentListPath);
+    {
+        QScopedValueRollback<int> loading(m_loading, m_loading + 1);
+        StockListFile::readInto(m_grid, resolveListPath(CurrentListPath), MergeMode, Globals().GridColor);
+    }
+    // Lines appended by a merge are not in any file yet.
+    setWindowModified(MergeMode);
+    updateCaption();
     Globals().TimerCount = 0;
     ReferenceTotal = 0.0;
     ShowTotals();
@@ -208,10 +279,10 @@ void TVantori1::TSaveBtnClick()
                                               QStringLiteral("Stk"));
     if (chosen.isEmpty())
         return;
-    CurrentListPath = chosen;
     QString error;
     if (!StockListFile::write(chosen, m_grid, &error))
-        throw AppError(error);
+        throw AppError(error); // the list keeps its name and its unsaved mark
+    CurrentListPath = chosen;
 
     // The grid goes on showing the list just saved, under its own name, whichever
     // folder it went to; the tree is read again so it holds the amounts of this save.
@@ -237,23 +308,54 @@ void TVantori1::TSaveBtnClick()
 
 void TVantori1::TOpenBtnClick()
 {
+    if (!saveChangesFirst())
+        return;
     const QString chosen = prompts().openFile(QStringLiteral("Open Stock List"), Globals().StockListsPath,
                                               CurrentListPath,
                                               QStringLiteral("Stock Files (*.Stk *.stk *.STK)"));
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || !listReadable(chosen))
         return;
     CurrentListPath = chosen;
+    CurrentListName = QFileInfo(chosen).fileName();
     ReadStockList();
+    setStatusText(QString());
+    selectShownList();
 }
 
 void TVantori1::TNewBtnClick()
 {
-    if (!StartUpDone)
+    if (!StartUpDone || !saveChangesFirst())
         return;
-    GridText::ClearGrid(m_grid, Globals().GridColor);
+    {
+        QScopedValueRollback<int> loading(m_loading, m_loading + 1);
+        GridText::ClearGrid(m_grid, Globals().GridColor);
+    }
     setGridBackground();
     CurrentListPath.clear();
     CurrentListName.clear();
+    setWindowModified(false);
+    updateCaption();
+    ReferenceTotal = 0.0;
+    ShowTotals();
+    showChange(false);
+    setStatusText(QString());
+    TreeView1->clearSelection();
+    TreeView1->setCurrentItem(nullptr);
+}
+
+void TVantori1::selectShownList()
+{
+    // The tree's selection names the list the grid shows, or nothing.
+    const QFileInfo shown(resolveListPath(CurrentListPath));
+    QTreeWidgetItem *node = nullptr;
+    if (shown.absolutePath() == QFileInfo(m_listFolder).absoluteFilePath())
+        node = findListItem(shown.fileName().toLower());
+    if (node && node->text(0) == shown.fileName()) {
+        TreeView1->setCurrentItem(node);
+    } else {
+        TreeView1->clearSelection();
+        TreeView1->setCurrentItem(nullptr);
+    }
 }
 
 // ---- Library tree ------------------------------------------------------------------
@@ -371,7 +473,7 @@ void TVantori1::BuildListTree()
         if (QFileInfo(CurrentListPath) != QFileInfo(m_listFolder + QLatin1Char('/') + currentNode->text(0)))
             ReadStockList();
         else
-            setWindowTitle(QStringLiteral("Vantori - ") + CurrentListPath);
+            updateCaption();
     }
 }
 
@@ -427,10 +529,15 @@ void TVantori1::TreeView1DblClick()
     QTreeWidgetItem *node = TreeView1->currentItem();
     if (nodeCount() == 0 || !node || node->type() != ListNode)
         return;
-    CurrentListPath = node->text(0);
-    CurrentListName = node->text(0);
-    TreeListName = node->text(0);
+    const QString name = node->text(0);
+    if (!saveChangesFirst() || !listReadable(name))
+        return;
+    CurrentListPath = name;
+    CurrentListName = name;
+    TreeListName = name;
     ReadStockList();
+    setStatusText(QString());
+    selectShownList();
 }
 
 void TVantori1::deleteSelectedList()
@@ -450,12 +557,20 @@ void TVantori1::deleteSelectedList()
         return;
     }
     m_listFiles.removeAll(name);
+    const bool shown = QFileInfo(resolveListPath(CurrentListPath)) == QFileInfo(resolveListPath(name));
     delete node;
     // Another list whose name differs only in case takes its place in the index.
     m_listNodes.remove(name.toLower());
     for (int i = TreeView1->topLevelItemCount() - 1; i >= 0; --i)
         if (TreeView1->topLevelItem(i)->text(0).toLower() == name.toLower())
             m_listNodes.insert(name.toLower(), TreeView1->topLevelItem(i));
+    if (shown) {
+        // The grid now holds the only copy of that list: closing or opening another asks first.
+        setWindowModified(true);
+        selectShownList();
+        setStatusText(QStringLiteral("Deleted %1. Its holdings stay in the grid until you open another list; "
+                                     "Save writes them again.").arg(name));
+    }
 }
 
 bool TVantori1::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,7 @@
 #include "platform/errorguard.h"
 #include "platform/gridmodel.h"
 #include "quotes/retrieval.h"
+#include "quotes/valuation.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -113,6 +114,14 @@ public:
     void TCalcBtnClick();
     void TCalcBtn2Click();
 
+    // Unsaved changes: any change to the list's rows marks it; Save, and reading a list,
+    // clear the mark. Before the list would be replaced or the window closed the user is
+    // asked; false means: leave everything as it is.
+    bool saveChangesFirst();
+    bool listModified() const { return isWindowModified(); }
+    // The caption as the desktop shows it ("*" where the list has unsaved changes).
+    QString caption() const;
+
     // The folder bare list names are found in: the one the list of files was last read from.
     QString listFolder() const { return m_listFolder; }
     QString resolveListPath(const QString &path) const;
@@ -147,6 +156,12 @@ private:
     void writeQuote(int index);
     void finishRetrieval();
     void setRetrievalShown(bool running);
+    void showRecalculation(const Valuation::Recalculation &r, const QString &done);
+    void listChanged();
+    // False, after saying why, when the list file cannot be opened.
+    bool listReadable(const QString &path);
+    void selectShownList();
+    void updateCaption();
     void setGridBackground();
     void playAlert();
     // Every event handler runs through here: an error becomes a message.
@@ -167,4 +182,5 @@ private:
     QVector<std::optional<Retrieval::RowResult>> m_outcomes; // per request, once its page is in
     QTimer *m_totalsTimer = nullptr;
     bool m_busyCursor = false;
+    int m_loading = 0; // reading a list into the grid is not a change to it
 };

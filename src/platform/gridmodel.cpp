@@ -57,8 +57,10 @@ void GridModel::setCell(int col, int row, const QString &text)
     if (!c || c->text == text)
         return;
     c->text = text;
-    if (row < m_rowCount && col < m_colCount)
+    if (row < m_rowCount && col < m_colCount) {
         emit cellChanged(col, row);
+        emit textChanged(col, row);
+    }
 }
 
 void GridModel::setCellColors(int col, int row, ColorValue color, ColorValue colorTo, ColorValue fontColor)

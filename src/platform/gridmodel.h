@@ -77,6 +77,8 @@ public:
 
 signals:
     void cellChanged(int col, int row);
+    // The text of a shown cell changed (colours and hints do not count).
+    void textChanged(int col, int row);
     void rowCountAboutToChange(int oldCount, int newCount);
     void rowCountChanged(int oldCount, int newCount);
     void rowAboutToMove(int from, int to);

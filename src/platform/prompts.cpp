@@ -18,6 +18,22 @@ bool QtPrompts::question(const QString &text, const QString &caption)
     return box.exec() == QMessageBox::Yes;
 }
 
+Prompts::SaveChoice QtPrompts::askSaveChanges(const QString &text, const QString &caption)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
 static QString startPath(const QString &folder, const QString &fileName)
 {
     if (fileName.isEmpty())

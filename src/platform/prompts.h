@@ -21,6 +21,10 @@ public:
     virtual QString saveFile(const QString &caption, const QString &folder, const QString &fileName,
                              const QString &filter, const QString &defaultSuffix) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial, const QString &caption) = 0;
+
+    enum class SaveChoice { Save, Discard, Cancel };
+    // Before unsaved changes would be thrown away: Save, Discard or Cancel.
+    virtual SaveChoice askSaveChanges(const QString &text, const QString &caption = QStringLiteral("Vantori")) = 0;
 };
 
 // The real dialogs, parented to the window that asks.
@@ -35,6 +39,7 @@ public:
     QString saveFile(const QString &caption, const QString &folder, const QString &fileName,
                      const QString &filter, const QString &defaultSuffix) override;
     std::optional<QColor> chooseColor(const QColor &initial, const QString &caption) override;
+    SaveChoice askSaveChanges(const QString &text, const QString &caption) override;
 
 private:
     QWidget *m_parent;

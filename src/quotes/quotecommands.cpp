@@ -2,6 +2,7 @@
 #include "lists/vantori.h"
 
 #include "lists/gridtext.h"
+#include "lists/stocklistfile.h"
 #include "platform/gridview.h"
 #include "platform/prompts.h"
 #include "platform/soundplayer.h"
@@ -176,19 +177,42 @@ void TVantori1::ShowTotals()
 
 void TVantori1::TCalcBtnClick()
 {
-    const auto totals =
-        Valuation::oldAmountMode(m_grid, Globals(), ReferenceTotal, holdingTextsOfCurrentList());
-    if (!totals)
-        return;
-    showChange(true);
-    Label2->setText(totals->label2);
-    Label1->setText(totals->label1);
+    // Each row is compared with what its own symbol had in the last saved file of the
+    // list the grid shows; a list never saved has nothing to compare with.
+    QHash<QString, QString> saved;
+    const QString path = resolveListPath(CurrentListPath);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        GridModel file(9, 2);
+        if (StockListFile::readInto(file, path, false, Globals().GridColor)) {
+            for (int row = 1; row < file.rowCount(); ++row) {
+                const QString symbol = GridText::foldSymbol(file.cell(0, row));
+                if (!saved.contains(symbol))
+                    saved.insert(symbol, file.cell(6, row));
+            }
+        }
+    }
+    showRecalculation(Valuation::oldAmountMode(m_grid, Globals(), ReferenceTotal, saved),
+                      QStringLiteral("Recalculated against the amounts of the last save."));
 }
 
 void TVantori1::TCalcBtn2Click()
 {
-    const Valuation::Totals totals = Valuation::costAmountMode(m_grid, Globals(), ReferenceTotal);
+    showRecalculation(Valuation::costAmountMode(m_grid, Globals(), ReferenceTotal),
+                      QStringLiteral("Recalculated against the cost of each holding."));
+}
+
+void TVantori1::showRecalculation(const Valuation::Recalculation &r, const QString &done)
+{
     showChange(true);
-    Label2->setText(totals.label2);
-    Label1->setText(totals.label1);
+    Label2->setText(r.totals.label2);
+    Label1->setText(r.totals.label1);
+    if (r.problems.isEmpty()) {
+        setStatusText(done);
+        return;
+    }
+    constexpr int kNamed = 10;
+    QString list = r.problems.mid(0, kNamed).join(QStringLiteral("; "));
+    if (r.problems.size() > kNamed)
+        list += QStringLiteral(" and %1 more").arg(r.problems.size() - kNamed);
+    setStatusText(done + QStringLiteral(" Left as they were: ") + list);
 }

@@ -59,24 +59,6 @@ QVector<Request> buildRequests(const GridModel &grid)
     return requests;
 }
 
-namespace {
-
-// The first cell valuing reads that does not hold a number, named for the summary.
-QString nameTheFault(const GridModel &grid, int row, const QString &message)
-{
-    static const struct { int col; const char *name; } cells[] = {
-        {GridText::kQuantity, "Quantity"}, {GridText::kExtAmt, "Ext. Amt."}, {kOldAmt, "Old Amt."}};
-    const QString symbol = trimBlanks(grid.cell(kSymbol, row));
-    for (const auto &c : cells) {
-        const QString text = grid.cell(c.col, row);
-        if (!text.isEmpty() && !GridText::tryStrToFloat(GridText::StripCommas(text), nullptr))
-            return QStringLiteral("%1: %2 '%3' is not a number").arg(symbol, QLatin1String(c.name), text);
-    }
-    return symbol + QStringLiteral(": ") + message;
-}
-
-} // namespace
-
 RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request,
                    const QuoteFetcher::Result &result, const QDateTime &now)
 {
@@ -113,7 +95,7 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request,
     } catch (const AppError &e) {
         // A half-valued row would show a price that does not match its amounts.
         restore();
-        const QString reason = nameTheFault(grid, row, e.message());
+        const QString reason = Valuation::describeFault(grid, row, e.message());
         grid.setCellHint(kPrice, row, reason);
         return {Outcome::Failed, reason};
     }

@@ -42,9 +42,6 @@ void colorGainLoss(GridModel &grid, int col, int row, double difference, const T
 void valueRowAfterQuote(GridModel &grid, int row, const TGlobals &g)
 {
     const QString quantity = grid.cell(kQuantity, row);
-    if (quantity.isEmpty() || outsideTextRange(quantity))
-        grid.setCell(kAveCost, row, QStringLiteral("0"));
-
     if (outsideTextRange(grid.cell(kExtAmt, row)))
         grid.setCell(kExtAmt, row, QStringLiteral("0"));
 
@@ -54,9 +51,39 @@ void valueRowAfterQuote(GridModel &grid, int row, const TGlobals &g)
     }
 
     const long double ext = amountAt(grid, kExtAmt, row);
-    const long double difference = ext - amountAt(grid, kOldAmt, row);
+    const long double old = amountAt(grid, kOldAmt, row);
+    const long double difference = ext - old;
     writeAmount(grid, kDifference, row, difference);
     colorGainLoss(grid, kDifference, row, double(difference), g);
+    // A Percent beside a new Difference must be of the same moment.
+    if (old != 0) {
+        writeAmount(grid, kPercent, row, -(100 - ext / old * 100));
+        colorGainLoss(grid, kPercent, row, double(difference), g);
+    }
+}
+
+QString describeFault(const GridModel &grid, int row, const QString &message)
+{
+    static const struct {
+        int col;
+        const char *name;
+    } cells[] = {{kQuantity, "Quantity"}, {kPrice, "Price"}, {kExtAmt, "Ext. Amt."},
+                 {kOldAmt, "Old Amt."},   {kAveCost, "Ave. Cost"}};
+    const QString symbol = grid.cell(kSymbol, row).trimmed();
+    for (const auto &c : cells) {
+        const QString text = grid.cell(c.col, row);
+        if (!text.trimmed().isEmpty() && !GridText::tryStrToFloat(GridText::StripCommas(text), nullptr))
+            return QStringLiteral("%1: %2 '%3' is not a number").arg(symbol, QLatin1String(c.name), text);
+    }
+    return symbol + QStringLiteral(": ") + message;
+}
+
+bool isEmptyRow(const GridModel &grid, int row)
+{
+    for (int col = 0; col < 7; ++col)
+        if (!grid.cell(col, row).trimmed().isEmpty())
+            return false;
+    return true;
 }
 
 void RecalculateRows(GridModel &grid, const TGlobals &g, double &referenceTotal)
@@ -90,44 +117,82 @@ Totals ShowTotals(const GridModel &grid, double referenceTotal)
     return totals;
 }
 
-std::optional<Totals> oldAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal,
-                                    const QStringList &holdingNodeTexts)
+namespace {
+
+enum class Mode { LastSave, Cost };
+
+Recalculation recalculate(GridModel &grid, const TGlobals &g, double &referenceTotal, Mode mode,
+                          const QHash<QString, QString> &savedAmounts)
 {
+    Recalculation result;
     referenceTotal = 0;
-    try {
-        for (int row = 1; row < grid.rowCount(); ++row) {
-            if (grid.cell(kQuantity, row).isEmpty() || grid.cell(kPrice, row).isEmpty())
-                continue;
-            const long double quantity = amountAt(grid, kQuantity, row);
-            writeAmount(grid, kExtAmt, row, quantity * amountAt(grid, kPrice, row));
+    long double total = 0;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        if (isEmptyRow(grid, row))
+            continue;
+        QVector<GridModel::Cell> before;
+        for (int col = 0; col < grid.colCount(); ++col)
+            before.append(grid.cellData(col, row));
+        try {
+            const bool hasQuantity = !grid.cell(kQuantity, row).isEmpty();
+            const bool hasPrice = !grid.cell(kPrice, row).isEmpty();
+            if (mode == Mode::LastSave) {
+                if (hasQuantity && hasPrice)
+                    writeAmount(grid, kExtAmt, row, amountAt(grid, kQuantity, row) * amountAt(grid, kPrice, row));
+                const auto saved = savedAmounts.constFind(GridText::foldSymbol(grid.cell(kSymbol, row)));
+                if (saved != savedAmounts.constEnd())
+                    grid.setCell(kOldAmt, row, *saved);
+            } else if (hasQuantity && hasPrice && !grid.cell(kAveCost, row).isEmpty()) {
+                const long double quantity = amountAt(grid, kQuantity, row);
+                writeAmount(grid, kOldAmt, row, amountAt(grid, kAveCost, row) * quantity);
+                writeAmount(grid, kExtAmt, row, amountAt(grid, kPrice, row) * quantity);
+            }
+            if (grid.cell(kExtAmt, row).trimmed().isEmpty())
+                throw AppError(QStringLiteral("Ext. Amt. is empty"));
+            if (grid.cell(kOldAmt, row).trimmed().isEmpty())
+                throw AppError(QStringLiteral("Old Amt. is empty"));
+            const long double ext = amountAt(grid, kExtAmt, row);
+            const long double old = amountAt(grid, kOldAmt, row);
+            if (old == 0)
+                throw AppError(QStringLiteral("Old Amt. is 0, no difference in percent"));
+            const long double difference = ext - old;
+            writeAmount(grid, kDifference, row, difference);
+            writeAmount(grid, kPercent, row, -(100 - ext / old * 100));
+            colorGainLoss(grid, kDifference, row, double(difference), g);
+            colorGainLoss(grid, kPercent, row, double(difference), g);
+        } catch (const AppError &e) {
+            for (int col = 0; col < before.size(); ++col) {
+                const GridModel::Cell &c = before.at(col);
+                grid.setCell(col, row, c.text);
+                grid.setCellColors(col, row, c.color, c.colorTo, c.fontColor);
+            }
+            result.problems << describeFault(grid, row, e.message());
         }
-        RestoreOldAmounts(grid, holdingNodeTexts);
-        RecalculateRows(grid, g, referenceTotal);
-        const Totals totals = ShowTotals(grid, referenceTotal);
-        grid.setCell(kOldAmt, 0, QStringLiteral("Old Amount"));
-        return totals;
-    } catch (const AppError &) {
-        // This command reports nothing: whatever it reached stays, the labels and heading don't change.
-        return std::nullopt;
+        // The totals are those of what the columns hold now, computed or left.
+        double value = 0;
+        if (GridText::tryStrToFloat(GridText::StripCommas(grid.cell(kExtAmt, row)), &value))
+            total += value;
+        if (GridText::tryStrToFloat(GridText::StripCommas(grid.cell(kOldAmt, row)), &value))
+            referenceTotal += value;
     }
+    grid.setCell(kOldAmt, 0, mode == Mode::LastSave ? QStringLiteral("Old Amount") : QStringLiteral("Cost Amount"));
+    result.totals.total = double(total);
+    result.totals.label1 = QStringLiteral(" Total: ") + GridText::format2n(double(total));
+    result.totals.label2 = GridText::format2n(double(total) - referenceTotal);
+    return result;
 }
 
-Totals costAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal)
+} // namespace
+
+Recalculation oldAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal,
+                            const QHash<QString, QString> &savedAmounts)
 {
-    referenceTotal = 0;
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        if (grid.cell(kQuantity, row).isEmpty() || grid.cell(kPrice, row).isEmpty()
-            || grid.cell(kAveCost, row).isEmpty())
-            continue;
-        const long double aveCost = amountAt(grid, kAveCost, row);
-        writeAmount(grid, kOldAmt, row, aveCost * amountAt(grid, kQuantity, row));
-        const long double price = amountAt(grid, kPrice, row);
-        writeAmount(grid, kExtAmt, row, price * amountAt(grid, kQuantity, row));
-    }
-    RecalculateRows(grid, g, referenceTotal);
-    const Totals totals = ShowTotals(grid, referenceTotal);
-    grid.setCell(kOldAmt, 0, QStringLiteral("Cost Amount"));
-    return totals;
+    return recalculate(grid, g, referenceTotal, Mode::LastSave, savedAmounts);
+}
+
+Recalculation costAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal)
+{
+    return recalculate(grid, g, referenceTotal, Mode::Cost, {});
 }
 
 void RestoreOldAmounts(GridModel &grid, const QStringList &holdingNodeTexts)

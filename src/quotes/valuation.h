@@ -1,6 +1,7 @@
 #pragma once
 #include "app/globals.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,10 +22,23 @@ struct Totals {
 // Gain triple first; the loss triple when `difference` is below 0 (0 is a gain).
 void colorGainLoss(GridModel &grid, int col, int row, double difference, const TGlobals &g);
 
-// A row whose Price was just written by a retrieval: Ave. Cost guard, Ext. Amt. guard,
-// Ext. Amt. = Price x Quantity, Difference with colours. Percent is not touched.
-// Throws AppError (conversion message) and leaves later steps undone.
+// A row whose Price was just written by a retrieval: Ext. Amt. guard, Ext. Amt. =
+// Price x Quantity, Difference with colours, and Percent in the same colours when Old
+// Amt. is a number other than 0. Ave. Cost is never touched. Throws AppError
+// (conversion message) and leaves later steps undone.
 void valueRowAfterQuote(GridModel &grid, int row, const TGlobals &g);
+
+// "SYM: Quantity '1O0' is not a number": the first cell of the row that valuing reads and
+// that does not hold a number; `message` stands in when every cell reads.
+QString describeFault(const GridModel &grid, int row, const QString &message);
+
+// A row with nothing in its seven stored cells but blanks.
+bool isEmptyRow(const GridModel &grid, int row);
+
+struct Recalculation {
+    Totals totals;
+    QStringList problems; // rows left as they were, each named with why
+};
 
 // Difference and Percent of every data row with colours, adding each Old Amt. to
 // referenceTotal. Throws AppError at the first row that cannot be read or whose
@@ -34,16 +48,17 @@ void RecalculateRows(GridModel &grid, const TGlobals &g, double &referenceTotal)
 // The list total over every Ext. Amt. that is neither empty nor "0". Throws AppError.
 Totals ShowTotals(const GridModel &grid, double referenceTotal);
 
-// "Old Amount" recalculation. referenceTotal is reset first. `oldAmounts` are the
-// amounts the library tree recorded for the open list, in row order (see
-// RestoreOldAmounts). Any failure ends it silently: returns nullopt, and the heading
-// of column 6 stays. On success the heading reads "Old Amount".
-std::optional<Totals> oldAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal,
-                                    const QStringList &holdingNodeTexts);
+// "Old Amount" recalculation. referenceTotal is reset first. `savedAmounts` maps each
+// symbol of the list's last saved file (letters folded) to the amount it had there; a
+// row whose symbol is not in it keeps its Old Amt. Empty rows are passed over; a row
+// that cannot be computed is left as it was and named. The heading of column 6 reads
+// "Old Amount" and the totals are those of what the column then holds.
+Recalculation oldAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal,
+                            const QHash<QString, QString> &savedAmounts);
 
-// "Cost Amount" recalculation. Throws AppError on failure; on success the heading of
-// column 6 reads "Cost Amount".
-Totals costAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal);
+// "Cost Amount" recalculation: Old Amt. = Ave. Cost x Quantity. Same rules for empty
+// rows and rows that cannot be computed; the heading of column 6 reads "Cost Amount".
+Recalculation costAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal);
 
 // Writes the text after the last "= " of each holding node text into Old Amt. of
 // rows 1, 2, ... by position (no symbol matching).

@@ -56,7 +56,7 @@ void TestStartup::firstStartWritesDefaultOptions()
     QCOMPARE(WindowFixture::read(f.optionsPath()), WindowFixture::crlf(WindowFixture::options(QString(), f.programFolder())));
     QVERIFY(!QFileInfo::exists(f.programFolder() + QStringLiteral("/Colors.Ini")));
     // Nothing to show: the designed grid of three empty rows under the plain caption.
-    QCOMPARE(w.windowTitle(), QStringLiteral("Vantori"));
+    QCOMPARE(w.caption(), QStringLiteral("Vantori"));
     QCOMPARE(f.symbols(), QStringList({QString(), QString(), QString()}));
     QCOMPARE(w.nodeCount(), 0);
     QCOMPARE(QRect(w.pos(), w.size()), designedRect());
@@ -78,7 +78,7 @@ void TestStartup::firstStartShowsLastListWithoutSelection()
     TVantori1 &w = f.start();
 
     QCOMPARE(f.symbols(), QStringList({"ZZZ"}));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Vantori - ") + f.programFolder() + QStringLiteral("/Zeta.Stk"));
+    QCOMPARE(w.caption(), QStringLiteral("Vantori - ") + f.programFolder() + QStringLiteral("/Zeta.Stk"));
     QCOMPARE(w.CurrentListName, QString());
     QCOMPARE(f.nodeTexts().size(), 5);
     QCOMPARE(f.selectedNode(), -1);
@@ -124,7 +124,7 @@ void TestStartup::startUpList()
     TVantori1 &w = f.start();
 
     QCOMPARE(f.symbols(), shownSymbols);
-    QCOMPARE(w.windowTitle(), QStringLiteral("Vantori - ") + f.listsFolder() + QLatin1Char('/') + captionList);
+    QCOMPARE(w.caption(), QStringLiteral("Vantori - ") + f.listsFolder() + QLatin1Char('/') + captionList);
     QCOMPARE(w.CurrentListName, startUpList);
     QCOMPARE(Globals().StockListsPath, f.listsFolder());
     QCOMPARE(f.selectedNode(), selectedNode);
@@ -234,7 +234,7 @@ void TestStartup::unreachableListsFolderFallsBack()
     QVERIFY(w.StartUpDone);
     QCOMPARE(Globals().StockListsPath, f.programFolder());
     QCOMPARE(f.symbols(), QStringList({"OWN", "TWO"}));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Vantori - ") + f.programFolder() + QStringLiteral("/Own.Stk"));
+    QCOMPARE(w.caption(), QStringLiteral("Vantori - ") + f.programFolder() + QStringLiteral("/Own.Stk"));
     QCOMPARE(f.selectedNode(), 0);
 
     QTRY_COMPARE(f.prompts.messages.size(), 1);
@@ -320,6 +320,7 @@ void TestStartup::closingWritesOnlyTheOptionsFile()
     w.resize(640, 480);
     w.grid().setCell(0, 1, QStringLiteral("EDITED"));
     w.grid().setCell(3, 2, QStringLiteral("999"));
+    f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard;
 
     if (how == QLatin1String("F12")) {
         w.activateWindow();
@@ -337,7 +338,9 @@ void TestStartup::closingWritesOnlyTheOptionsFile()
                                                         {100, 80, 480, 640})));
     QCOMPARE(WindowFixture::read(f.listsFolder() + QStringLiteral("/Mine.Stk")), list);
     QCOMPARE(QDir(f.listsFolder()).entryList(QDir::Files), QStringList({"Mine.Stk"}));
-    QVERIFY(f.prompts.messages.isEmpty());
+    // The edits were offered for saving and discarded: nothing else was said.
+    QCOMPARE(f.prompts.textsOf(QStringLiteral("save changes")), QStringList{"Save changes to Mine.Stk?"});
+    QCOMPARE(f.prompts.messages.size(), 1);
 }
 
 QTEST_MAIN(TestStartup)

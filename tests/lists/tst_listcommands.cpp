@@ -89,7 +89,7 @@ void TestListCommands::saveWritesTheGridAndShowsTheSavedList()
     // The grid goes on showing the list just saved, whichever folder it went to.
     QCOMPARE(f.symbols(), QStringList({"AAA", "ABB"}));
     QCOMPARE(w.grid().cell(1, 1), QStringLiteral("Edited Name"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Vantori - ") + path);
+    QCOMPARE(w.caption(), QStringLiteral("Vantori - ") + path);
     QCOMPARE(w.CurrentListPath, path);
     QCOMPARE(w.CurrentListName, QFileInfo(path).fileName());
     QCOMPARE(Globals().StockListsPath, f.listsFolder());
@@ -143,7 +143,7 @@ void TestListCommands::duplicateSymbolsRefuseTheSave()
 
     WindowFixture f;
     TVantori1 &w = startOnAlpha(f);
-    const QString caption = w.windowTitle();
+    const QString caption = w.caption();
     w.grid().setRowCount(symbols.size() + 1);
     for (int r = 1; r <= symbols.size(); ++r)
         w.grid().setCell(0, r, symbols[r - 1]);
@@ -163,7 +163,7 @@ void TestListCommands::duplicateSymbolsRefuseTheSave()
     QCOMPARE(WindowFixture::read(f.listsFolder() + QStringLiteral("/Alpha.Stk")), m_alpha);
     QCOMPARE(QDir(f.listsFolder()).entryList(QDir::Files), QStringList({"Alpha.Stk", "Beta.Stk"}));
     QCOMPARE(w.CurrentListName, QStringLiteral("Alpha.Stk"));
-    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.caption(), caption + QLatin1Char('*')); // still unsaved
     QCOMPARE(f.symbols(), symbols);
 }
 
@@ -173,7 +173,7 @@ void TestListCommands::cancelledSaveChangesNothing()
     TVantori1 &w = startOnAlpha(f);
     w.grid().setCell(0, 2, QStringLiteral("NEW"));
     const QString path = w.CurrentListPath;
-    const QString caption = w.windowTitle();
+    const QString caption = w.caption();
     const QStringList nodes = f.nodeTexts();
     f.prompts.saveAnswers << QString();
 
@@ -186,7 +186,7 @@ void TestListCommands::cancelledSaveChangesNothing()
     QCOMPARE(f.symbols(), QStringList({"AAA", "NEW"}));
     QCOMPARE(w.CurrentListPath, path);
     QCOMPARE(w.CurrentListName, QStringLiteral("Alpha.Stk"));
-    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.caption(), caption);
     QCOMPARE(f.nodeTexts(), nodes);
 }
 
@@ -199,7 +199,7 @@ void TestListCommands::failedSaveKeepsEveryFile()
     WindowFixture::write(f.listsFolder() + QStringLiteral("/Notes.txt"), notes);
     const QString path = f.listsFolder() + QStringLiteral("/Notes.txt/Alpha.Stk");
     w.grid().setCell(0, 2, QStringLiteral("NEW"));
-    const QString caption = w.windowTitle();
+    const QString caption = w.caption();
     const QStringList nodes = f.nodeTexts();
     f.prompts.saveAnswers << path;
 
@@ -215,7 +215,7 @@ void TestListCommands::failedSaveKeepsEveryFile()
              QStringList({"Alpha.Stk", "Beta.Stk", "Notes.txt"}));
     // What the user typed is still on the screen, under the list's old name.
     QCOMPARE(f.symbols(), QStringList({"AAA", "NEW"}));
-    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.caption(), caption);
     QCOMPARE(w.CurrentListName, QStringLiteral("Alpha.Stk"));
     QCOMPARE(f.nodeTexts(), nodes);
 }
@@ -240,7 +240,7 @@ void TestListCommands::open()
     WindowFixture f;
     WindowFixture::write(f.programFolder() + QStringLiteral("/Other.Stk"), WindowFixture::holdings({"OTH", "ER"}));
     TVantori1 &w = startOnAlpha(f);
-    const QString before = w.windowTitle();
+    const QString before = w.caption();
     QString path;
     if (!answer.isEmpty())
         path = (answer.startsWith(QLatin1String("L/")) ? f.listsFolder() : f.programFolder()) + answer.mid(1);
@@ -253,9 +253,10 @@ void TestListCommands::open()
     QCOMPARE(f.prompts.fileDialogs[0].fileName, f.listsFolder() + QStringLiteral("/Alpha.Stk"));
     QVERIFY(f.prompts.messages.isEmpty());
     QCOMPARE(f.symbols(), shown);
-    QCOMPARE(w.windowTitle(), read ? QStringLiteral("Vantori - ") + path : before);
-    QCOMPARE(w.CurrentListName, QStringLiteral("Alpha.Stk"));
-    QCOMPARE(f.selectedNode(), 0);
+    QCOMPARE(w.caption(), read ? QStringLiteral("Vantori - ") + path : before);
+    // The name, the caption and the tree's selection follow the list shown.
+    QCOMPARE(w.CurrentListName, read ? QFileInfo(path).fileName() : QStringLiteral("Alpha.Stk"));
+    QCOMPARE(f.selectedNode(), !read ? 0 : answer.startsWith(QLatin1String("L/")) ? w.FindListNode(QFileInfo(path).fileName().toLower()) : -1);
 }
 
 void TestListCommands::newDoesNothingBeforeStartUp()
@@ -274,7 +275,7 @@ void TestListCommands::newThenSaveUnderANewName()
 {
     WindowFixture f;
     TVantori1 &w = startOnAlpha(f);
-    const QString caption = w.windowTitle();
+    const QString caption = w.caption();
     const QString total = w.Label1->text();
 
     w.action(QStringLiteral("CreateNewStockList1"))->trigger();
@@ -283,8 +284,12 @@ void TestListCommands::newThenSaveUnderANewName()
     QCOMPARE(w.grid().rowTexts(1), QStringList(9, QString()));
     QCOMPARE(w.CurrentListPath, QString());
     QCOMPARE(w.CurrentListName, QString());
-    QCOMPARE(w.windowTitle(), caption);
-    QCOMPARE(w.Label1->text(), total);
+    // The caption, totals and tree describe the empty list now shown.
+    QVERIFY(w.caption() != caption);
+    QCOMPARE(w.caption(), QStringLiteral("Vantori - New Stock List"));
+    QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 0.00"));
+    QVERIFY(total != w.Label1->text());
+    QVERIFY(w.TreeView1->selectedItems().isEmpty());
 
     w.grid().setCell(0, 1, QStringLiteral("NEW"));
     w.grid().setCell(5, 1, QStringLiteral("1,234.50"));
@@ -298,7 +303,7 @@ void TestListCommands::newThenSaveUnderANewName()
     QCOMPARE(w.grid().cell(6, 1), QStringLiteral("1,234.50"));
     QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 1,234.50"));
     QCOMPARE(w.CurrentListName, QStringLiteral("Fresh.Stk"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Vantori - ") + path);
+    QCOMPARE(w.caption(), QStringLiteral("Vantori - ") + path);
     QCOMPARE(Globals().StockListsPath, f.listsFolder());
     QCOMPARE(f.selectedNode(), 5);
     QCOMPARE(f.nodeTexts()[5], QStringLiteral("Fresh.Stk"));

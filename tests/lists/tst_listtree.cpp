@@ -92,7 +92,7 @@ void TestListTree::doubleClickOpensAList()
     f.prompts.openAnswers << f.programFolder() + QStringLiteral("/Other.Stk");
     w.action(QStringLiteral("TOpenBtn"))->trigger();
     QCOMPARE(f.symbols(), QStringList({"OTH"}));
-    const QString caption = w.windowTitle();
+    const QString caption = w.caption();
     if (opened.isEmpty())
         shown = QStringList{"OTH"};
 
@@ -108,12 +108,12 @@ void TestListTree::doubleClickOpensAList()
     QVERIFY(f.prompts.messages.isEmpty());
     if (opened.isEmpty()) {
         QCOMPARE(w.TreeListName, QString());
-        QCOMPARE(w.windowTitle(), caption);
-        QCOMPARE(w.CurrentListName, QStringLiteral("One.Stk"));
+        QCOMPARE(w.caption(), caption);
+        QCOMPARE(w.CurrentListName, QStringLiteral("Other.Stk")); // the list the grid shows
     } else {
         QCOMPARE(w.TreeListName, opened);
         QCOMPARE(w.CurrentListName, opened);
-        QCOMPARE(w.windowTitle(), QStringLiteral("Vantori - ") + opened);
+        QCOMPARE(w.caption(), QStringLiteral("Vantori - ") + opened);
     }
 }
 
@@ -140,7 +140,7 @@ void TestListTree::deleteKey()
     const QString listName = w.nodeAt(node)->text(0);
     const bool asks = !w.nodeAt(node)->parent();
     const QStringList nodesBefore = f.nodeTexts();
-    const QString caption = w.windowTitle();
+    const QString caption = w.caption();
     f.prompts.questionAnswers << answer;
 
     w.TreeView1->setCurrentItem(w.nodeAt(node));
@@ -167,10 +167,15 @@ void TestListTree::deleteKey()
     }
     QCOMPARE(QDir(f.listsFolder()).entryList(QDir::Files), files);
     QCOMPARE(f.nodeTexts(), nodes);
-    // The grid and the list it came from are left as they were.
+    // The grid and the list it came from are left as they were; when its file went, the
+    // grid holds the only copy and says so.
     QCOMPARE(f.symbols(), QStringList({"ABC", "XYZ"}));
     QCOMPARE(w.CurrentListName, QStringLiteral("One.Stk"));
-    QCOMPARE(w.windowTitle(), caption);
+    const bool shownGone = deleted == QLatin1String("One.Stk");
+    QCOMPARE(w.caption(), shownGone ? caption + QLatin1Char('*') : caption);
+    QCOMPARE(w.listModified(), shownGone);
+    if (shownGone)
+        QVERIFY(w.TreeView1->selectedItems().isEmpty());
 }
 
 void TestListTree::deleteKeepsANodeWhoseFileCannotGo()

@@ -111,8 +111,9 @@ private slots:
     void timerFromStartUp();
     void oldAmountMode();
     void costAmountMode();
-    void recalculationFailures_data();
-    void recalculationFailures();
+    void recalculationPassesOverWhatItCannotCompute_data();
+    void recalculationPassesOverWhatItCannotCompute();
+    void lastSaveComparesEachSymbolWithItsOwnAmount();
 
 private:
     // Writes the lists and an options file naming `startUpList` and the local service.
@@ -140,6 +141,7 @@ void TestQuoteWindow::init()
 void TestQuoteWindow::cleanup()
 {
     if (m_fixture->window)
+        m_fixture->window->setWindowModified(false); // what was left unsaved is not this test's matter
         m_fixture->window->close();
     QCOMPARE(m_fixture->prompts.unexpected, QStringList());
     m_fixture.reset();
@@ -235,19 +237,16 @@ void TestQuoteWindow::pricedRowsAreValued()
     const GridModel &grid = w.grid();
     QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 17,684.00"));
     QVERIFY(!w.changeShown());
-    QStringList percents;
-    for (int row = 1; row <= 3; ++row)
-        percents << grid.cell(8, row);
-
     QVERIFY(getQuotes());
 
     struct Expected {
-        const char *price, *ext, *old, *difference;
+        const char *price, *ext, *old, *difference, *percent;
         bool loss;
     };
-    const Expected expected[] = {{"30.00", "3,000.00", "2,710.00", "290.00", false},
-                                 {"11.00", "11,000.00", "11,750.00", "-750.00", true},
-                                 {"1,322.40", "13,224.00", "3,224.00", "10,000.00", false}};
+    // Percent comes with its Difference, in the same colours.
+    const Expected expected[] = {{"30.00", "3,000.00", "2,710.00", "290.00", "10.70", false},
+                                 {"11.00", "11,000.00", "11,750.00", "-750.00", "-6.38", true},
+                                 {"1,322.40", "13,224.00", "3,224.00", "10,000.00", "310.17", false}};
     for (int row = 1; row <= 3; ++row) {
         const Expected &e = expected[row - 1];
         QCOMPARE(grid.cell(4, row), QString::fromLatin1(e.price));
@@ -255,7 +254,8 @@ void TestQuoteWindow::pricedRowsAreValued()
         QCOMPARE(grid.cell(6, row), QString::fromLatin1(e.old));
         QCOMPARE(grid.cell(7, row), QString::fromLatin1(e.difference));
         QVERIFY2(e.loss ? showsLoss(grid, 7, row) : showsGain(grid, 7, row), qPrintable(grid.cell(0, row)));
-        QCOMPARE(grid.cell(8, row), percents[row - 1]);
+        QCOMPARE(grid.cell(8, row), QString::fromLatin1(e.percent));
+        QVERIFY2(e.loss ? showsLoss(grid, 8, row) : showsGain(grid, 8, row), qPrintable(grid.cell(0, row)));
         QVERIFY2(grid.cellData(4, row).hint.startsWith(QStringLiteral("Price received at ")),
                  qPrintable(grid.cellData(4, row).hint));
     }
@@ -812,34 +812,38 @@ void TestQuoteWindow::costAmountMode()
     QCOMPARE(w.Label2->text(), QStringLiteral("-426.00"));
 }
 
-void TestQuoteWindow::recalculationFailures_data()
+void TestQuoteWindow::recalculationPassesOverWhatItCannotCompute_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("zeroOld"); // else an empty row added at the end
-    QTest::addColumn<QStringList>("errors");
-    QTest::addColumn<QStringList>("percents"); // rows 1 to 3; "was" where not reached
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QStringList>("percents"); // rows 1 to 3; "was" where left as it was
+    QTest::addColumn<QString>("status");
 
+    const QString named = QStringLiteral(" Left as they were: XYZ: Old Amt. is 0, no difference in percent");
+    const QString lastSave = QStringLiteral("Recalculated against the amounts of the last save.");
+    const QString cost = QStringLiteral("Recalculated against the cost of each holding.");
     QTest::newRow("old amount, zero old amount")
-        << "TCalcBtn" << true << QStringList() << QStringList{"10.70", "was", "was"};
+        << "TCalcBtn" << true << "Old Amount" << QStringList{"10.70", "was", "0.00"} << lastSave + named;
     QTest::newRow("old amount, empty row")
-        << "TCalcBtn" << false << QStringList() << QStringList{"10.70", "-6.38", "0.00"};
+        << "TCalcBtn" << false << "Old Amount" << QStringList{"10.70", "-6.38", "0.00"} << lastSave;
     QTest::newRow("cost amount, zero old amount")
-        << "TCalcBtn2" << true << QStringList{"Floating point division by zero"} << QStringList{"17.65", "was", "was"};
+        << "TCalcBtn2" << true << "Cost Amount" << QStringList{"17.65", "was", "4.00"} << cost + named;
     QTest::newRow("cost amount, empty row")
-        << "TCalcBtn2" << false << QStringList{"'' is not a valid floating point value"}
-        << QStringList{"17.65", "-8.33", "4.00"};
+        << "TCalcBtn2" << false << "Cost Amount" << QStringList{"17.65", "-8.33", "4.00"} << cost;
 }
 
-void TestQuoteWindow::recalculationFailures()
+void TestQuoteWindow::recalculationPassesOverWhatItCannotCompute()
 {
     QFETCH(QString, button);
     QFETCH(bool, zeroOld);
-    QFETCH(QStringList, errors);
+    QFETCH(QString, heading);
     QFETCH(QStringList, percents);
+    QFETCH(QString, status);
 
     Rows rows = kMain;
     if (zeroOld) {
-        // Saved with no amount and no cost: either mode compares XYZ against 0.
+        // Saved with no amount and no cost: either mode would compare XYZ against 0.
         rows[1][2] = QStringLiteral("0");
         rows[1][5] = QStringLiteral("0.00");
     }
@@ -851,24 +855,66 @@ void TestQuoteWindow::recalculationFailures()
     grid.setCell(4, 2, QStringLiteral("11.00"));
     for (int row = 1; row <= 3; ++row)
         grid.setCell(8, row, QStringLiteral("was"));
-    const QStringList row3 = rowState(grid, 3);
-    const QString label1 = w.Label1->text();
-    const QString label2 = w.Label2->text();
+    const QStringList row2 = rowState(grid, 2);
 
     w.action(button)->trigger();
 
-    QCOMPARE(m_fixture->prompts.errorTexts(), errors);
+    // No message box: the rows it could compute are computed, the others named.
+    QCOMPARE(m_fixture->prompts.messages.size(), 0);
     for (int row = 1; row <= 3; ++row)
         QCOMPARE(grid.cell(8, row), percents[row - 1]);
-    if (zeroOld) {
-        // The row it stopped at shows its new Difference; the row after it is untouched.
-        QCOMPARE(grid.cell(7, 2), QStringLiteral("11,000.00"));
-        QCOMPARE(rowState(grid, 3).mid(7), row3.mid(7));
+    if (zeroOld)
+        QCOMPARE(rowState(grid, 2), row2);
+    QCOMPARE(message(w), status);
+    QCOMPARE(grid.cell(6, 0), heading);
+    // The totals are those of what the columns now hold.
+    double ext = 0, old = 0;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        ext += grid.cell(5, row).remove(QLatin1Char(',')).toDouble();
+        old += grid.cell(6, row).remove(QLatin1Char(',')).toDouble();
     }
-    QCOMPARE(grid.cell(6, 0), QStringLiteral("Old Amt."));
-    QCOMPARE(w.Label1->text(), label1);
-    QCOMPARE(w.Label2->text(), label2);
-    QVERIFY(!w.changeShown());
+    QCOMPARE(w.Label1->text().mid(8).remove(QLatin1Char(',')).toDouble(), ext);
+    QCOMPARE(w.Label2->text().remove(QLatin1Char(',')).toDouble(), ext - old);
+    QVERIFY(w.changeShown());
+    QVERIFY(w.listModified());
+}
+
+void TestQuoteWindow::lastSaveComparesEachSymbolWithItsOwnAmount()
+{
+    TVantori1 &w = startOnMain();
+    GridModel &grid = w.grid();
+    // MSFT moved to the top, and a holding typed in that was never saved.
+    w.StringGrid1->focusCell(0, 3);
+    w.action(QStringLiteral("TUpBtn"))->trigger();
+    w.action(QStringLiteral("TUpBtn"))->trigger();
+    QCOMPARE(grid.cell(0, 1), QStringLiteral("MSFT"));
+    w.action(QStringLiteral("TAddBtn"))->trigger();
+    const QStringList typed{"NEW", "New Holding", "5.00", "10", "6.00", "60.00", "50.00"};
+    for (int col = 0; col < typed.size(); ++col)
+        grid.setCell(col, 4, typed[col]);
+
+    w.action(QStringLiteral("TCalcBtn"))->trigger();
+
+    // Unchanged holdings show no difference at all, whatever their place.
+    for (int row = 1; row <= 3; ++row) {
+        QCOMPARE(grid.cell(7, row), QStringLiteral("0.00"));
+        QCOMPARE(grid.cell(8, row), QStringLiteral("0.00"));
+    }
+    QCOMPARE(grid.cell(6, 1), QStringLiteral("3,224.00"));
+    QCOMPARE(grid.cell(6, 4), QStringLiteral("50.00")); // not in the saved file: kept
+    QCOMPARE(grid.cell(7, 4), QStringLiteral("10.00"));
+    QCOMPARE(message(w), QStringLiteral("Recalculated against the amounts of the last save."));
+
+    // After Open of another file, the amounts are that file's own.
+    const QString other = m_fixture->programFolder() + QStringLiteral("/Other.Stk");
+    WindowFixture::write(other, listBytes({{"XYZ", "XYZ Growth Fund", "12.00", "1,000", "11.75", "500.00", ""}}));
+    m_fixture->prompts.saveChangesAnswers << Prompts::SaveChoice::Discard;
+    m_fixture->prompts.openAnswers << other;
+    w.action(QStringLiteral("TOpenBtn"))->trigger();
+    grid.setCell(4, 1, QStringLiteral("1.00"));
+    w.action(QStringLiteral("TCalcBtn"))->trigger();
+    QCOMPARE(grid.cell(6, 1), QStringLiteral("500.00"));
+    QCOMPARE(grid.cell(7, 1), QStringLiteral("500.00"));
 }
 
 QTEST_MAIN(TestQuoteWindow)

@@ -145,17 +145,17 @@ void TestRetrieval::writeBack_data()
 
     const QStringList msft{"MSFT", "Microsoft", "20.00", "10", "25.00", "250.00", "200.00", "50.00", "25.00"};
 
-    QTest::newRow("priced row is valued, Percent kept")
+    QTest::newRow("priced row is valued with its Percent")
         << Rows{msft} << QStringList{"30.00"}
-        << Rows{{"MSFT", "Microsoft", "20.00", "10", "30.00", "300.00", "200.00", "100.00", "25.00"}}
+        << Rows{{"MSFT", "Microsoft", "20.00", "10", "30.00", "300.00", "200.00", "100.00", "50.00"}}
         << QStringList{"gain"} << QStringList{kReceived} << QStringList{"MSFT"} << QStringList{};
     QTest::newRow("price falls below the old amount")
         << Rows{msft} << QStringList{"15"}
-        << Rows{{"MSFT", "Microsoft", "20.00", "10", "15", "150.00", "200.00", "-50.00", "25.00"}}
+        << Rows{{"MSFT", "Microsoft", "20.00", "10", "15", "150.00", "200.00", "-50.00", "-25.00"}}
         << QStringList{"loss"} << QStringList{kReceived} << QStringList{"MSFT"} << QStringList{};
     QTest::newRow("price with thousands written as sent")
         << Rows{{"NVR", "NVR Inc", "1.00", "1,000", "1.00", "1.00", "100.00"}} << QStringList{"1,234.50"}
-        << Rows{{"NVR", "NVR Inc", "1.00", "1,000", "1,234.50", "1,234,500.00", "100.00", "1,234,400.00", ""}}
+        << Rows{{"NVR", "NVR Inc", "1.00", "1,000", "1,234.50", "1,234,500.00", "100.00", "1,234,400.00", "1,234,400.00"}}
         << QStringList{"gain"} << QStringList{kReceived} << QStringList{"NVR"} << QStringList{};
     QTest::newRow("NA keeps the row") << Rows{msft} << QStringList{"NA"} << Rows{msft} << QStringList{"plain"}
                                       << QStringList{kNoneOlder} << QStringList{} << QStringList{"MSFT"};
@@ -175,15 +175,15 @@ void TestRetrieval::writeBack_data()
         << Rows{{"AAA", "A", "1.00", "2", "1.00", "2.00", "2.00"}, {"", "", "", "", "", "", ""},
                 {"BBB", "B", "1.00", "3", "1.00", "3.00", "3.00"}}
         << QStringList{"5.00", "7.00"}
-        << Rows{{"AAA", "A", "1.00", "2", "5.00", "10.00", "2.00", "8.00", ""},
+        << Rows{{"AAA", "A", "1.00", "2", "5.00", "10.00", "2.00", "8.00", "400.00"},
                 {"", "", "", "", "", "", "0", "", ""},
-                {"BBB", "B", "1.00", "3", "7.00", "21.00", "3.00", "18.00", ""}}
+                {"BBB", "B", "1.00", "3", "7.00", "21.00", "3.00", "18.00", "600.00"}}
         << QStringList{"gain", "plain", "gain"} << QStringList{kReceived, "", kReceived}
         << QStringList{"AAA", "BBB"} << QStringList{};
     QTest::newRow("same symbol twice gets its own results")
         << Rows{{"DUP", "D", "1.00", "1", "1.00", "1.00", "1.00"}, {"DUP", "D", "1.00", "2", "1.00", "2.00", "2.00"}}
         << QStringList{"4.00", "NA"}
-        << Rows{{"DUP", "D", "1.00", "1", "4.00", "4.00", "1.00", "3.00", ""},
+        << Rows{{"DUP", "D", "1.00", "1", "4.00", "4.00", "1.00", "3.00", "300.00"},
                 {"DUP", "D", "1.00", "2", "1.00", "2.00", "2.00", "", ""}}
         << QStringList{"gain", "plain"} << QStringList{kReceived, kNoneOlder} << QStringList{"DUP"}
         << QStringList{"DUP"};
@@ -255,7 +255,7 @@ void TestRetrieval::rowThatCannotBeValuedIsNamed()
 
     // The row at fault keeps every cell; the rows on both sides are priced.
     const Rows now = dataRows(*grid);
-    QCOMPARE(now[0], (QStringList{"AAA", "A", "1.00", "2", "5.00", "10.00", "2.00", "8.00", ""}));
+    QCOMPARE(now[0], (QStringList{"AAA", "A", "1.00", "2", "5.00", "10.00", "2.00", "8.00", "400.00"}));
     QCOMPARE(now[1].mid(0, 6), untouched[1].mid(0, 6));
     QCOMPARE(now[1].mid(7), untouched[1].mid(7));
     QCOMPARE(now[2], (QStringList{"CCC", "C", "1.00", "3", "7.00", "21.00", "0", "21.00", ""}));

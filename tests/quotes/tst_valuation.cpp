@@ -1,6 +1,7 @@
 #include "app/settings.h"
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
+#include "lists/gridtext.h"
 #include "quotes/valuation.h"
 
 #include <QtTest>
@@ -62,12 +63,10 @@ private slots:
     void showTotalsBadAmount();
 
     void oldAmountMode();
-    void oldAmountModeStopsSilently_data();
-    void oldAmountModeStopsSilently();
+    void recalculationNamesWhatItCannotCompute_data();
+    void recalculationNamesWhatItCannotCompute();
 
     void costAmountMode();
-    void costAmountModeErrors_data();
-    void costAmountModeErrors();
 
     void restoreOldAmountsByPosition();
 
@@ -104,35 +103,35 @@ void TestValuation::valueRowAfterQuote_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("extAmt");
     QTest::addColumn<QString>("oldAmt");
-    QTest::addColumn<QString>("wantAveCost");
     QTest::addColumn<QString>("wantExtAmt");
     QTest::addColumn<QString>("wantDifference");
     QTest::addColumn<QString>("wantLook");
+    QTest::addColumn<QString>("wantPercent"); // "3.00" plain: left as it was (no Old Amt. to divide by)
 
     QTest::newRow("thousands quantity") << "11.00" << "1,000" << "12.5" << "" << "10,000.00"
-                                        << "11.00" << "12,500.00" << "2,500.00" << "gain";
+                                        << "12,500.00" << "2,500.00" << "gain" << "25.00";
     QTest::newRow("price fall") << "20.00" << "100" << "18.25" << "2,000.00" << "2,000.00"
-                                << "20.00" << "1,825.00" << "-175.00" << "loss";
+                                << "1,825.00" << "-175.00" << "loss" << "-8.75";
     QTest::newRow("unchanged amount") << "5.00" << "10" << "5" << "" << "50.00"
-                                      << "5.00" << "50.00" << "0.00" << "gain";
+                                      << "50.00" << "0.00" << "gain" << "0.00";
     QTest::newRow("empty quantity keeps ext") << "10.00" << "" << "5" << "300.00" << "250.00"
-                                              << "0" << "300.00" << "50.00" << "gain";
+                                              << "300.00" << "50.00" << "gain" << "20.00";
     QTest::newRow("empty quantity, empty ext") << "10.00" << "" << "5" << "" << "100.00"
-                                               << "0" << "0" << "-100.00" << "loss";
+                                               << "0" << "-100.00" << "loss" << "-100.00";
     QTest::newRow("empty quantity, negative ext") << "10.00" << "" << "5" << "-500.00" << "0.00"
-                                                  << "0" << "0" << "0.00" << "gain";
+                                                  << "0" << "0.00" << "gain" << "3.00";
     QTest::newRow("empty quantity, ext beyond nines") << "10.00" << "" << "5" << "9999999999.00" << "1.00"
-                                                      << "0" << "0" << "-1.00" << "loss";
+                                                      << "0" << "-1.00" << "loss" << "-100.00";
     QTest::newRow("empty quantity, ext with letters") << "10.00" << "" << "5" << "abc" << "1.00"
-                                                      << "0" << "0" << "-1.00" << "loss";
+                                                      << "0" << "-1.00" << "loss" << "-100.00";
     QTest::newRow("negative quantity") << "10.00" << "-5" << "12" << "60.00" << "50.00"
-                                       << "0" << "-60.00" << "-110.00" << "loss";
+                                       << "-60.00" << "-110.00" << "loss" << "-220.00";
     QTest::newRow("quantity with leading blank") << "10.00" << " 5" << "2" << "" << "4.00"
-                                                 << "0" << "10.00" << "6.00" << "gain";
+                                                 << "10.00" << "6.00" << "gain" << "150.00";
     QTest::newRow("ten nines") << "1.00" << "9999999999" << "1" << "" << "0"
-                               << "0" << "9,999,999,999.00" << "9,999,999,999.00" << "gain";
+                               << "9,999,999,999.00" << "9,999,999,999.00" << "gain" << "3.00";
     QTest::newRow("nine nines is in range") << "1.00" << "999999999" << "0.01" << "" << "0"
-                                            << "1.00" << "9,999,999.99" << "9,999,999.99" << "gain";
+                                            << "9,999,999.99" << "9,999,999.99" << "gain" << "3.00";
 }
 
 void TestValuation::valueRowAfterQuote()
@@ -142,19 +141,22 @@ void TestValuation::valueRowAfterQuote()
     QFETCH(QString, price);
     QFETCH(QString, extAmt);
     QFETCH(QString, oldAmt);
+    QFETCH(QString, wantLook);
+    QFETCH(QString, wantPercent);
 
     auto grid = makeGrid({{"XYZ", "Xyz Corp", aveCost, quantity, price, extAmt, oldAmt, "old diff", "3.00"}}, g);
     Valuation::valueRowAfterQuote(*grid, 1, g);
 
-    QTEST(grid->cell(AveCost, 1), "wantAveCost");
+    // The cost the user typed is never touched by a retrieval.
+    QCOMPARE(grid->cell(AveCost, 1), aveCost);
     QTEST(grid->cell(ExtAmt, 1), "wantExtAmt");
     QTEST(grid->cell(Difference, 1), "wantDifference");
-    QTEST(lookOf(*grid, Difference, 1, g), "wantLook");
+    QCOMPARE(lookOf(*grid, Difference, 1, g), wantLook);
     QCOMPARE(grid->cell(Quantity, 1), quantity);
     QCOMPARE(grid->cell(Price, 1), price);
     QCOMPARE(grid->cell(OldAmt, 1), oldAmt);
-    QCOMPARE(grid->cell(Percent, 1), QString("3.00"));
-    QCOMPARE(lookOf(*grid, Percent, 1, g), QString("plain"));
+    QCOMPARE(grid->cell(Percent, 1), wantPercent);
+    QCOMPARE(lookOf(*grid, Percent, 1, g), wantPercent == QLatin1String("3.00") ? QString("plain") : wantLook);
 }
 
 void TestValuation::valueRowAfterQuoteErrors_data()
@@ -168,14 +170,14 @@ void TestValuation::valueRowAfterQuoteErrors_data()
     QTest::addColumn<QString>("wantExtAmt");
 
     QTest::newRow("nine nines and a letter") << "999999999x" << "1" << "5.00" << "5.00"
-                                             << badNumber("999999999x") << "0" << "5.00";
+                                             << badNumber("999999999x") << "7.00" << "5.00";
     QTest::newRow("letters in quantity") << "abc" << "1" << "5.00" << "5.00"
-                                         << badNumber("abc") << "0" << "5.00";
+                                         << badNumber("abc") << "7.00" << "5.00";
     QTest::newRow("no price") << "10" << "" << "5.00" << "5.00" << badNumber("") << "7.00" << "5.00";
     QTest::newRow("price not a number") << "10" << "N/A" << "5.00" << "5.00"
                                         << badNumber("N/A") << "7.00" << "5.00";
     QTest::newRow("ext not a number, no quantity") << "" << "1" << "12a" << "5.00"
-                                                   << badNumber("12a") << "0" << "12a";
+                                                   << badNumber("12a") << "7.00" << "12a";
     QTest::newRow("empty old amount") << "2" << "3" << "" << "" << badNumber("") << "7.00" << "6.00";
     QTest::newRow("old amount with letters") << "2" << "3" << "" << "1O0.00"
                                              << badNumber("1O0.00") << "7.00" << "6.00";
@@ -335,87 +337,105 @@ void TestValuation::showTotalsBadAmount()
 
 void TestValuation::oldAmountMode()
 {
-    auto grid = makeGrid({{"AAA", "Alpha", "9.00", "100", "12.50", "1,000.00", "900.00", "", ""},
+    // CCC was moved above BBB since the save, and aaa is typed in another case.
+    auto grid = makeGrid({{"aaa", "Alpha", "9.00", "100", "12.50", "1,000.00", "900.00", "", ""},
+                          {"CCC", "Gamma", "2.00", "1,000", "", "1,800.00", "1.00", "", ""},
                           {"BBB", "Beta", "", "", "4.00", "300.00", "", "", ""},
-                          {"CCC", "Gamma", "2.00", "1,000", "", "1,800.00", "2,000.00", "", ""}},
+                          {"NEW", "Not saved yet", "1.00", "10", "2.00", "", "10.00", "", ""}},
                          g);
     double reference = 777.0;
-    // The tree's last save: the amounts after "= " go to rows 1, 2, 3.
-    const QStringList nodes{"AAA - Alpha - 11.00 x 1,100.00 = 1,100.00",
-                            "BBB - Beta - 4.00 x 400.00 = 400.00",
-                            "CCC - Gamma - 1.80 x 1,800.00 = 2,000.00"};
-    const auto totals = Valuation::oldAmountMode(*grid, g, reference, nodes);
-    QVERIFY(totals.has_value());
+    QHash<QString, QString> saved;
+    for (const auto &[symbol, amount] : {std::pair{"AAA", "1,100.00"}, {"BBB", "400.00"}, {"CCC", "2,000.00"},
+                                         {"GONE", "5.00"}})
+        saved.insert(GridText::foldSymbol(QString::fromLatin1(symbol)), QString::fromLatin1(amount));
+    const Valuation::Recalculation r = Valuation::oldAmountMode(*grid, g, reference, saved);
 
+    QCOMPARE(r.problems.join(QLatin1Char('|')), QString());
     QCOMPARE(grid->cell(ExtAmt, 1), QString("1,250.00"));
-    QCOMPARE(grid->cell(ExtAmt, 2), QString("300.00"));   // no quantity: kept
-    QCOMPARE(grid->cell(ExtAmt, 3), QString("1,800.00")); // no price: kept
+    QCOMPARE(grid->cell(ExtAmt, 2), QString("1,800.00")); // no price: kept
+    QCOMPARE(grid->cell(ExtAmt, 3), QString("300.00"));   // no quantity: kept
     QCOMPARE(grid->cell(OldAmt, 1), QString("1,100.00"));
-    QCOMPARE(grid->cell(OldAmt, 2), QString("400.00"));
-    QCOMPARE(grid->cell(OldAmt, 3), QString("2,000.00"));
+    QCOMPARE(grid->cell(OldAmt, 2), QString("2,000.00"));
+    QCOMPARE(grid->cell(OldAmt, 3), QString("400.00"));
+    QCOMPARE(grid->cell(OldAmt, 4), QString("10.00")); // not in the saved file: kept
     QCOMPARE(grid->cell(Difference, 1), QString("150.00"));
     QCOMPARE(grid->cell(Percent, 1), QString("13.64"));
-    QCOMPARE(grid->cell(Difference, 2), QString("-100.00"));
-    QCOMPARE(grid->cell(Percent, 2), QString("-25.00"));
-    QCOMPARE(grid->cell(Difference, 3), QString("-200.00"));
-    QCOMPARE(grid->cell(Percent, 3), QString("-10.00"));
+    QCOMPARE(grid->cell(Difference, 2), QString("-200.00"));
+    QCOMPARE(grid->cell(Percent, 2), QString("-10.00"));
+    QCOMPARE(grid->cell(Difference, 3), QString("-100.00"));
+    QCOMPARE(grid->cell(Percent, 3), QString("-25.00"));
+    QCOMPARE(grid->cell(Difference, 4), QString("10.00"));
     QCOMPARE(lookOf(*grid, Percent, 1, g), QString("gain"));
-    QCOMPARE(lookOf(*grid, Percent, 2, g), QString("loss"));
-    QCOMPARE(lookOf(*grid, Difference, 3, g), QString("loss"));
+    QCOMPARE(lookOf(*grid, Percent, 3, g), QString("loss"));
+    QCOMPARE(lookOf(*grid, Difference, 2, g), QString("loss"));
 
-    QCOMPARE(reference, 3500.0);
-    QCOMPARE(totals->label1, QString(" Total: 3,350.00"));
-    QCOMPARE(totals->label2, QString("-150.00"));
+    QCOMPARE(reference, 3510.0);
+    QCOMPARE(r.totals.label1, QString(" Total: 3,370.00"));
+    QCOMPARE(r.totals.label2, QString("-140.00"));
     QCOMPARE(grid->cell(OldAmt, 0), QString("Old Amount"));
 }
 
-void TestValuation::oldAmountModeStopsSilently_data()
+void TestValuation::recalculationNamesWhatItCannotCompute_data()
 {
-    QTest::addColumn<QString>("quantity2");
-    QTest::addColumn<QString>("node2");
-    QTest::addColumn<double>("wantReference");
-    QTest::addColumn<QString>("wantOld1");
-    QTest::addColumn<QString>("wantDifference1");
-    QTest::addColumn<QString>("wantDifference2");
+    QTest::addColumn<bool>("costMode");
+    QTest::addColumn<QStringList>("bad");
+    QTest::addColumn<QString>("named");
 
-    // Rows above the zero are recalculated; the zero row keeps only its new Difference.
-    QTest::newRow("zero old amount") << "10" << "BBB - Beta - 5.00 x 0.00 = 0.00"
-                                     << 100.0 << "100.00" << "20.00" << "50.00";
-    // A bad quantity stops it before the tree's amounts are written.
-    QTest::newRow("quantity not a number") << "ten" << "BBB - Beta - 5.00 x 50.00 = 50.00"
-                                           << 0.0 << "90.00" << "old diff" << "old diff";
+    QTest::newRow("last save, zero old amount")
+        << false << QStringList{"BBB", "Beta", "1.00", "10", "5", "", "0", "old diff", "old pct"}
+        << "BBB: Old Amt. is 0, no difference in percent";
+    QTest::newRow("last save, quantity not a number")
+        << false << QStringList{"BBB", "Beta", "1.00", "ten", "5", "", "45.00", "old diff", "old pct"}
+        << "BBB: Quantity 'ten' is not a number";
+    QTest::newRow("cost, ave cost not a number")
+        << true << QStringList{"BBB", "Beta", "1.2.3", "10", "5", "", "", "old diff", "old pct"}
+        << "BBB: Ave. Cost '1.2.3' is not a number";
+    QTest::newRow("cost, zero ave cost")
+        << true << QStringList{"BBB", "Beta", "0", "10", "5", "", "", "old diff", "old pct"}
+        << "BBB: Old Amt. is 0, no difference in percent";
+    QTest::newRow("cost, no ave cost and no old amount")
+        << true << QStringList{"BBB", "Beta", "", "10", "5", "50.00", "", "old diff", "old pct"}
+        << "BBB: Old Amt. is empty";
 }
 
-void TestValuation::oldAmountModeStopsSilently()
+void TestValuation::recalculationNamesWhatItCannotCompute()
 {
-    QFETCH(QString, quantity2);
-    QFETCH(QString, node2);
+    QFETCH(bool, costMode);
+    QFETCH(QStringList, bad);
+    QFETCH(QString, named);
 
-    auto grid = makeGrid({{"AAA", "Alpha", "1.00", "10", "12", "", "90.00", "old diff", "old pct"},
-                          {"BBB", "Beta", "1.00", quantity2, "5", "", "45.00", "old diff", "old pct"},
+    // An empty row (one just added) between them is passed over, never named.
+    auto grid = makeGrid({{"AAA", "Alpha", "10.00", "100", "12", "", "1,000.00", "", ""},
+                          {"", "", "", "", "", "", "", "", ""},
+                          bad,
                           {"CCC", "Gamma", "1.00", "10", "8", "70.00", "75.00", "keep", "keep"}},
                          g);
-    grid->setCell(OldAmt, 0, "Cost Amount");
+    const QStringList badBefore = grid->rowTexts(3);
     double reference = 1234.0;
-    const QStringList nodes{"AAA - Alpha - 10.00 x 100.00 = 100.00", node2,
-                            "CCC - Gamma - 7.50 x 75.00 = 75.00"};
+    const QHash<QString, QString> saved{{GridText::foldSymbol("AAA"), "1,000.00"},
+                                        {GridText::foldSymbol("CCC"), "75.00"}};
+    const Valuation::Recalculation r = costMode ? Valuation::costAmountMode(*grid, g, reference)
+                                                : Valuation::oldAmountMode(*grid, g, reference, saved);
 
-    std::optional<Valuation::Totals> totals;
-    try {
-        totals = Valuation::oldAmountMode(*grid, g, reference, nodes);
-    } catch (const AppError &e) {
-        QFAIL(qPrintable("reported instead of stopping silently: " + e.message()));
+    QCOMPARE(r.problems, QStringList{named});
+    QCOMPARE(grid->rowTexts(3), badBefore);
+    QCOMPARE(lookOf(*grid, Difference, 3, g), QString("plain"));
+    QCOMPARE(grid->rowTexts(2), QStringList(9, QString()));
+    // The rows on both sides are computed, and the heading names what the column holds.
+    QCOMPARE(grid->cell(Difference, 1), QString("200.00"));
+    QCOMPARE(grid->cell(Percent, 4), costMode ? QString("700.00") : QString("6.67"));
+    QCOMPARE(grid->cell(OldAmt, 0), costMode ? QString("Cost Amount") : QString("Old Amount"));
+    // Totals are the sums of what the columns hold.
+    double ext = 0, old = 0, v = 0;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        if (GridText::tryStrToFloat(GridText::StripCommas(grid->cell(ExtAmt, row)), &v))
+            ext += v;
+        if (GridText::tryStrToFloat(GridText::StripCommas(grid->cell(OldAmt, row)), &v))
+            old += v;
     }
-    QVERIFY(!totals.has_value());
-    QCOMPARE(grid->cell(OldAmt, 0), QString("Cost Amount"));
-    QTEST(reference, "wantReference");
-    QTEST(grid->cell(OldAmt, 1), "wantOld1");
-    QTEST(grid->cell(Difference, 1), "wantDifference1");
-    QTEST(grid->cell(Difference, 2), "wantDifference2");
-    QCOMPARE(grid->cell(Percent, 2), QString("old pct"));
-    QCOMPARE(lookOf(*grid, Difference, 2, g), QString("plain"));
-    QCOMPARE(grid->cell(Difference, 3), QString("keep"));
-    QCOMPARE(grid->cell(Percent, 3), QString("keep"));
+    QCOMPARE(reference, old);
+    QCOMPARE(r.totals.label1, " Total: " + GridText::format2n(ext));
+    QCOMPARE(r.totals.label2, GridText::format2n(ext - old));
 }
 
 void TestValuation::costAmountMode()
@@ -445,49 +465,10 @@ void TestValuation::costAmountMode()
     QCOMPARE(grid->cell(Percent, 3), QString("-10.00"));
 
     QCOMPARE(reference, 4000.0);
-    QCOMPARE(totals.label1, QString(" Total: 3,900.00"));
-    QCOMPARE(totals.label2, QString("-100.00"));
+    QCOMPARE(totals.problems, QStringList());
+    QCOMPARE(totals.totals.label1, QString(" Total: 3,900.00"));
+    QCOMPARE(totals.totals.label2, QString("-100.00"));
     QCOMPARE(grid->cell(OldAmt, 0), QString("Cost Amount"));
-}
-
-void TestValuation::costAmountModeErrors_data()
-{
-    QTest::addColumn<QList<QStringList>>("rows");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("wantDifference1");
-    QTest::addColumn<double>("wantReference");
-
-    // The first row is done before the failing one; a failure in the amounts comes
-    // before any row is compared.
-    const QStringList good{"AAA", "Alpha", "10.00", "100", "12", "", "", "", ""};
-    QTest::newRow("no ave cost, zero old amount")
-        << QList<QStringList>{good, {"BBB", "Beta", "", "10", "5", "50.00", "0", "", ""}} << kDivByZero << "200.00" << 1000.0;
-    QTest::newRow("empty row at the end")
-        << QList<QStringList>{good, {"", "", "", "", "", "", "", "", ""}} << badNumber("") << "200.00" << 1000.0;
-    QTest::newRow("ave cost not a number")
-        << QList<QStringList>{good, {"BBB", "Beta", "1.2.3", "10", "5", "", "", "", ""}} << badNumber("1.2.3") << "" << 0.0;
-    QTest::newRow("zero ave cost")
-        << QList<QStringList>{good, {"BBB", "Beta", "0", "10", "5", "", "", "", ""}} << kDivByZero << "200.00" << 1000.0;
-}
-
-void TestValuation::costAmountModeErrors()
-{
-    QFETCH(QList<QStringList>, rows);
-    QFETCH(QString, message);
-
-    auto grid = makeGrid(rows, g);
-    double reference = 42.0;
-    QString thrown;
-    try {
-        Valuation::costAmountMode(*grid, g, reference);
-    } catch (const AppError &e) {
-        thrown = e.message();
-    }
-    QCOMPARE(thrown, message);
-    QCOMPARE(grid->cell(OldAmt, 0), QString("Old Amt."));
-    QCOMPARE(grid->cell(OldAmt, 1), QString("1,000.00"));
-    QTEST(grid->cell(Difference, 1), "wantDifference1");
-    QTEST(reference, "wantReference");
 }
 
 void TestValuation::restoreOldAmountsByPosition()

@@ -49,6 +49,25 @@ std::optional<QColor> ScriptedPrompts::chooseColor(const QColor &, const QString
     return c;
 }
 
+Prompts::SaveChoice ScriptedPrompts::askSaveChanges(const QString &text, const QString &caption)
+{
+    messages << Message{QStringLiteral("save changes"), text, caption};
+    if (saveChangesAnswers.isEmpty()) {
+        unexpected << QStringLiteral("save changes: ") + text;
+        return SaveChoice::Cancel;
+    }
+    return saveChangesAnswers.dequeue();
+}
+
+QStringList ScriptedPrompts::textsOf(const QString &kind) const
+{
+    QStringList out;
+    for (const Message &m : messages)
+        if (m.kind == kind)
+            out << m.text;
+    return out;
+}
+
 QStringList ScriptedPrompts::errorTexts() const
 {
     QStringList out;

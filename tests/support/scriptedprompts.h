@@ -13,7 +13,7 @@
 class ScriptedPrompts : public Prompts {
 public:
     struct Message {
-        QString kind; // "error" or "question"
+        QString kind; // "error", "question" or "save changes"
         QString text;
         QString caption;
     };
@@ -23,6 +23,7 @@ public:
     QQueue<QString> openAnswers;  // an empty string cancels
     QQueue<QString> saveAnswers;  // an empty string cancels
     QQueue<QColor> colorAnswers;  // an invalid colour cancels
+    QQueue<SaveChoice> saveChangesAnswers;
 
     QList<Message> messages;
     QStringList unexpected;
@@ -38,8 +39,10 @@ public:
     QString saveFile(const QString &caption, const QString &folder, const QString &fileName,
                      const QString &filter, const QString &defaultSuffix) override;
     std::optional<QColor> chooseColor(const QColor &initial, const QString &caption) override;
+    SaveChoice askSaveChanges(const QString &text, const QString &caption) override;
 
     QStringList errorTexts() const;
+    QStringList textsOf(const QString &kind) const;
 };
 
 class RecordingShell : public Shell {
