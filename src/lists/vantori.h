@@ -10,6 +10,7 @@
 #include <QSet>
 
 class GridView;
+class TSetConf1;
 class Prompts;
 class QLabel;
 class QSplitter;
@@ -65,6 +66,13 @@ public:
     void LoadStartUpList();
     void FormClose();
     void ApplyColorScheme();
+
+    // Colour scheme and settings dialog.
+    bool ReadColorsFile();
+    void SetColors1Click();
+    void SetOptions1Click();
+    // The settings dialog, made on first use and kept, hidden, for the rest of the run.
+    TSetConf1 *settingsDialog();
 
     // Stock list file.
     void ReadStockList();
@@ -155,4 +163,5 @@ private:
     QSet<QString> m_reportedSounds;
     QVector<Retrieval::Request> m_requests;
     bool m_busyCursor = false;
+    QPointer<TSetConf1> m_setConf;
 };

@@ -23,6 +23,7 @@ public:
     QQueue<QString> openAnswers;  // an empty string cancels
     QQueue<QString> saveAnswers;  // an empty string cancels
     QQueue<QColor> colorAnswers;  // an invalid colour cancels
+    QList<QColor> colorStarts;    // the colour each colour dialog opened on
 
     QList<Message> messages;
     QStringList unexpected;
