@@ -11,11 +11,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 void PickEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
@@ -99,13 +102,20 @@ TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &program
     QFont small = font();
     small.setPointSizeF(8.5);
     setFont(small);
-    // The frame adds to this; outside it the dialog is 403 by 424.
-    setFixedSize(395, 392);
+    // Laid out for a narrow 8 point face; a wider desktop font spreads the same layout
+    // until the longest texts fit their places.
+    const QFontMetrics metrics(small);
+    m_scale = std::max({1.0, metrics.horizontalAdvance(QLatin1String(ColorScheme::groups()[2].label)) / 240.0,
+                        metrics.horizontalAdvance(QStringLiteral("Alert Sound File Path:")) / 106.0,
+                        (metrics.horizontalAdvance(QStringLiteral(
+                             "Ring Alarm with above Sound File when Stock Quotes Retrieved.")) + 24) / 375.0});
+    // The frame adds to this; outside it the dialog is 403 by 424 at the designed size.
+    setFixedSize(px(395), px(392));
     move(297, 75);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 0, 395, 337);
+    PageControl1->setGeometry(0, 0, px(395), px(337));
     buildColorsPage();
     buildOptionsPage();
 
@@ -116,7 +126,7 @@ TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &program
                      QStringLiteral("Help with Program Color and Option Setting Window"), this);
     int x = 66;
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn}) {
-        b->setGeometry(x, 350, 80, 28);
+        b->setGeometry(px(x), px(350), px(80), px(28));
         b->setAutoDefault(false);
         x += 92;
     }
@@ -140,13 +150,13 @@ void TSetConf1::buildColorsPage()
     QFont underlined = header->font();
     underlined.setUnderline(true);
     header->setFont(underlined);
-    header->setGeometry(252, 4, 135, 17);
+    header->setGeometry(px(252), px(4), px(135), px(17));
 
     const int columnLeft[3] = {250, 295, 340};
     for (int row = 0; row < int(ColorScheme::groups().size()); ++row) {
         const int top = 24 + 24 * row;
         const QString caption = QString::fromLatin1(ColorScheme::groups()[row].label);
-        QLabel *label = rightLabel(caption, TabSheet1, QRect(2, top, 244, 21));
+        QLabel *label = rightLabel(caption, TabSheet1, QRect(px(2), px(top), px(244), px(21)));
         label->setObjectName(QStringLiteral("ColorLabel%1").arg(row + 1));
         for (const ColorScheme::Entry &e : ColorScheme::entries()) {
             if (e.group != row)
@@ -156,7 +166,8 @@ void TSetConf1::buildColorsPage()
             static const char *const columnNames[3] = {"start", "end", "text"};
             s->setAccessibleName(caption.chopped(1) + QStringLiteral(", ")
                                  + QLatin1String(columnNames[int(e.column)]));
-            s->move(columnLeft[int(e.column)], top);
+            s->setFixedSize(px(40), px(21));
+            s->move(px(columnLeft[int(e.column)]), px(top));
             const int number = e.swatchNumber;
             connect(s, &PickEdit::doubleClicked, this,
                     [this, number] { guarded(m_prompts, [this, number] { swatchDblClick(number); }); });
@@ -165,13 +176,13 @@ void TSetConf1::buildColorsPage()
     }
 
     CHKBOLD = checkBox("CHKBOLD", QStringLiteral("Use Bold Type on Program Text"),
-                       QStringLiteral("Use Bold Text on most Labels"), TabSheet1, {40, 219});
+                       QStringLiteral("Use Bold Text on most Labels"), TabSheet1, {px(40), px(219)});
     CHKGRID = checkBox("CHKGRID", QStringLiteral("Use Grid Lines on Lists"), QStringLiteral("Use Lines on Lists"),
-                       TabSheet1, {40, 239});
+                       TabSheet1, {px(40), px(239)});
     CHKHGRID = checkBox("CHKHGRID", QStringLiteral("Use Horizontal Lines on Grids"),
-                        QStringLiteral("Use Horizontal Lines on Data Grids"), TabSheet1, {40, 260});
+                        QStringLiteral("Use Horizontal Lines on Data Grids"), TabSheet1, {px(40), px(260)});
     CHKVGRID = checkBox("CHKVGRID", QStringLiteral("Use Vertical Lines on Grids"),
-                        QStringLiteral("Use Vertical Lines on Data Grids"), TabSheet1, {40, 281});
+                        QStringLiteral("Use Vertical Lines on Data Grids"), TabSheet1, {px(40), px(281)});
 
     const QList<ColorScheme::Preset> presets = ColorScheme::presets();
     const QString hints[2] = {QStringLiteral("Fill the boxes above with the program's first colours"),
@@ -180,7 +191,7 @@ void TSetConf1::buildColorsPage()
         QPushButton *b = button(i == 0 ? "DefaultSchemeBtn" : "GreenRedSchemeBtn",
                                 QString::fromLatin1(presets[i].name), hints[i], TabSheet1);
         b->setAutoDefault(false);
-        b->setGeometry(262, 224 + 32 * i, 118, 26);
+        b->setGeometry(px(262), px(224 + 32 * i), px(118), px(26));
         connect(b, &QPushButton::clicked, this, [this, i] { presetClick(i); });
     }
 }
@@ -194,12 +205,12 @@ void TSetConf1::buildOptionsPage()
     auto textBox = [this](QLineEdit *edit, const char *name, const QString &label, int top) {
         edit->setParent(TabSheet2);
         edit->setObjectName(QLatin1String(name));
-        edit->setGeometry(114, top, 256, 21);
+        edit->setGeometry(px(114), px(top), px(256), px(21));
         QString accessible = label;
         if (accessible.endsWith(QLatin1Char(':')))
             accessible.chop(1);
         edit->setAccessibleName(accessible);
-        rightLabel(label, TabSheet2, QRect(0, top, 110, 21))->setBuddy(edit);
+        rightLabel(label, TabSheet2, QRect(0, px(top), px(110), px(21)))->setBuddy(edit);
         return edit;
     };
     Text1 = textBox(new QLineEdit, "Text1", QStringLiteral("Start Up Stock List"), 12);
@@ -211,13 +222,13 @@ void TSetConf1::buildOptionsPage()
     connect(Text3, &PickEdit::doubleClicked, this, [this] { guarded(m_prompts, [this] { Text3DblClick(); }); });
 
     const QString alarm = QStringLiteral("Ring Alarm with above Sound File when Stock Quotes Retrieved.");
-    CHKHTML = checkBox("CHKHTML", alarm, alarm, TabSheet2, {12, 103});
+    CHKHTML = checkBox("CHKHTML", alarm, alarm, TabSheet2, {px(12), px(103)});
     const QString timer = QStringLiteral("Use Automatic Timer to Retrieve Stock Quotes.");
-    CHKWINMAX = checkBox("CHKWINMAX", timer, timer, TabSheet2, {12, 130});
+    CHKWINMAX = checkBox("CHKWINMAX", timer, timer, TabSheet2, {px(12), px(130)});
 
     auto *timerBox = new QGroupBox(QStringLiteral("Automatic Timer Interval"), TabSheet2);
     timerBox->setObjectName(QStringLiteral("GroupBox1"));
-    timerBox->setGeometry(40, 152, 233, 76);
+    timerBox->setGeometry(px(40), px(152), px(233), px(76));
     CMBTIMER = new QComboBox(timerBox);
     CMBTIMER->setObjectName(QStringLiteral("CMBTIMER"));
     CMBTIMER->setEditable(true);
@@ -229,10 +240,10 @@ void TSetConf1::buildOptionsPage()
     const QString timerHint = QStringLiteral("Select Time Interval to Retrieve Stock Quotes.");
     CMBTIMER->setToolTip(timerHint);
     CMBTIMER->setAccessibleName(timerHint);
-    CMBTIMER->setGeometry(16, 32, 200, 24);
+    CMBTIMER->setGeometry(px(16), px(30), px(200), px(24));
 
     CHKSTARTTIPS = checkBox("CHKSTARTTIPS", QStringLiteral("Show Start Up Tips when program starts."), QString(),
-                            TabSheet2, {12, 236});
+                            TabSheet2, {px(12), px(236)});
 
     QuoteServiceText = textBox(new QLineEdit, "QuoteServiceText", QStringLiteral("Quote Service:"), 268);
     QuoteServiceText->setPlaceholderText(QuoteFetcher::defaultService());

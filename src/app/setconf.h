@@ -98,8 +98,11 @@ private:
     struct Pending;
     bool collect(Pending *out, QString *error) const;
 
+    int px(int designed) const { return qRound(designed * m_scale); }
+
     Prompts &m_prompts;
     TGlobals &m_globals;
     QString m_programFolder;
     std::array<Swatch *, 24> m_swatches{}; // by number; index 0 unused
+    double m_scale = 1.0;
 };

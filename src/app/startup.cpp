@@ -243,6 +243,7 @@ void TVantori1::ApplyColorScheme()
     QPalette tree = TreeView1->palette();
     tree.setColor(QPalette::Base, toQColor(g.TreeColor));
     tree.setColor(QPalette::Text, toQColor(g.TreeTextColor));
+    tree.setColor(QPalette::WindowText, toQColor(g.TreeTextColor)); // the branch arrows
     TreeView1->setPalette(tree);
 
     // Holdings grid.

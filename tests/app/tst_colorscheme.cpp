@@ -72,6 +72,7 @@ void checkScheme(TVantori1 &w, const TGlobals &g)
     QWidget *tree = w.TreeView1->viewport();
     QVERIFY_NEAR(pixel(tree, {tree->width() - 3, tree->height() - 3}), toQColor(g.TreeColor));
     QCOMPARE(w.TreeView1->palette().color(QPalette::Text), toQColor(g.TreeTextColor));
+    QCOMPARE(w.TreeView1->palette().color(QPalette::WindowText), toQColor(g.TreeTextColor));
 
     // A plain cell in the grid colour; below the rows the background fades to the end colour.
     QWidget *grid = w.StringGrid1->viewport();
