@@ -169,10 +169,15 @@ void TestSetConf::swatchOpensTheChooserOnItsColour()
     s.f.prompts.colorAnswers.enqueue(QColor());
     QTest::mouseDClick(s.swatch("EText4"), Qt::LeftButton);
     QCOMPARE(s.swatch("EText4")->color(), rgbColor(10, 20, 30));
+    // From the keyboard: Space on a swatch does what a double-click does.
+    s.f.prompts.colorAnswers.enqueue(QColor(40, 50, 60));
+    QTest::keyClick(s.swatch("TText1"), Qt::Key_Space);
+    QCOMPARE(s.f.prompts.colorStarts.last(), toQColor(Globals().MainTextColor));
+    QCOMPARE(s.swatch("TText1")->color(), rgbColor(40, 50, 60));
     // Numbers no swatch carries ask nothing.
     s.dialog->GetColor(0);
     s.dialog->GetColor(24);
-    QCOMPARE(s.f.prompts.colorStarts.size(), 2);
+    QCOMPARE(s.f.prompts.colorStarts.size(), 3);
     QVERIFY(s.f.prompts.unexpected.isEmpty());
 }
 
