@@ -1,5 +1,8 @@
 #include "app/settings.h"
 
+#include "app/colorscheme.h"
+#include "app/linereader.h"
+#include "app/settingsevents.h"
 #include "platform/textfile.h"
 
 #include <QFile>
@@ -16,29 +19,7 @@ namespace Settings {
 
 void SetDefaultColors(TGlobals &g)
 {
-    g.MainColor = systemColor(3);
-    g.MainTextColor = systemColor(8);
-    g.MainColorTo = systemColor(2);
-    g.ToolbarColor = systemColor(22);
-    g.ToolbarColorTo = 0x808080;
-    g.ToolbarTextColor = systemColor(8);
-    g.GridColor = 0xFFFFFF;
-    g.GridColorTo = 0x808080;
-    g.GridTextColor = 0x000000;
-    g.GainColor = 0xFFFFFF;
-    g.GainColorTo = 0xC0C0C0;
-    g.GainTextColor = 0x000000;
-    g.TreeColor = 0xC0C0C0;
-    g.TreeTextColor = 0x000000;
-    g.LossColor = systemColor(5);
-    g.LossColorTo = 0x808080;
-    g.LossTextColor = systemColor(8);
-    g.TipsColor = 0x008080;
-    g.TipsColorTo = 0x808080;
-    g.TipsTextColor = 0x800000;
-    g.ButtonColor = 0x008080;
-    g.ButtonColorTo = 0x808080;
-    g.ButtonTextColor = 0x800000;
+    ColorScheme::setDefaults(g);
 }
 
 void SetDefaultOptions(TGlobals &g, const QString &programFolder)
@@ -57,64 +38,16 @@ void SetDefaultOptions(TGlobals &g, const QString &programFolder)
 
 namespace {
 
-// Reads the file the way the options were always read: texts are whole lines, an
-// integer is the next blank-separated token (empty lines skipped), the rest of its
-// line ignored; running out of lines gives empty texts and zeros.
-class LineReader {
-public:
-    explicit LineReader(QStringList lines) : m_lines(std::move(lines)) {}
-
-    QString text()
-    {
-        if (m_line >= m_lines.size())
-            return QString();
-        const QString out = m_lines[m_line].mid(m_pos);
-        ++m_line;
-        m_pos = 0;
-        return out;
-    }
-
-    // False when the token is not a decimal integer.
-    bool integer(qint32 *value)
-    {
-        while (m_line < m_lines.size()) {
-            const QString &l = m_lines[m_line];
-            while (m_pos < l.size() && isBlank(l[m_pos]))
-                ++m_pos;
-            if (m_pos < l.size())
-                break;
-            ++m_line;
-            m_pos = 0;
-        }
-        if (m_line >= m_lines.size()) {
-            *value = 0;
-            return true;
-        }
-        const QString &l = m_lines[m_line];
-        int end = m_pos;
-        while (end < l.size() && !isBlank(l[end]))
-            ++end;
-        bool ok = false;
-        const qint32 v = l.mid(m_pos, end - m_pos).toInt(&ok, 10);
-        if (!ok)
-            return false;
-        *value = v;
-        ++m_line;
-        m_pos = 0;
-        return true;
-    }
-
-private:
-    static bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-
-    QStringList m_lines;
-    int m_line = 0;
-    int m_pos = 0;
-};
-
 QString flagText(bool b) { return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
 } // namespace
+
+bool isQuoteServiceAddress(const QString &text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
 
 QString ReadOptionsFile(const QString &path, TGlobals &g, WindowGeometry &geometry)
 {
@@ -142,10 +75,7 @@ QString ReadOptionsFile(const QString &path, TGlobals &g, WindowGeometry &geomet
     }
     // Only an address counts: in a file shifted by an extra line a flag's text lands here.
     const QString service = r.text().trimmed();
-    const QUrl url(service, QUrl::StrictMode);
-    const bool isAddress = url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-    g.QuoteService = isAddress ? service : QString();
+    g.QuoteService = isQuoteServiceAddress(service) ? service : QString();
     return path;
 }
 
@@ -166,3 +96,9 @@ bool WriteOptionsFile(const QString &path, const TGlobals &g, const WindowGeomet
 }
 
 } // namespace Settings
+
+SettingsEvents &settingsEvents()
+{
+    static SettingsEvents events;
+    return events;
+}

@@ -21,6 +21,9 @@ void SetDefaultOptions(TGlobals &g, const QString &programFolder);
 // the bad line keep their new values.
 QString ReadOptionsFile(const QString &path, TGlobals &g, WindowGeometry &geometry);
 
+// True for an http or https address with a host: what the quote service line may hold.
+bool isQuoteServiceAddress(const QString &text);
+
 // Writes the nineteen lines (and the quote service line) atomically.
 bool WriteOptionsFile(const QString &path, const TGlobals &g, const WindowGeometry &geometry,
                       QString *error = nullptr);

@@ -1,7 +1,12 @@
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/globals.h
   ${CMAKE_CURRENT_LIST_DIR}/settings.h ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settingsevents.h
+  ${CMAKE_CURRENT_LIST_DIR}/linereader.h
+  ${CMAKE_CURRENT_LIST_DIR}/colorscheme.h ${CMAKE_CURRENT_LIST_DIR}/colorscheme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/optionchoices.h ${CMAKE_CURRENT_LIST_DIR}/optionchoices.cpp
 )
 list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/setconf.h ${CMAKE_CURRENT_LIST_DIR}/setconf.cpp
 )

@@ -1,6 +1,8 @@
 // Start-up, shutdown and the look of the main window.
 #include "lists/vantori.h"
 
+#include "app/colorscheme.h"
+#include "app/setconf.h"
 #include "platform/gridview.h"
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
@@ -8,14 +10,18 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
 const QString kOptionsFile = QStringLiteral("/Options.Ini");
 const QString kDefaultList = QStringLiteral("/Stocks1.Stk");
+const QString kColorsFile = QStringLiteral("/Colors.Ini");
 constexpr int kDesignedLeft = 70, kDesignedTop = 70, kDesignedWidth = 1024, kDesignedHeight = 870;
 } // namespace
 
@@ -52,6 +58,7 @@ void TVantori1::FormShow()
     ButtonRow = 1;
     Settings::SetDefaultColors(g);
     Settings::SetDefaultOptions(g, ProgramFolder);
+    ReadColorsFile();
     LoadStartUpList();
     applyStoredGeometry();
     ApplyColorScheme();
@@ -139,43 +146,156 @@ void TVantori1::FormClose()
     Settings::WriteOptionsFile(ProgramFolder + kOptionsFile, stored, Geometry);
 }
 
+bool TVantori1::ReadColorsFile()
+{
+    return ColorScheme::readFile(ProgramFolder + kColorsFile, Globals());
+}
+
+namespace {
+
+QString css(ColorValue v)
+{
+    return toQColor(v).name();
+}
+
+QString verticalGradient(const QString &from, const QString &to)
+{
+    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)").arg(from, to);
+}
+
+// The upper half fades from start to end, and the lower half, the mirror, does it again.
+QString mirrorGradient(const QString &from, const QString &to)
+{
+    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:0.5 %2, stop:0.501 %1, "
+                          "stop:1 %2)")
+        .arg(from, to);
+}
+
+// Halfway between two colours: disabled text that still reads as text.
+QString between(ColorValue a, ColorValue b)
+{
+    const QColor x = toQColor(a), y = toQColor(b);
+    return QColor((x.red() + y.red()) / 2, (x.green() + y.green()) / 2, (x.blue() + y.blue()) / 2).name();
+}
+
+const char *const kGlowButtons[] = {"TOpenBtn", "TRefreshBtn", "TNewBtn", "TSaveBtn", "TAddBtn",
+                                    "TDeleteBtn", "TRunBtn", "TPrintBtn", "TMergeBtn", "TUpBtn",
+                                    "TDownBtn", "TCalcBtn", "TCalcBtn2", "THelpBtn"};
+const char *const kBoldButtons[] = {"TOpenBtn", "TRefreshBtn", "TNewBtn", "TSaveBtn", "TAddBtn",
+                                    "TDeleteBtn", "TRunBtn", "TPrintBtn", "TMergeBtn", "THelpBtn"};
+
+} // namespace
+
 void TVantori1::ApplyColorScheme()
 {
     const TGlobals &g = Globals();
-    const auto css = [](ColorValue v) { return toQColor(v).name(); };
 
-    setStyleSheet(QStringLiteral(
-        "QMainWindow, QWidget#LeftPanel, QWidget#RightPanel { background: %1; color: %2; }"
-        "QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:1 %4); color: %5; }"
-        "QMenuBar::item { background: transparent; padding: 4px 8px; }"
-        "QMenuBar::item:selected { background: %3; border-radius: 3px; }"
-        "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:1 %4); color: %5;"
-        "           border: none; spacing: 2px; padding: 2px; }"
-        "QToolBar QLabel { color: %5; }"
-        "QToolBar QToolButton { color: %5; }")
-                      .arg(css(g.MainColor), css(g.MainTextColor), css(g.ToolbarColor), css(g.ToolbarColorTo),
-                           css(g.ToolbarTextColor)));
+    // Window.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(g.MainColor));
+    pal.setColor(QPalette::WindowText, toQColor(g.MainTextColor));
+    setPalette(pal);
+    QFont windowFont = font();
+    windowFont.setBold(false);
+    setFont(windowFont);
 
-    for (QWidget *w : {static_cast<QWidget *>(TreeView1), static_cast<QWidget *>(StringGrid1)}) {
+    // Menus and drop-down menus. Style sheets go on the bars themselves: on the window
+    // they would take over the palettes of the tree and the grid.
+    const QString bar = verticalGradient(css(g.ToolbarColor), css(g.ToolbarColorTo));
+    menuBar()->setStyleSheet(
+        QStringLiteral("QMenuBar { background: %1; color: %2; }"
+                       "QMenuBar::item { background: transparent; padding: 4px 8px; }"
+                       "QMenuBar::item:selected, QMenuBar::item:pressed { background: %2; color: %3;"
+                       " border-radius: 3px; }"
+                       "QMenu { background: %1; color: %2; border: 1px solid %4; }"
+                       "QMenu::item { background: transparent; padding: 4px 24px 4px 28px; }"
+                       "QMenu::item:selected { background: %2; color: %3; }"
+                       "QMenu::item:disabled { color: %5; }"
+                       "QMenu::separator { height: 1px; background: %4; margin: 3px 6px; }"
+                       "QMenu::icon { padding-left: 6px; }")
+            .arg(bar, css(g.ToolbarTextColor), css(g.ToolbarColor), css(g.ToolbarColorTo),
+                 between(g.ToolbarTextColor, g.ToolbarColor)));
+
+    if (g.BoldText) {
+        windowFont.setBold(true);
+        setFont(windowFont);
+    }
+
+    // Tool bar, its label and its buttons.
+    QString sheet = QStringLiteral("QToolBar { background: %1; border: none; spacing: 3px; padding: 3px; }"
+                                   "QToolBar::separator { background: %3; width: 1px; margin: 4px 3px; }"
+                                   "QLabel { color: %2; }")
+                        .arg(bar, css(g.ToolbarTextColor), css(g.ToolbarColorTo));
+    QStringList buttons;
+    for (const char *name : kGlowButtons)
+        buttons << QStringLiteral("QToolButton#") + QLatin1String(name);
+    const auto rule = [&buttons](const QString &state, const QString &body) {
+        QStringList selectors;
+        for (const QString &b : buttons)
+            selectors << b + state;
+        return selectors.join(QStringLiteral(", ")) + QStringLiteral(" { ") + body + QStringLiteral(" }");
+    };
+    const QString face = mirrorGradient(css(g.ButtonColor), css(g.ButtonColorTo));
+    const QString pressed = mirrorGradient(css(g.ButtonColorTo), css(g.ButtonColor));
+    sheet += rule(QString(), QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                                            " padding: 2px 5px;")
+                                 .arg(face, css(g.ButtonTextColor), css(g.ButtonColorTo)));
+    sheet += rule(QStringLiteral(":hover"), QStringLiteral("border: 1px solid %1;").arg(css(g.ButtonTextColor)));
+    sheet += rule(QStringLiteral(":pressed"), QStringLiteral("background: %1;").arg(pressed));
+    sheet += rule(QStringLiteral(":disabled"),
+                  QStringLiteral("color: %1;").arg(between(g.ButtonTextColor, g.ButtonColor)));
+    if (auto *toolBar = findChild<QToolBar *>(QStringLiteral("ToolBar1")))
+        toolBar->setStyleSheet(sheet);
+
+    // List tree.
+    QPalette tree = TreeView1->palette();
+    tree.setColor(QPalette::Base, toQColor(g.TreeColor));
+    tree.setColor(QPalette::Text, toQColor(g.TreeTextColor));
+    tree.setColor(QPalette::WindowText, toQColor(g.TreeTextColor)); // the branch arrows
+    TreeView1->setPalette(tree);
+
+    // Holdings grid.
+    StringGrid1->setGridColors(g.GridColor, g.GridColorTo, g.GridTextColor);
+
+    // Bold type on the tree, the grid and all tool bar buttons but the arrows and the
+    // two recalculations.
+    QList<QWidget *> boldable{TreeView1, StringGrid1};
+    for (const char *name : kBoldButtons)
+        if (auto *b = findChild<QToolButton *>(QLatin1String(name)))
+            boldable << b;
+    for (QWidget *w : boldable) {
         QFont f = w->font();
         f.setBold(g.BoldText);
         w->setFont(f);
     }
 
-    QPalette tree = TreeView1->palette();
-    tree.setColor(QPalette::Base, toQColor(g.TreeColor));
-    tree.setColor(QPalette::Text, toQColor(g.TreeTextColor));
-    TreeView1->setPalette(tree);
+    const ColorScheme::GridLines lines = ColorScheme::gridLines(g.GridLines, g.HorzGridLines, g.VertGridLines);
+    StringGrid1->setGridLines(lines.horizontal, lines.vertical);
+}
 
-    StringGrid1->setGridColors(g.GridColor, g.GridColorTo, g.GridTextColor);
-    bool horizontal = false, vertical = false;
-    if (g.GridLines)
-        horizontal = vertical = true;
-    if (g.HorzGridLines && !g.VertGridLines)
-        horizontal = true, vertical = false;
-    if (g.VertGridLines && !g.HorzGridLines)
-        horizontal = false, vertical = true;
-    if (g.HorzGridLines && g.VertGridLines)
-        horizontal = vertical = true;
-    StringGrid1->setGridLines(horizontal, vertical);
+void TVantori1::SetColors1Click()
+{
+    Globals().SettingsPage = QStringLiteral("C");
+    TSetConf1 *dialog = settingsDialog();
+    dialog->PageControl1->setCurrentWidget(dialog->TabSheet1);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void TVantori1::SetOptions1Click()
+{
+    Globals().SettingsPage = QStringLiteral("O");
+    TSetConf1 *dialog = settingsDialog();
+    dialog->PageControl1->setCurrentWidget(dialog->TabSheet2);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+TSetConf1 *TVantori1::settingsDialog()
+{
+    if (!m_setConf)
+        m_setConf = new TSetConf1(prompts(), Globals(), ProgramFolder, this);
+    return m_setConf;
 }

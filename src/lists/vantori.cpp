@@ -1,5 +1,6 @@
 #include "lists/vantori.h"
 
+#include "app/settingsevents.h"
 #include "lists/gridtext.h"
 #include "lists/stocklistfile.h"
 #include "platform/errorguard.h"
@@ -94,6 +95,7 @@ TVantori1::TVantori1(PlatformServices services, const QString &programFolder, QW
     m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(m_statusLabel, 1);
     resize(1024, 870);
+    connect(&settingsEvents(), &SettingsEvents::schemeChanged, this, [this] { handler([this] { ApplyColorScheme(); }); });
     Timer1->start();
 }
 

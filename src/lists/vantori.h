@@ -13,6 +13,7 @@
 #include <optional>
 
 class GridView;
+class TSetConf1;
 class Prompts;
 class QLabel;
 class QSplitter;
@@ -68,6 +69,13 @@ public:
     void LoadStartUpList();
     void FormClose();
     void ApplyColorScheme();
+
+    // Colour scheme and settings dialog.
+    bool ReadColorsFile();
+    void SetColors1Click();
+    void SetOptions1Click();
+    // The settings dialog, made on first use and kept, hidden, for the rest of the run.
+    TSetConf1 *settingsDialog();
 
     // Stock list file.
     void ReadStockList();
@@ -183,4 +191,5 @@ private:
     QTimer *m_totalsTimer = nullptr;
     bool m_busyCursor = false;
     int m_loading = 0; // reading a list into the grid is not a change to it
+    QPointer<TSetConf1> m_setConf;
 };

@@ -46,8 +46,8 @@ void TVantori1::buildActions()
         {"ProfitLossHistogram1", "Profit / Loss Histogram", "histogram", QKeySequence(), nullptr, nullptr},
         {"PrintcurrentStockList1", "Print Current Stock List", "printlist", QKeySequence(Qt::CTRL | Qt::Key_P), nullptr, nullptr},
         {"PrintDollarCostAverages1", "Print Dollar Cost Averages", "printavg", QKeySequence(Qt::CTRL | Qt::Key_R), nullptr, nullptr},
-        {"SetColors1", "Set Colors", "colors", QKeySequence(), nullptr, nullptr},
-        {"SetOptions1", "Set Options", "options", QKeySequence(), nullptr, nullptr},
+        {"SetColors1", "Set Colors", "colors", QKeySequence(), nullptr, &TVantori1::SetColors1Click},
+        {"SetOptions1", "Set Options", "options", QKeySequence(), nullptr, &TVantori1::SetOptions1Click},
         {"WindowsCalculator1", "Windows Calculator", "calculator", QKeySequence(), nullptr, &TVantori1::WindowsCalculator1Click},
         {"HelpTableofContents1", "Help Table of Contents", "help", QKeySequence(Qt::Key_F1), nullptr, nullptr},
         {"QuickTips1", "Quick Tips", nullptr, QKeySequence(), nullptr, nullptr},
@@ -189,6 +189,12 @@ void TVantori1::buildToolBar()
     bar->addSeparator();
     add("TCalcBtn", true);
     add("TCalcBtn2", true);
+    // These four keep their plain type when the scheme asks for bold text.
+    for (const char *name : {"TUpBtn", "TDownBtn", "TCalcBtn", "TCalcBtn2"}) {
+        QFont plain;
+        plain.setBold(false);
+        bar->findChild<QToolButton *>(QLatin1String(name))->setFont(plain);
+    }
     bar->addSeparator();
     add("THelpBtn");
 }

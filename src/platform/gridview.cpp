@@ -27,8 +27,10 @@ public:
         if (selected) {
             // The selection fades from the grid's end colour into its start colour.
             QLinearGradient g(opt.rect.topLeft(), opt.rect.bottomLeft());
-            g.setColorAt(0, m_view->palette().color(QPalette::Highlight));
-            g.setColorAt(1, m_view->palette().color(QPalette::Base));
+            g.setColorAt(0, m_view->selectionColor().isValid() ? m_view->selectionColor()
+                                                                : m_view->palette().color(QPalette::Highlight));
+            g.setColorAt(1, m_view->cellColor().isValid() ? m_view->cellColor()
+                                                          : m_view->palette().color(QPalette::Base));
             painter->fillRect(opt.rect, g);
             opt.state &= ~QStyle::State_Selected;
             opt.backgroundBrush = Qt::NoBrush;
@@ -41,11 +43,15 @@ public:
             g.setColorAt(1, to);
             painter->fillRect(opt.rect, g);
             opt.backgroundBrush = Qt::NoBrush;
+        } else if (m_view->cellColor().isValid()) {
+            // The view's own background is a gradient; a plain cell stays one colour.
+            painter->fillRect(opt.rect, m_view->cellColor());
         }
         QStyledItemDelegate::paint(painter, opt, index);
         if (m_view->horizontalLines() || m_view->verticalLines()) {
             painter->save();
-            painter->setPen(m_view->palette().color(QPalette::Text));
+            painter->setPen(m_view->lineColor().isValid() ? m_view->lineColor()
+                                                          : m_view->palette().color(QPalette::Text));
             if (m_view->horizontalLines())
                 painter->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
             if (m_view->verticalLines())
@@ -128,16 +134,28 @@ GridView::~GridView()
 
 void GridView::setGridColors(ColorValue color, ColorValue colorTo, ColorValue textColor)
 {
+    m_cellColor = toQColor(color);
+    m_selectionColor = toQColor(colorTo);
+    m_lineColor = toQColor(textColor);
+    QLinearGradient background(0, 0, 0, 1);
+    background.setCoordinateMode(QGradient::ObjectBoundingMode);
+    background.setColorAt(0, m_cellColor);
+    background.setColorAt(1, m_selectionColor);
     QPalette pal = palette();
-    const QColor base = toQColor(color);
-    const QColor sel = toQColor(colorTo);
-    const QColor text = toQColor(textColor);
-    pal.setColor(QPalette::Base, base);
-    pal.setColor(QPalette::AlternateBase, base);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::Highlight, sel);
-    pal.setColor(QPalette::HighlightedText, text);
+    pal.setBrush(QPalette::Base, QBrush(background));
+    pal.setColor(QPalette::AlternateBase, m_cellColor);
+    pal.setColor(QPalette::Text, m_lineColor);
+    pal.setColor(QPalette::Highlight, m_selectionColor);
+    pal.setColor(QPalette::HighlightedText, m_lineColor);
     setPalette(pal);
+    QPalette heading = horizontalHeader()->palette();
+    heading.setColor(QPalette::ButtonText, m_lineColor);
+    heading.setColor(QPalette::WindowText, m_lineColor);
+    horizontalHeader()->setPalette(heading);
+    if (m_buttonIndex.isValid())
+        if (QWidget *holder = indexWidget(m_buttonIndex))
+            if (auto *button = holder->findChild<QPushButton *>())
+                colorCellButton(button);
     viewport()->update();
 }
 
@@ -199,6 +217,15 @@ void GridView::syncCurrentFromGrid()
     m_syncing = false;
 }
 
+void GridView::colorCellButton(QPushButton *button) const
+{
+    if (!m_selectionColor.isValid())
+        return;
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::Button, m_selectionColor);
+    button->setPalette(pal);
+}
+
 void GridView::syncButton()
 {
     if (m_buttonIndex.isValid())
@@ -216,6 +243,7 @@ void GridView::syncButton()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
     auto *button = new QPushButton(b.caption, holder);
+    colorCellButton(button);
     button->setAccessibleName(b.caption);
     button->setFixedSize(b.width, b.height);
     layout->addWidget(button, 0, Qt::AlignTop);

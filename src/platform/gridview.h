@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/colorvalue.h"
 
+#include <QColor>
 #include <QTableView>
 
 class GridModel;
 class GridTableModel;
+class QPushButton;
 
 // The table widget every grid of the program uses: shows a GridModel with each cell's
 // own colours (a vertical gradient when a cell has an end colour), the grid's cell
@@ -18,11 +20,17 @@ public:
     GridModel *grid() const { return m_grid; }
     GridTableModel *tableModel() const { return m_table; }
 
-    // Colours of cells without colours of their own, of the selection and of the lines.
+    // Cells without colours of their own take `color`; the space beyond the cells fades
+    // from `color` to `colorTo`; the selection fades from `colorTo` to `color`; text,
+    // headings and lines take `textColor`; a button in a cell takes `colorTo`.
     void setGridColors(ColorValue color, ColorValue colorTo, ColorValue textColor);
+    QColor cellColor() const { return m_cellColor; }
+    QColor selectionColor() const { return m_selectionColor; }
+    QColor lineColor() const { return m_lineColor; }
     void setGridLines(bool horizontal, bool vertical);
     bool horizontalLines() const { return m_hLines; }
     bool verticalLines() const { return m_vLines; }
+    int lineWidth() const { return m_hLines || m_vLines ? 1 : 0; }
 
     // Column widths kept between runs in the settings store `storeName`, group
     // "ColSize.ini", keys Col0, Col1, ...; restored now, saved when the view goes.
@@ -41,11 +49,15 @@ signals:
 private:
     void syncCurrentFromGrid();
     void syncButton();
+    void colorCellButton(QPushButton *button) const;
 
     GridModel *m_grid;
     GridTableModel *m_table;
     QString m_storeName;
     bool m_syncing = false;
+    QColor m_cellColor;
+    QColor m_selectionColor;
+    QColor m_lineColor;
     bool m_hLines = false;
     bool m_vLines = false;
     QPersistentModelIndex m_buttonIndex;

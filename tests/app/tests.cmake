@@ -3,3 +3,10 @@ vantori_add_test(tst_startup GUI tst_startup.cpp)
 # A screen the size of a desktop monitor, so the designed 1024 x 870 window fits on it.
 set_tests_properties(tst_startup PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/fixtures/desktopscreen.json")
+vantori_add_test(tst_colorsfile CORE tst_colorsfile.cpp)
+vantori_add_test(tst_colorscheme GUI tst_colorscheme.cpp)
+vantori_add_test(tst_setconf GUI tst_setconf.cpp)
+foreach(t tst_colorscheme tst_setconf)
+  set_tests_properties(${t} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/fixtures/desktopscreen.json")
+endforeach()

@@ -37,8 +37,9 @@ QString ScriptedPrompts::saveFile(const QString &caption, const QString &folder,
     return saveAnswers.dequeue();
 }
 
-std::optional<QColor> ScriptedPrompts::chooseColor(const QColor &, const QString &caption)
+std::optional<QColor> ScriptedPrompts::chooseColor(const QColor &initial, const QString &caption)
 {
+    colorStarts << initial;
     if (colorAnswers.isEmpty()) {
         unexpected << QStringLiteral("colour dialog: ") + caption;
         return std::nullopt;

@@ -24,6 +24,7 @@ public:
     QQueue<QString> saveAnswers;  // an empty string cancels
     QQueue<QColor> colorAnswers;  // an invalid colour cancels
     QQueue<SaveChoice> saveChangesAnswers;
+    QList<QColor> colorStarts;    // the colour each colour dialog opened on
 
     QList<Message> messages;
     QStringList unexpected;

@@ -1,0 +1,108 @@
+#pragma once
+#include "app/globals.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <array>
+
+class Prompts;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+// A text box that reports double-clicks (and Enter or Space, for the keyboard).
+class PickEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A small empty box showing one colour of the scheme. It keeps the stored value, so a
+// desktop colour stays a desktop colour until the user picks another.
+class Swatch : public PickEdit {
+    Q_OBJECT
+public:
+    explicit Swatch(QWidget *parent = nullptr);
+    ColorValue color() const { return m_color; }
+    void setColor(ColorValue color);
+
+private:
+    ColorValue m_color = 0;
+};
+
+// The settings dialog: the colour scheme on one page, folders, files, alarm, timer and
+// start-up tips on the other. It edits `globals` only when OK is pressed.
+class TSetConf1 : public QDialog {
+    Q_OBJECT
+public:
+    TSetConf1(Prompts &prompts, TGlobals &globals, const QString &programFolder, QWidget *parent = nullptr);
+
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QPushButton *OKBtn1 = nullptr;
+    QPushButton *CancelBtn = nullptr;
+    QPushButton *HelpBtn = nullptr;
+    QCheckBox *CHKBOLD = nullptr;
+    QCheckBox *CHKGRID = nullptr;
+    QCheckBox *CHKHGRID = nullptr;
+    QCheckBox *CHKVGRID = nullptr;
+    QLineEdit *Text1 = nullptr;
+    PickEdit *Text2 = nullptr;
+    PickEdit *Text3 = nullptr;
+    QLineEdit *QuoteServiceText = nullptr;
+    QCheckBox *CHKHTML = nullptr;
+    QCheckBox *CHKWINMAX = nullptr;
+    QComboBox *CMBTIMER = nullptr;
+    QCheckBox *CHKSTARTTIPS = nullptr;
+
+    // Swatch 1..8 are the start colours, 9..15 the end colours, 16..23 the text colours.
+    Swatch *swatch(int number) const;
+
+    void GetTextColors();
+    void SetTextColors();
+    void GetOptions();
+    void GetColor(int number);
+
+    void FormShow();
+    void OKBtn1Click();
+    void CancelBtnClick();
+    void HelpBtnClick();
+    void Text2DblClick();
+    void Text3DblClick();
+    void swatchDblClick(int number);
+    // Fills the swatches with one of the ready-made schemes; OK makes it the scheme.
+    void presetClick(int index);
+
+signals:
+    // Help lands later; the page named is the one for the selected tab.
+    void helpRequested(const QString &page);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildColorsPage();
+    void buildOptionsPage();
+    void applyButtonColors();
+    // Everything OK would store, or the message that stops it.
+    struct Pending;
+    bool collect(Pending *out, QString *error) const;
+
+    int px(int designed) const { return qRound(designed * m_scale); }
+
+    Prompts &m_prompts;
+    TGlobals &m_globals;
+    QString m_programFolder;
+    std::array<Swatch *, 24> m_swatches{}; // by number; index 0 unused
+    double m_scale = 1.0;
+};

@@ -1,0 +1,266 @@
+// The colour scheme on the main window as a user sees it: which colours the menus, tool
+// bar, buttons, tree and grid are drawn in, bold type, and the grid's lines.
+#include "support/windowfixture.h"
+
+#include "app/colorscheme.h"
+#include "app/settingsevents.h"
+#include "platform/qtcolors.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+class TestColorScheme : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultSchemeWithoutColorsFile();
+    void colorsFileIsReadAtStartUp();
+    void schemeSignalRecoloursTheWindow();
+    void gridLines_data();
+    void gridLines();
+    void boldText_data();
+    void boldText();
+    void systemColorsFollowTheDesktop_data();
+    void systemColorsFollowTheDesktop();
+};
+
+namespace {
+
+QColor pixel(QWidget *w, QPoint at)
+{
+    return w->grab().toImage().pixelColor(at);
+}
+
+// Gradients and anti-aliasing leave a pixel near, not on, the colour asked for.
+bool near(const QColor &a, const QColor &b, int tolerance = 14)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+#define QVERIFY_NEAR(actual, expected)                                                                       \
+    QVERIFY2(near((actual), (expected)),                                                                     \
+             qPrintable(QStringLiteral("%1 is not near %2").arg((actual).name(), (expected).name())))
+
+QToolButton *toolButton(TVantori1 &w, const char *name)
+{
+    return w.findChild<QToolButton *>(QLatin1String(name));
+}
+
+// Colours from the user's point of view: the scheme's colours for each place.
+void checkScheme(TVantori1 &w, const TGlobals &g)
+{
+    QToolBar *bar = w.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    QVERIFY_NEAR(pixel(bar, {bar->width() - 4, 0}), toQColor(g.ToolbarColor));
+    QVERIFY_NEAR(pixel(bar, {bar->width() - 4, bar->height() - 2}), toQColor(g.ToolbarColorTo));
+    QMenuBar *menus = w.menuBar();
+    QVERIFY_NEAR(pixel(menus, {menus->width() - 4, 0}), toQColor(g.ToolbarColor));
+    QVERIFY_NEAR(pixel(menus, {menus->width() - 4, menus->height() - 1}), toQColor(g.ToolbarColorTo));
+
+    QToolButton *open = toolButton(w, "TOpenBtn");
+    const int mid = open->height() / 2;
+    QVERIFY_NEAR(pixel(open, {open->width() / 2, 2}), toQColor(g.ButtonColor));
+    QVERIFY_NEAR(pixel(open, {3, mid + 2}), toQColor(g.ButtonColor)); // the mirror half starts again
+    QVERIFY_NEAR(pixel(open, {3, open->height() - 3}), toQColor(g.ButtonColorTo));
+    QCOMPARE(open->palette().color(QPalette::ButtonText), toQColor(g.ButtonTextColor));
+
+    QWidget *tree = w.TreeView1->viewport();
+    QVERIFY_NEAR(pixel(tree, {tree->width() - 3, tree->height() - 3}), toQColor(g.TreeColor));
+    QCOMPARE(w.TreeView1->palette().color(QPalette::Text), toQColor(g.TreeTextColor));
+    QCOMPARE(w.TreeView1->palette().color(QPalette::WindowText), toQColor(g.TreeTextColor));
+
+    // A plain cell in the grid colour; below the rows the background fades to the end colour.
+    QWidget *grid = w.StringGrid1->viewport();
+    const QRect cell = w.StringGrid1->visualRect(w.StringGrid1->model()->index(0, 1));
+    QVERIFY_NEAR(pixel(grid, cell.center()), toQColor(g.GridColor));
+    QVERIFY_NEAR(pixel(grid, {grid->width() / 2, grid->height() - 2}), toQColor(g.GridColorTo));
+    QCOMPARE(w.StringGrid1->palette().color(QPalette::Text), toQColor(g.GridTextColor));
+    QCOMPARE(w.StringGrid1->horizontalHeader()->palette().color(QPalette::ButtonText), toQColor(g.GridTextColor));
+
+    QCOMPARE(w.palette().color(QPalette::Window), toQColor(g.MainColor));
+    QCOMPARE(w.palette().color(QPalette::WindowText), toQColor(g.MainTextColor));
+}
+
+// A scheme with a colour of its own in every place, no two alike.
+void strongScheme(TGlobals &g)
+{
+    g.MainColor = rgbColor(40, 40, 70);
+    g.MainColorTo = rgbColor(90, 90, 140);
+    g.MainTextColor = rgbColor(250, 250, 210);
+    g.ToolbarColor = rgbColor(255, 0, 0);
+    g.ToolbarColorTo = rgbColor(0, 0, 160);
+    g.ToolbarTextColor = rgbColor(255, 255, 255);
+    g.TreeColor = rgbColor(255, 240, 200);
+    g.TreeTextColor = rgbColor(90, 30, 0);
+    g.GridColor = rgbColor(220, 255, 220);
+    g.GridColorTo = rgbColor(30, 120, 60);
+    g.GridTextColor = rgbColor(0, 40, 0);
+    g.ButtonColor = rgbColor(250, 200, 0);
+    g.ButtonColorTo = rgbColor(150, 60, 0);
+    g.ButtonTextColor = rgbColor(20, 0, 60);
+}
+
+} // namespace
+
+void TestColorScheme::defaultSchemeWithoutColorsFile()
+{
+    WindowFixture f;
+    TVantori1 &w = f.start();
+    TGlobals defaults;
+    ColorScheme::setDefaults(defaults);
+    for (const ColorScheme::Entry &e : ColorScheme::entries())
+        QCOMPARE(Globals().*e.field, e.defaultValue);
+    checkScheme(w, defaults);
+    QVERIFY(!QFileInfo::exists(f.programFolder() + QStringLiteral("/Colors.Ini")));
+}
+
+void TestColorScheme::colorsFileIsReadAtStartUp()
+{
+    WindowFixture f;
+    TGlobals wanted;
+    ColorScheme::setDefaults(wanted);
+    strongScheme(wanted);
+    QVERIFY(ColorScheme::writeFile(f.programFolder() + QStringLiteral("/Colors.Ini"), wanted));
+    const QByteArray before = WindowFixture::read(f.programFolder() + QStringLiteral("/Colors.Ini"));
+
+    TVantori1 &w = f.start();
+    checkScheme(w, wanted);
+    w.close();
+    // Start-up and shutdown only read it.
+    QCOMPARE(WindowFixture::read(f.programFolder() + QStringLiteral("/Colors.Ini")), before);
+}
+
+void TestColorScheme::schemeSignalRecoloursTheWindow()
+{
+    WindowFixture f;
+    TVantori1 &w = f.start();
+    strongScheme(Globals());
+    emit settingsEvents().schemeChanged();
+    checkScheme(w, Globals());
+}
+
+void TestColorScheme::gridLines_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("horizontalOnly");
+    QTest::addColumn<bool>("verticalOnly");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("no switch") << false << false << false << false << false << 0;
+    QTest::newRow("grid lines") << true << false << false << true << true << 1;
+    QTest::newRow("horizontal") << false << true << false << true << false << 1;
+    QTest::newRow("vertical") << false << false << true << false << true << 1;
+    QTest::newRow("horizontal and vertical") << false << true << true << true << true << 1;
+    QTest::newRow("grid lines, horizontal wins") << true << true << false << true << false << 1;
+    QTest::newRow("grid lines, vertical wins") << true << false << true << false << true << 1;
+    QTest::newRow("all three") << true << true << true << true << true << 1;
+}
+
+void TestColorScheme::gridLines()
+{
+    QFETCH(bool, all);
+    QFETCH(bool, horizontalOnly);
+    QFETCH(bool, verticalOnly);
+    QFETCH(bool, horizontal);
+    QFETCH(bool, vertical);
+    QFETCH(int, width);
+
+    WindowFixture f;
+    TVantori1 &w = f.start();
+    // Lines from an earlier scheme must not linger.
+    Globals().GridLines = true;
+    w.ApplyColorScheme();
+    Globals().GridLines = all;
+    Globals().HorzGridLines = horizontalOnly;
+    Globals().VertGridLines = verticalOnly;
+    w.ApplyColorScheme();
+
+    QCOMPARE(w.StringGrid1->horizontalLines(), horizontal);
+    QCOMPARE(w.StringGrid1->verticalLines(), vertical);
+    QCOMPARE(w.StringGrid1->lineWidth(), width);
+
+    // What is drawn: the grid text colour under and beside a plain cell, or none.
+    Globals().GridTextColor = rgbColor(255, 0, 255);
+    w.ApplyColorScheme();
+    const QRect cell = w.StringGrid1->visualRect(w.StringGrid1->model()->index(0, 1));
+    const QImage shot = w.StringGrid1->viewport()->grab().toImage();
+    const QColor line = toQColor(Globals().GridTextColor);
+    QCOMPARE(shot.pixelColor(cell.center().x(), cell.bottom()) == line, horizontal);
+    QCOMPARE(shot.pixelColor(cell.right(), cell.center().y()) == line, vertical);
+}
+
+void TestColorScheme::boldText_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("bold") << true;
+    QTest::newRow("plain") << false;
+}
+
+void TestColorScheme::boldText()
+{
+    QFETCH(bool, bold);
+    WindowFixture f;
+    TVantori1 &w = f.start();
+    Globals().BoldText = !bold;
+    w.ApplyColorScheme();
+    Globals().BoldText = bold;
+    w.ApplyColorScheme();
+
+    QCOMPARE(w.TreeView1->font().bold(), bold);
+    QCOMPARE(w.StringGrid1->font().bold(), bold);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusLabel"))->font().bold(), bold);
+    for (const char *name : {"TOpenBtn", "TRefreshBtn", "TNewBtn", "TSaveBtn", "TAddBtn", "TDeleteBtn", "TRunBtn",
+                             "TPrintBtn", "TMergeBtn", "THelpBtn"})
+        QVERIFY2(toolButton(w, name)->font().bold() == bold, name);
+    for (const char *name : {"TUpBtn", "TDownBtn", "TCalcBtn", "TCalcBtn2"})
+        QVERIFY2(!toolButton(w, name)->font().bold(), name);
+}
+
+void TestColorScheme::systemColorsFollowTheDesktop_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("role");
+
+    QTest::newRow("2 active caption") << 2 << int(QPalette::Active) << int(QPalette::Highlight);
+    QTest::newRow("3 inactive caption") << 3 << int(QPalette::Active) << int(QPalette::Window);
+    QTest::newRow("5 window background") << 5 << int(QPalette::Active) << int(QPalette::Base);
+    QTest::newRow("8 window text") << 8 << int(QPalette::Active) << int(QPalette::Text);
+    QTest::newRow("15 button face") << 15 << int(QPalette::Active) << int(QPalette::Button);
+    QTest::newRow("17 grey text") << 17 << int(QPalette::Disabled) << int(QPalette::Text);
+    QTest::newRow("22 light 3-D edge") << 22 << int(QPalette::Active) << int(QPalette::Light);
+    QTest::newRow("24 tooltip background") << 24 << int(QPalette::Active) << int(QPalette::ToolTipBase);
+    QTest::newRow("99 unknown") << 99 << int(QPalette::Active) << int(QPalette::Window);
+}
+
+void TestColorScheme::systemColorsFollowTheDesktop()
+{
+    QFETCH(int, index);
+    QFETCH(int, group);
+    QFETCH(int, role);
+
+    // A desktop palette in which every colour differs, so the test sees which one is taken.
+    const QPalette old = QApplication::palette();
+    QPalette desktop;
+    int n = 0;
+    for (int gr : {QPalette::Active, QPalette::Disabled, QPalette::Inactive})
+        for (int r = 0; r < QPalette::NColorRoles; ++r, ++n)
+            desktop.setColor(QPalette::ColorGroup(gr), QPalette::ColorRole(r), QColor(n, 255 - n, (n * 7) % 256));
+    QApplication::setPalette(desktop);
+    const QColor shown = toQColor(systemColor(index));
+    QApplication::setPalette(old);
+
+    QCOMPARE(shown, desktop.color(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
+    // The stored value itself stays the system colour.
+    QCOMPARE(systemColor(index), ColorValue(0xFF000000u + quint32(index)));
+}
+
+QTEST_MAIN(TestColorScheme)
+#include "tst_colorscheme.moc"
