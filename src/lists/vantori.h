@@ -20,6 +20,8 @@ class QuoteFetcher;
 class Shell;
 class SoundPlayer;
 class QAction;
+class TGrProLos1;
+class TPieChrt1;
 
 // The desktop services the main window reaches; tests hand in scripted ones.
 struct PlatformServices {
@@ -106,6 +108,12 @@ public:
     void TCalcBtnClick();
     void TCalcBtn2Click();
 
+    // Charts.
+    void PieChartDistribution1Click();
+    void ProfitLossHistogram1Click();
+    TPieChrt1 *pieChart() const;
+    TGrProLos1 *histogram() const;
+
     // The folder bare list names are found in: the one the list of files was last read from.
     QString listFolder() const { return m_listFolder; }
     QString resolveListPath(const QString &path) const;
@@ -155,4 +163,8 @@ private:
     QSet<QString> m_reportedSounds;
     QVector<Retrieval::Request> m_requests;
     bool m_busyCursor = false;
+
+    // Charts.
+    QPointer<TPieChrt1> m_pieChart;
+    QPointer<TGrProLos1> m_histogram;
 };
