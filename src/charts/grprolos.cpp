@@ -101,6 +101,12 @@ TGrProLos1::TGrProLos1(Prompts &prompts, const GridModel &holdings, const TGloba
     setFixedSize(820, 520);
 }
 
+TGrProLos1::~TGrProLos1()
+{
+    // The view goes before the symbol list it shows, which is a plain member.
+    delete StringGrid1;
+}
+
 void TGrProLos1::buildChart()
 {
     auto *chart = new QChart;
@@ -238,6 +244,8 @@ void TGrProLos1::OKBtn1Click()
         high = std::max({high, h.totals[i].y, h.costs[i].y});
     }
     symbolAxis->append(categories);
+    // Many pairs leave too little room under each for a symbol written across.
+    symbolAxis->setLabelsAngle(categories.size() > 8 ? -90 : 0);
     if (!h.totals.isEmpty()) {
         // Head room above the tallest bar for its standing mark.
         const double room = (high - low) * 0.25;

@@ -21,6 +21,7 @@ class TGrProLos1 : public QDialog {
 public:
     TGrProLos1(Prompts &prompts, const GridModel &holdings, const TGlobals &globals,
                QWidget *parent = nullptr);
+    ~TGrProLos1() override;
 
     void FormShow();
     void InitColors();

@@ -7,6 +7,7 @@
 #include "platform/qtcolors.h"
 
 #include <QChart>
+#include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
 #include <QtMath>
 #include <QChartView>
@@ -47,6 +48,8 @@ public:
     {
         qDeleteAll(m_items);
         m_items.clear();
+        qDeleteAll(m_lines);
+        m_lines.clear();
     }
 
     void place(QPieSeries *series)
@@ -64,6 +67,8 @@ public:
             QGraphicsSimpleTextItem *text;
             QRectF rect;
             bool right;
+            QPointF natural; // where the mark would stand without neighbours
+            QPointF edge;    // the middle of its slice's rim
         };
         QList<Mark> marks;
         for (QPieSlice *slice : series->slices()) {
@@ -90,30 +95,59 @@ public:
             // Below the pie a mark hangs under its anchor, above it stands on it.
             const qreal top = anchor.y() - size.height() / 2 + direction.y() * size.height() / 2;
             const qreal left = right ? anchor.x() : anchor.x() - size.width();
-            marks << Mark{rim, text, QRectF(QPointF(left, top), size), right};
+            rim->setZValue(1);
+            text->setZValue(2);
+            marks << Mark{rim, text, QRectF(QPointF(left, top), size), right, QPointF(left, top),
+                          centre + direction * radius};
         }
         // Marks on one side that would overlap move apart, downwards first, then back up
-        // from the bottom edge.
+        // from the bottom edge; one pushed beside the pie moves out past its rim and
+        // gets a leader back to its slice.
+        const qreal gap = 2;
         for (bool side : {false, true}) {
             QList<Mark *> column;
             for (Mark &m : marks)
                 if (m.right == side)
                     column << &m;
-            std::sort(column.begin(), column.end(),
-                      [](const Mark *a, const Mark *b) { return a->rect.top() < b->rect.top(); });
+            std::stable_sort(column.begin(), column.end(),
+                             [](const Mark *a, const Mark *b) { return a->rect.top() < b->rect.top(); });
             for (int i = 1; i < column.size(); ++i)
-                if (column[i]->rect.top() < column[i - 1]->rect.bottom())
-                    column[i]->rect.moveTop(column[i - 1]->rect.bottom());
+                if (column[i]->rect.top() < column[i - 1]->rect.bottom() + gap)
+                    column[i]->rect.moveTop(column[i - 1]->rect.bottom() + gap);
             qreal limit = area.bottom();
             for (int i = int(column.size()) - 1; i >= 0; --i) {
                 if (column[i]->rect.bottom() > limit)
                     column[i]->rect.moveBottom(limit);
-                limit = column[i]->rect.top();
+                limit = column[i]->rect.top() - gap;
             }
+        }
+        const qreal reach = radius + 6;
+        for (Mark &m : marks) {
+            qreal half = 0;
+            for (qreal y : {m.rect.top(), m.rect.bottom()}) {
+                const qreal dy = y - center.y();
+                if (std::abs(dy) < reach)
+                    half = std::max(half, std::sqrt(reach * reach - dy * dy));
+            }
+            if (m.right && m.rect.left() < center.x() + half)
+                m.rect.moveLeft(center.x() + half);
+            if (!m.right && m.rect.right() > center.x() - half)
+                m.rect.moveRight(center.x() - half);
         }
         for (const Mark &m : marks) {
             m.rim->setPos(m.rect.topLeft());
             m.text->setPos(m.rect.topLeft());
+            const QPointF end(m.right ? m.rect.left() - 1 : m.rect.right() + 1, m.rect.center().y());
+            if (QLineF(m.natural, m.rect.topLeft()).length() < 3)
+                continue;
+            const QLineF leader(m.edge, end);
+            auto *under = new QGraphicsLineItem(leader, m_chart);
+            under->setPen(QPen(QColor(40, 0, 40, 170), 3, Qt::SolidLine, Qt::RoundCap));
+            auto *over = new QGraphicsLineItem(leader, m_chart);
+            over->setPen(QPen(Qt::white, 1));
+            under->setZValue(1);
+            over->setZValue(2);
+            m_lines << under << over;
         }
     }
 
@@ -122,6 +156,7 @@ public:
 private:
     QChart *m_chart;
     QList<QGraphicsSimpleTextItem *> m_items;
+    QList<QGraphicsLineItem *> m_lines;
 };
 
 TPieChrt1::~TPieChrt1() = default;

@@ -117,6 +117,7 @@ private slots:
     void clickPicksAndOkDrawsThePickedPairs();
     void clickingTwiceUnpicksAndOkEmptiesTheChart();
     void spaceBarPicksTheCurrentSymbol();
+    void repeatedAndEmptySymbolsEachGetTheirPair();
     void amountThatIsNoNumberIsReportedAndEarlierBarsStay();
     void pickedHoldingDeletedIsReported();
     void showingAgainResetsPicksButKeepsTheChart();
@@ -215,6 +216,26 @@ void TestChartWindows::spaceBarPicksTheCurrentSymbol()
     QCOMPARE(w.symbols().cellColor(0, 1), m_globals.GridTextColor);
     QTest::keyClick(list, Qt::Key_Space);
     QCOMPARE(w.symbols().cellColor(0, 1), m_globals.GridColor);
+}
+
+void TestChartWindows::repeatedAndEmptySymbolsEachGetTheirPair()
+{
+    fill(m_holdings, {{"AAA", "1.00", "2.00"}, {"", "3.00", "4.00"}, {"AAA", "5.00", "6.00"}, {"", "7.00", "8.00"}});
+    TGrProLos1 w(m_prompts, m_holdings, m_globals);
+    w.show();
+    for (int row = 1; row <= 4; ++row)
+        w.StringGrid1SelectCell(0, row);
+
+    named<QPushButton>(&w, QStringLiteral("OK"))->click();
+
+    QCOMPARE(values(w.Series1), (QList<qreal>{1, 3, 5, 7}));
+    QCOMPARE(values(w.Series2), (QList<qreal>{2, 4, 6, 8}));
+    const QStringList categories = w.symbolAxis->categories();
+    QCOMPARE(categories.size(), 4);
+    QStringList seen; // each reads as its symbol, whatever keeps them apart is invisible
+    for (QString c : categories)
+        seen << c.remove(QChar(0x200B));
+    QCOMPARE(seen, (QStringList{"AAA", "", "AAA", ""}));
 }
 
 void TestChartWindows::amountThatIsNoNumberIsReportedAndEarlierBarsStay()
