@@ -24,6 +24,8 @@ class QuoteFetcher;
 class Shell;
 class SoundPlayer;
 class QAction;
+class TGrProLos1;
+class TPieChrt1;
 
 // The desktop services the main window reaches; tests hand in scripted ones.
 struct PlatformServices {
@@ -129,6 +131,11 @@ public:
     bool listModified() const { return isWindowModified(); }
     // The caption as the desktop shows it ("*" where the list has unsaved changes).
     QString caption() const;
+    // Charts.
+    void PieChartDistribution1Click();
+    void ProfitLossHistogram1Click();
+    TPieChrt1 *pieChart() const;
+    TGrProLos1 *histogram() const;
 
     // The folder bare list names are found in: the one the list of files was last read from.
     QString listFolder() const { return m_listFolder; }
@@ -192,4 +199,8 @@ private:
     bool m_busyCursor = false;
     int m_loading = 0; // reading a list into the grid is not a change to it
     QPointer<TSetConf1> m_setConf;
+
+    // Charts.
+    QPointer<TPieChrt1> m_pieChart;
+    QPointer<TGrProLos1> m_histogram;
 };

@@ -42,8 +42,8 @@ void TVantori1::buildActions()
         {"Copy1", "&Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr, &TVantori1::Copy1Click},
         {"Paste1", "&Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr, &TVantori1::Paste1Click},
         // Graphs, Report, Tools, Help menus
-        {"PieChartDistribution1", "Pie Chart Distribution", "piechart", QKeySequence(), nullptr, nullptr},
-        {"ProfitLossHistogram1", "Profit / Loss Histogram", "histogram", QKeySequence(), nullptr, nullptr},
+        {"PieChartDistribution1", "Pie Chart Distribution", "piechart", QKeySequence(), nullptr, &TVantori1::PieChartDistribution1Click},
+        {"ProfitLossHistogram1", "Profit / Loss Histogram", "histogram", QKeySequence(), nullptr, &TVantori1::ProfitLossHistogram1Click},
         {"PrintcurrentStockList1", "Print Current Stock List", "printlist", QKeySequence(Qt::CTRL | Qt::Key_P), nullptr, nullptr},
         {"PrintDollarCostAverages1", "Print Dollar Cost Averages", "printavg", QKeySequence(Qt::CTRL | Qt::Key_R), nullptr, nullptr},
         {"SetColors1", "Set Colors", "colors", QKeySequence(), nullptr, &TVantori1::SetColors1Click},

@@ -1,0 +1,9 @@
+list(APPEND VANTORI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/chartdata.h ${CMAKE_CURRENT_LIST_DIR}/chartdata.cpp
+)
+list(APPEND VANTORI_GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/chartlook.h ${CMAKE_CURRENT_LIST_DIR}/chartlook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grprolos.h ${CMAKE_CURRENT_LIST_DIR}/grprolos.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/piechart.h ${CMAKE_CURRENT_LIST_DIR}/piechart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chartcommands.cpp
+)

@@ -1,0 +1,2 @@
+vantori_add_test(tst_chartdata CORE tst_chartdata.cpp)
+vantori_add_test(tst_chartwindows GUI tst_chartwindows.cpp)
