@@ -1,0 +1,1 @@
+vantori_add_test(tst_reportlayout CORE tst_reportlayout.cpp)
