@@ -1,1 +1,2 @@
 vantori_add_test(tst_reportlayout CORE tst_reportlayout.cpp)
+vantori_add_test(tst_reports CORE tst_reports.cpp)
