@@ -3,11 +3,13 @@
 #include "platform/errorguard.h"
 #include "platform/gridmodel.h"
 #include "quotes/retrieval.h"
+#include "reports/reportcanvas.h"
 
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
+#include <memory>
 
 class GridView;
 class Prompts;
@@ -20,6 +22,8 @@ class QuoteFetcher;
 class Shell;
 class SoundPlayer;
 class QAction;
+class TPrntAveC1;
+class TPrntStck1;
 
 // The desktop services the main window reaches; tests hand in scripted ones.
 struct PlatformServices {
@@ -106,6 +110,14 @@ public:
     void TCalcBtnClick();
     void TCalcBtn2Click();
 
+    // Printed reports.
+    void PrintcurrentStockList1Click();
+    void PrintDollarCostAverages1Click();
+    // Reports go to the default printer (or a PDF file) unless another canvas is handed in.
+    void setReportCanvas(std::unique_ptr<ReportCanvas> canvas);
+    TPrntStck1 *prntStck1() const;
+    TPrntAveC1 *prntAveC1() const;
+
     // The folder bare list names are found in: the one the list of files was last read from.
     QString listFolder() const { return m_listFolder; }
     QString resolveListPath(const QString &path) const;
@@ -155,4 +167,10 @@ private:
     QSet<QString> m_reportedSounds;
     QVector<Retrieval::Request> m_requests;
     bool m_busyCursor = false;
+
+    // Printed reports.
+    ReportCanvas &reportCanvas();
+    std::unique_ptr<ReportCanvas> m_reportCanvas;
+    QPointer<TPrntStck1> m_prntStck1;
+    QPointer<TPrntAveC1> m_prntAveC1;
 };
