@@ -4,6 +4,7 @@
 #include "platform/gridmodel.h"
 #include "quotes/retrieval.h"
 #include "quotes/valuation.h"
+#include "reports/reportcanvas.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QSet>
 #include <optional>
+#include <memory>
 
 class GridView;
 class TSetConf1;
@@ -26,6 +28,8 @@ class SoundPlayer;
 class QAction;
 class TGrProLos1;
 class TPieChrt1;
+class TPrntAveC1;
+class TPrntStck1;
 
 // The desktop services the main window reaches; tests hand in scripted ones.
 struct PlatformServices {
@@ -136,6 +140,13 @@ public:
     void ProfitLossHistogram1Click();
     TPieChrt1 *pieChart() const;
     TGrProLos1 *histogram() const;
+    // Printed reports.
+    void PrintcurrentStockList1Click();
+    void PrintDollarCostAverages1Click();
+    // Reports go to the default printer (or a PDF file) unless another canvas is handed in.
+    void setReportCanvas(std::unique_ptr<ReportCanvas> canvas);
+    TPrntStck1 *prntStck1() const;
+    TPrntAveC1 *prntAveC1() const;
 
     // The folder bare list names are found in: the one the list of files was last read from.
     QString listFolder() const { return m_listFolder; }
@@ -203,4 +214,10 @@ private:
     // Charts.
     QPointer<TPieChrt1> m_pieChart;
     QPointer<TGrProLos1> m_histogram;
+
+    // Printed reports.
+    ReportCanvas &reportCanvas();
+    std::unique_ptr<ReportCanvas> m_reportCanvas;
+    QPointer<TPrntStck1> m_prntStck1;
+    QPointer<TPrntAveC1> m_prntAveC1;
 };

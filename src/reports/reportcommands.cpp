@@ -1,0 +1,52 @@
+// The main window's report commands: each opens its report window.
+#include "lists/vantori.h"
+
+#include "reports/printercanvas.h"
+#include "reports/prntavecst.h"
+#include "reports/prntstck.h"
+
+ReportCanvas &TVantori1::reportCanvas()
+{
+    if (!m_reportCanvas) {
+        m_reportCanvas = std::make_unique<PrinterCanvas>(prompts(), [this] {
+            const QString folder = Globals().StockListsPath;
+            return folder.trimmed().isEmpty() ? ProgramFolder : folder;
+        });
+    }
+    return *m_reportCanvas;
+}
+
+void TVantori1::setReportCanvas(std::unique_ptr<ReportCanvas> canvas)
+{
+    m_reportCanvas = std::move(canvas);
+}
+
+void TVantori1::PrintcurrentStockList1Click()
+{
+    if (!m_prntStck1)
+        m_prntStck1 = new TPrntStck1(prompts(), reportCanvas(), m_grid, Globals(), this);
+    m_prntStck1->show();
+    m_prntStck1->raise();
+    m_prntStck1->activateWindow();
+}
+
+void TVantori1::PrintDollarCostAverages1Click()
+{
+    if (!m_prntAveC1) {
+        // The report revalues against average costs as the tool bar's Cost Amount button does.
+        m_prntAveC1 = new TPrntAveC1(prompts(), reportCanvas(), m_grid, Globals(), [this] { TCalcBtn2Click(); }, this);
+    }
+    m_prntAveC1->show();
+    m_prntAveC1->raise();
+    m_prntAveC1->activateWindow();
+}
+
+TPrntStck1 *TVantori1::prntStck1() const
+{
+    return m_prntStck1;
+}
+
+TPrntAveC1 *TVantori1::prntAveC1() const
+{
+    return m_prntAveC1;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class GridModel;
+class ReportCanvas;
+
+// The two printed reports of the holdings grid. Each returns false when the user
+// declined to say where the report should go; an error (a quantity that is not a
+// number, a printer or file that fails) drops the job and is thrown on as AppError.
+namespace Reports {
+
+inline const QString kStockListTitle = QStringLiteral("Stock List Report");
+inline const QString kAverageCostTitle = QStringLiteral("Asset Dollar Cost Average Report");
+
+// Every holding of the grid as the grid shows it.
+bool printStockList(ReportCanvas &canvas, const GridModel &holdings,
+                    const QDateTime &now = QDateTime::currentDateTime());
+
+// The holdings `isMarked` picks, after `recalculate` has revalued every holding
+// against its average cost (its changes stay in the grid).
+bool printAverageCosts(ReportCanvas &canvas, const GridModel &holdings, const std::function<bool(int row)> &isMarked,
+                       const std::function<void()> &recalculate,
+                       const QDateTime &now = QDateTime::currentDateTime());
+
+// True when every shown cell of the row is empty, as a row just added is.
+bool isBlankRow(const GridModel &holdings, int row);
+
+} // namespace Reports
