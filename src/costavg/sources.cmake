@@ -1,0 +1,4 @@
+list(APPEND VANTORI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ledger.h ${CMAKE_CURRENT_LIST_DIR}/ledger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/averagecost.h ${CMAKE_CURRENT_LIST_DIR}/averagecost.cpp
+)
