@@ -75,6 +75,7 @@ TVantori1::TVantori1(PlatformServices services, const QString &programFolder, QW
     connect(Timer1, &QTimer::timeout, this, [this] { handler([this] { Timer1Timer(); }); });
 
     buildCentral();
+    connectCellEvents();
     connectQuotes();
     buildActions();
     buildMenus();
@@ -173,7 +174,10 @@ bool TVantori1::pointFileListAt(const QString &folder)
 
 void TVantori1::ReadStockList()
 {
-    StockListFile::readInto(m_grid, resolveListPath(CurrentListPath), MergeMode, Globals().GridColor);
+    const QString path = resolveListPath(CurrentListPath);
+    const bool read = StockListFile::readInto(m_grid, path, MergeMode, Globals().GridColor);
+    if (!MergeMode)
+        m_shownList = read ? QFileInfo(path).fileName() : QString();
     setWindowTitle(QStringLiteral("Vantori - ") + CurrentListPath);
     Globals().TimerCount = 0;
     ReferenceTotal = 0.0;
@@ -254,6 +258,7 @@ void TVantori1::TNewBtnClick()
     setGridBackground();
     CurrentListPath.clear();
     CurrentListName.clear();
+    m_shownList.clear();
 }
 
 // ---- Library tree ------------------------------------------------------------------

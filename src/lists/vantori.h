@@ -20,6 +20,7 @@ class QuoteFetcher;
 class Shell;
 class SoundPlayer;
 class QAction;
+class TCostAve1;
 
 // The desktop services the main window reaches; tests hand in scripted ones.
 struct PlatformServices {
@@ -155,4 +156,21 @@ private:
     QSet<QString> m_reportedSounds;
     QVector<Retrieval::Request> m_requests;
     bool m_busyCursor = false;
+
+    // ---- Cost averaging: the Purchases button, the grid's looks, the quote page, merging.
+public:
+    void StringGrid1ClickCell(int col, int row);
+    void StringGrid1SelectCell(int col, int row);
+    void StringGrid1DblClickCell(int col, int row);
+    void StringGrid1ButtonClick();
+    void TMergeBtnClick();
+    void MergeLedgers();
+    // File name of the stock list the grid shows (a merge adds to it); empty for none.
+    QString shownListName() const { return m_shownList; }
+    TCostAve1 *costAverageWindow() const;
+
+private:
+    void connectCellEvents();
+    QString m_shownList;
+    QPointer<TCostAve1> m_costAve;
 };

@@ -28,7 +28,7 @@ public:
             // The selection fades from the grid's end colour into its start colour.
             QLinearGradient g(opt.rect.topLeft(), opt.rect.bottomLeft());
             g.setColorAt(0, m_view->palette().color(QPalette::Highlight));
-            g.setColorAt(1, m_view->palette().color(QPalette::Base));
+            g.setColorAt(1, m_view->gridColor());
             painter->fillRect(opt.rect, g);
             opt.state &= ~QStyle::State_Selected;
             opt.backgroundBrush = Qt::NoBrush;
@@ -128,15 +128,46 @@ GridView::~GridView()
 
 void GridView::setGridColors(ColorValue color, ColorValue colorTo, ColorValue textColor)
 {
+    m_color = color;
+    m_colorTo = colorTo;
     QPalette pal = palette();
-    const QColor base = toQColor(color);
     const QColor sel = toQColor(colorTo);
     const QColor text = toQColor(textColor);
-    pal.setColor(QPalette::Base, base);
-    pal.setColor(QPalette::AlternateBase, base);
     pal.setColor(QPalette::Text, text);
     pal.setColor(QPalette::Highlight, sel);
     pal.setColor(QPalette::HighlightedText, text);
+    setPalette(pal);
+    applyBase();
+}
+
+void GridView::setSolidFill(bool solid)
+{
+    if (solid == m_solidFill)
+        return;
+    m_solidFill = solid;
+    applyBase();
+}
+
+QColor GridView::gridColor() const
+{
+    return m_color == kNoColor ? palette().color(QPalette::Base) : toQColor(m_color);
+}
+
+void GridView::applyBase()
+{
+    QPalette pal = palette();
+    const QColor base = toQColor(m_color);
+    if (m_solidFill || m_colorTo == kNoColor) {
+        pal.setColor(QPalette::Base, base);
+    } else {
+        // Relative to the viewport, so partial repaints join up into one gradient.
+        QLinearGradient g(0, 0, 0, 1);
+        g.setCoordinateMode(QGradient::StretchToDeviceMode);
+        g.setColorAt(0, base);
+        g.setColorAt(1, toQColor(m_colorTo));
+        pal.setBrush(QPalette::Base, QBrush(g));
+    }
+    pal.setColor(QPalette::AlternateBase, base);
     setPalette(pal);
     viewport()->update();
 }

@@ -21,6 +21,12 @@ public:
     // Colours of cells without colours of their own, of the selection and of the lines.
     void setGridColors(ColorValue color, ColorValue colorTo, ColorValue textColor);
     void setGridLines(bool horizontal, bool vertical);
+    // Cells without colours of their own: filled with the grid colour (solid), or left
+    // unfilled so the grid's background shows, a vertical gradient from the grid colour
+    // to its end colour.
+    void setSolidFill(bool solid);
+    bool solidFill() const { return m_solidFill; }
+    QColor gridColor() const;
     bool horizontalLines() const { return m_hLines; }
     bool verticalLines() const { return m_vLines; }
 
@@ -41,6 +47,7 @@ signals:
 private:
     void syncCurrentFromGrid();
     void syncButton();
+    void applyBase();
 
     GridModel *m_grid;
     GridTableModel *m_table;
@@ -48,5 +55,8 @@ private:
     bool m_syncing = false;
     bool m_hLines = false;
     bool m_vLines = false;
+    bool m_solidFill = true;
+    ColorValue m_color = kNoColor;
+    ColorValue m_colorTo = kNoColor;
     QPersistentModelIndex m_buttonIndex;
 };
