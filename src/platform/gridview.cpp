@@ -169,6 +169,10 @@ void GridView::applyBase()
     }
     pal.setColor(QPalette::AlternateBase, base);
     setPalette(pal);
+    // A style sheet above the view gives the viewport a palette of its own.
+    QPalette inner = viewport()->palette();
+    inner.setBrush(QPalette::Base, pal.brush(QPalette::Base));
+    viewport()->setPalette(inner);
     viewport()->update();
 }
 
