@@ -41,6 +41,13 @@ public:
     {
         return m_view->itemDelegate()->sizeHint(option, index);
     }
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        // A narrow column must not cut the date or the type off while it is edited.
+        QRect r = option.rect;
+        r.setWidth(std::max(r.width(), editor->sizeHint().width()));
+        editor->setGeometry(r);
+    }
 
 protected:
     void colour(QWidget *editor) const
@@ -121,6 +128,13 @@ public:
 QString css(ColorValue v)
 {
     return toQColor(v).name();
+}
+
+// A disabled caption: the caption colour, half see-through.
+QString faded(ColorValue v)
+{
+    const QColor c = toQColor(v);
+    return QStringLiteral("rgba(%1, %2, %3, 110)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
 // Quantities the user sees as equal are equal, whatever the sums of decimals leave over.
@@ -269,8 +283,8 @@ void TCostAve1::showFor(int row)
     m_holding.list = m_shownList ? m_shownList() : QString();
     if (!m_holding.list.trimmed().isEmpty())
         m_holding.ledger = Ledger::LedgerPath(m_globals.StockListsPath, m_holding.list);
-    FormShow();
     show();
+    FormShow(); // after show: the look must outlast the style's polish of a new window
     raise();
     activateWindow();
 }
@@ -294,9 +308,9 @@ void TCostAve1::InitColors()
         "           color: %5; border: none; spacing: 2px; padding: 2px; }"
         "QToolBar QToolButton { color: %5; border: 1px solid %4; border-radius: 3px; padding: 2px 4px;"
         "   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %6, stop:0.5 %7, stop:0.51 %6, stop:1 %7); }"
-        "QToolBar QToolButton:disabled { color: %4; }")
+        "QToolBar QToolButton:disabled { color: %8; }")
                       .arg(css(g.MainColor), css(g.MainTextColor), css(g.ToolbarColor), css(g.ToolbarColorTo),
-                           css(g.ButtonTextColor), css(g.ButtonColor), css(g.ButtonColorTo)));
+                           css(g.ButtonTextColor), css(g.ButtonColor), css(g.ButtonColorTo), faded(g.ButtonTextColor)));
     QFont f = font();
     f.setBold(g.BoldText);
     setFont(f);

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -157,23 +158,23 @@ void GridView::applyBase()
 {
     QPalette pal = palette();
     const QColor base = toQColor(m_color);
-    if (m_solidFill || m_colorTo == kNoColor) {
-        pal.setColor(QPalette::Base, base);
-    } else {
-        // Relative to the viewport, so partial repaints join up into one gradient.
-        QLinearGradient g(0, 0, 0, 1);
-        g.setCoordinateMode(QGradient::StretchToDeviceMode);
-        g.setColorAt(0, base);
-        g.setColorAt(1, toQColor(m_colorTo));
-        pal.setBrush(QPalette::Base, QBrush(g));
-    }
+    pal.setColor(QPalette::Base, base);
     pal.setColor(QPalette::AlternateBase, base);
     setPalette(pal);
-    // A style sheet above the view gives the viewport a palette of its own.
-    QPalette inner = viewport()->palette();
-    inner.setBrush(QPalette::Base, pal.brush(QPalette::Base));
-    viewport()->setPalette(inner);
     viewport()->update();
+}
+
+void GridView::paintEvent(QPaintEvent *event)
+{
+    if (!m_solidFill && m_color != kNoColor && m_colorTo != kNoColor) {
+        // Painted here rather than through the palette, which a style sheet above may replace.
+        QPainter painter(viewport());
+        QLinearGradient g(0, 0, 0, viewport()->height());
+        g.setColorAt(0, toQColor(m_color));
+        g.setColorAt(1, toQColor(m_colorTo));
+        painter.fillRect(event->rect(), g);
+    }
+    QTableView::paintEvent(event);
 }
 
 void GridView::setGridLines(bool horizontal, bool vertical)

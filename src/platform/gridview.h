@@ -39,6 +39,9 @@ public:
     // Makes (col, row) of the grid current and scrolls it into view.
     void focusCell(int col, int row);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 signals:
     void cellButtonClicked(int col, int row);
     void cellClicked(int col, int row);
