@@ -84,6 +84,7 @@ TVantori1::TVantori1(PlatformServices services, const QString &programFolder, QW
     connect(Timer1, &QTimer::timeout, this, [this] { handler([this] { Timer1Timer(); }); });
 
     buildCentral();
+    connectCellEvents();
     connectQuotes();
     buildActions();
     buildMenus();
@@ -241,10 +242,14 @@ bool TVantori1::listReadable(const QString &path)
 
 void TVantori1::ReadStockList()
 {
+    const QString path = resolveListPath(CurrentListPath);
+    bool read = false;
     {
         QScopedValueRollback<int> loading(m_loading, m_loading + 1);
-        StockListFile::readInto(m_grid, resolveListPath(CurrentListPath), MergeMode, Globals().GridColor);
+        read = StockListFile::readInto(m_grid, path, MergeMode, Globals().GridColor);
     }
+    if (!MergeMode)
+        m_shownList = read ? QFileInfo(path).fileName() : QString();
     // Lines appended by a merge are not in any file yet.
     setWindowModified(MergeMode);
     updateCaption();
@@ -335,6 +340,7 @@ void TVantori1::TNewBtnClick()
     setGridBackground();
     CurrentListPath.clear();
     CurrentListName.clear();
+    m_shownList.clear();
     setWindowModified(false);
     updateCaption();
     ReferenceTotal = 0.0;

@@ -30,6 +30,7 @@ class TGrProLos1;
 class TPieChrt1;
 class TPrntAveC1;
 class TPrntStck1;
+class TCostAve1;
 
 // The desktop services the main window reaches; tests hand in scripted ones.
 struct PlatformServices {
@@ -220,4 +221,21 @@ private:
     std::unique_ptr<ReportCanvas> m_reportCanvas;
     QPointer<TPrntStck1> m_prntStck1;
     QPointer<TPrntAveC1> m_prntAveC1;
+
+    // ---- Cost averaging: the Purchases button, the grid's looks, the quote page, merging.
+public:
+    void StringGrid1ClickCell(int col, int row);
+    void StringGrid1SelectCell(int col, int row);
+    void StringGrid1DblClickCell(int col, int row);
+    void StringGrid1ButtonClick();
+    void TMergeBtnClick();
+    void MergeLedgers();
+    // File name of the stock list the grid shows (a merge adds to it); empty for none.
+    QString shownListName() const { return m_shownList; }
+    TCostAve1 *costAverageWindow() const;
+
+private:
+    void connectCellEvents();
+    QString m_shownList;
+    QPointer<TCostAve1> m_costAve;
 };

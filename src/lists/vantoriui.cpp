@@ -35,7 +35,7 @@ void TVantori1::buildActions()
         {"OpenStockList1", "Open Stock List", "open", QKeySequence(Qt::CTRL | Qt::Key_O), nullptr, &TVantori1::TOpenBtnClick},
         {"AddStocksorFundstoAccount1", "Save Stock List", "save", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr, &TVantori1::TSaveBtnClick},
         {"CreateNewStockList1", "Create New Stock List", "new", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr, &TVantori1::TNewBtnClick},
-        {"MergeStockLists1", "Merge Stock Lists", "merge", QKeySequence(Qt::CTRL | Qt::Key_M), nullptr, nullptr},
+        {"MergeStockLists1", "Merge Stock Lists", "merge", QKeySequence(Qt::CTRL | Qt::Key_M), nullptr, &TVantori1::TMergeBtnClick},
         {"Exit1", "Exit", "exit", QKeySequence(Qt::Key_F12), nullptr, &TVantori1::Exit1Click},
         // Edit menu
         {"Cut1", "Cut", "cut", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr, &TVantori1::Cut1Click},
@@ -61,7 +61,7 @@ void TVantori1::buildActions()
         {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), "Delete Row From Grid", &TVantori1::TDeleteBtnClick},
         {"TRunBtn", "Get Quotes", "getquotes", QKeySequence(Qt::Key_F5), nullptr, &TVantori1::TRunBtnClick},
         {"TPrintBtn", "Print", "print", QKeySequence(), "Print current Stock List", &TVantori1::PrintcurrentStockList1Click},
-        {"TMergeBtn", "Merge", "merge", QKeySequence(), "Merge Stock Lists", nullptr},
+        {"TMergeBtn", "Merge", "merge", QKeySequence(), "Merge Stock Lists", &TVantori1::TMergeBtnClick},
         {"TUpBtn", "Move Up", "up", QKeySequence(), "Move Highlighted Stock Up one", &TVantori1::TUpBtnClick},
         {"TDownBtn", "Move Down", "down", QKeySequence(), "Move Highlighted Stock Down one", &TVantori1::TDownBtnClick},
         {"TCalcBtn", "Recalculate (Last Save)", "calc", QKeySequence(), "Recalculate Totals using  Last Save Difference", &TVantori1::TCalcBtnClick},

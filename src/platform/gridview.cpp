@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -134,16 +135,12 @@ GridView::~GridView()
 
 void GridView::setGridColors(ColorValue color, ColorValue colorTo, ColorValue textColor)
 {
+    m_color = color;
+    m_colorTo = colorTo;
     m_cellColor = toQColor(color);
     m_selectionColor = toQColor(colorTo);
     m_lineColor = toQColor(textColor);
-    QLinearGradient background(0, 0, 0, 1);
-    background.setCoordinateMode(QGradient::ObjectBoundingMode);
-    background.setColorAt(0, m_cellColor);
-    background.setColorAt(1, m_selectionColor);
     QPalette pal = palette();
-    pal.setBrush(QPalette::Base, QBrush(background));
-    pal.setColor(QPalette::AlternateBase, m_cellColor);
     pal.setColor(QPalette::Text, m_lineColor);
     pal.setColor(QPalette::Highlight, m_selectionColor);
     pal.setColor(QPalette::HighlightedText, m_lineColor);
@@ -156,7 +153,43 @@ void GridView::setGridColors(ColorValue color, ColorValue colorTo, ColorValue te
         if (QWidget *holder = indexWidget(m_buttonIndex))
             if (auto *button = holder->findChild<QPushButton *>())
                 colorCellButton(button);
+    applyBase();
+}
+
+void GridView::setSolidFill(bool solid)
+{
+    if (solid == m_solidFill)
+        return;
+    m_solidFill = solid;
+    applyBase();
+}
+
+QColor GridView::gridColor() const
+{
+    return m_color == kNoColor ? palette().color(QPalette::Base) : toQColor(m_color);
+}
+
+void GridView::applyBase()
+{
+    QPalette pal = palette();
+    const QColor base = toQColor(m_color);
+    pal.setColor(QPalette::Base, base);
+    pal.setColor(QPalette::AlternateBase, base);
+    setPalette(pal);
     viewport()->update();
+}
+
+void GridView::paintEvent(QPaintEvent *event)
+{
+    if (!m_solidFill && m_color != kNoColor && m_colorTo != kNoColor) {
+        // Painted here rather than through the palette, which a style sheet above may replace.
+        QPainter painter(viewport());
+        QLinearGradient g(0, 0, 0, viewport()->height());
+        g.setColorAt(0, toQColor(m_color));
+        g.setColorAt(1, toQColor(m_colorTo));
+        painter.fillRect(event->rect(), g);
+    }
+    QTableView::paintEvent(event);
 }
 
 void GridView::setGridLines(bool horizontal, bool vertical)

@@ -28,6 +28,12 @@ public:
     QColor selectionColor() const { return m_selectionColor; }
     QColor lineColor() const { return m_lineColor; }
     void setGridLines(bool horizontal, bool vertical);
+    // Cells without colours of their own: filled with the grid colour (solid), or left
+    // unfilled so the grid's background shows, a vertical gradient from the grid colour
+    // to its end colour.
+    void setSolidFill(bool solid);
+    bool solidFill() const { return m_solidFill; }
+    QColor gridColor() const;
     bool horizontalLines() const { return m_hLines; }
     bool verticalLines() const { return m_vLines; }
     int lineWidth() const { return m_hLines || m_vLines ? 1 : 0; }
@@ -41,6 +47,9 @@ public:
     // Makes (col, row) of the grid current and scrolls it into view.
     void focusCell(int col, int row);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 signals:
     void cellButtonClicked(int col, int row);
     void cellClicked(int col, int row);
@@ -50,6 +59,7 @@ private:
     void syncCurrentFromGrid();
     void syncButton();
     void colorCellButton(QPushButton *button) const;
+    void applyBase();
 
     GridModel *m_grid;
     GridTableModel *m_table;
@@ -60,5 +70,8 @@ private:
     QColor m_lineColor;
     bool m_hLines = false;
     bool m_vLines = false;
+    bool m_solidFill = true;
+    ColorValue m_color = kNoColor;
+    ColorValue m_colorTo = kNoColor;
     QPersistentModelIndex m_buttonIndex;
 };

@@ -1,0 +1,492 @@
+#include "costavg/costaver.h"
+
+#include "costavg/averagecost.h"
+#include "costavg/ledger.h"
+#include "lists/gridtext.h"
+#include "platform/errorguard.h"
+#include "platform/gridtablemodel.h"
+#include "platform/gridview.h"
+#include "platform/prompts.h"
+#include "platform/qtcolors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+const char *const kHeadings[5] = {"Trans. Type", "Date", "Quantity", "Price", "Extension"};
+const int kWidths[5] = {102, 86, 85, 84, 124};
+
+// Editors of one column; cells are drawn as every other grid cell is.
+class EditorDelegate : public QStyledItemDelegate {
+public:
+    EditorDelegate(GridView *view, const TGlobals &globals)
+        : QStyledItemDelegate(view), m_view(view), m_globals(globals) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        m_view->itemDelegate()->paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_view->itemDelegate()->sizeHint(option, index);
+    }
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        // A narrow column must not cut the date or the type off while it is edited.
+        QRect r = option.rect;
+        r.setWidth(std::max(r.width(), editor->sizeHint().width()));
+        editor->setGeometry(r);
+    }
+
+protected:
+    void colour(QWidget *editor) const
+    {
+        QPalette pal = editor->palette();
+        for (auto role : {QPalette::Base, QPalette::Button, QPalette::Window})
+            pal.setColor(role, toQColor(m_globals.GridColor));
+        for (auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            pal.setColor(role, toQColor(m_globals.GridTextColor));
+        editor->setPalette(pal);
+        editor->setAutoFillBackground(true);
+        QFont f = editor->font();
+        f.setBold(m_globals.BoldText);
+        editor->setFont(f);
+    }
+
+    GridView *m_view;
+    const TGlobals &m_globals;
+};
+
+// The transaction type: a list that takes only its own items.
+class TypeDelegate : public EditorDelegate {
+public:
+    using EditorDelegate::EditorDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setAccessibleName(QStringLiteral("Trans. Type"));
+        box->addItems({CostAverage::kPurchase, CostAverage::kSell});
+        box->setEditable(false);
+        colour(box);
+        auto *self = const_cast<TypeDelegate *>(this);
+        QObject::connect(box, &QComboBox::activated, box, [self, box] {
+            emit self->commitData(box);
+            emit self->closeEditor(box);
+        });
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        if (box->currentIndex() >= 0)
+            model->setData(index, box->currentText(), Qt::EditRole);
+    }
+};
+
+// The date: a date editor with a calendar that writes the user's short date format.
+class DateDelegate : public EditorDelegate {
+public:
+    using EditorDelegate::EditorDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *edit = new QDateEdit(parent);
+        edit->setAccessibleName(QStringLiteral("Date"));
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(CostAverage::dateFormat());
+        colour(edit);
+        return edit;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const auto date = CostAverage::parseDate(index.data(Qt::EditRole).toString());
+        static_cast<QDateEdit *>(editor)->setDate(date ? *date : QDate::currentDate());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, CostAverage::formatDate(static_cast<QDateEdit *>(editor)->date()), Qt::EditRole);
+    }
+};
+
+QString css(ColorValue v)
+{
+    return toQColor(v).name();
+}
+
+// A disabled caption: the caption colour, half see-through.
+QString faded(ColorValue v)
+{
+    const QColor c = toQColor(v);
+    return QStringLiteral("rgba(%1, %2, %3, 110)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+// Quantities the user sees as equal are equal, whatever the sums of decimals leave over.
+bool sameQuantity(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+} // namespace
+
+TCostAve1::TCostAve1(Prompts &prompts, GridModel &holdings, const TGlobals &globals,
+                     std::function<QString()> shownList, QWidget *parent)
+    : QMainWindow(parent), m_prompts(prompts), m_holdings(holdings), m_globals(globals),
+      m_shownList(std::move(shownList))
+{
+    setObjectName(QStringLiteral("CostAve1"));
+    setWindowFlag(Qt::Tool);
+    setWindowTitle(QStringLiteral("Cost Average Purchases / Sales"));
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
+
+    for (int c = 0; c < 5; ++c)
+        m_rows.setCell(c, 0, QString::fromLatin1(kHeadings[c]));
+    StringGrid1 = new GridView(&m_rows, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setAccessibleName(QStringLiteral("Purchases and Sales"));
+    StringGrid1->tableModel()->setRightAlignedColumns({2, 3, 4});
+    StringGrid1->setItemDelegateForColumn(CostAverage::kType, new TypeDelegate(StringGrid1, m_globals));
+    StringGrid1->setItemDelegateForColumn(CostAverage::kDate, new DateDelegate(StringGrid1, m_globals));
+    for (int c = 0; c < 5; ++c)
+        StringGrid1->setColumnWidth(c, kWidths[c]);
+    StringGrid1->horizontalHeader()->setStretchLastSection(true);
+    setCentralWidget(StringGrid1);
+
+    buildActions();
+
+    // Records not yet in the ledger show in the caption, as unsaved lists do.
+    connect(&m_rows, &GridModel::cellChanged, this, [this](int, int row) {
+        if (!m_loading && row > 0)
+            setWindowModified(true);
+    });
+    connect(&m_rows, &GridModel::rowCountChanged, this, [this] {
+        if (!m_loading)
+            setWindowModified(true);
+    });
+    resize(502, 314);
+}
+
+TCostAve1::~TCostAve1()
+{
+    // The view reads the rows, a member that goes before the child widgets do.
+    delete StringGrid1;
+    StringGrid1 = nullptr;
+}
+
+template <typename F>
+bool TCostAve1::handler(F &&f)
+{
+    return guarded(m_prompts, std::forward<F>(f));
+}
+
+void TCostAve1::buildActions()
+{
+    struct Command {
+        const char *name;
+        const char *text;
+        const char *iconName;
+        QKeySequence shortcut;
+        void (TCostAve1::*run)();
+    };
+    const Command commands[] = {
+        {"Exit1", "Exit", "exit", QKeySequence(Qt::Key_F12), &TCostAve1::Exit1Click},
+        {"Cut1", "&Cut", "cut", QKeySequence(Qt::CTRL | Qt::Key_X), &TCostAve1::Cut1Click},
+        {"Copy1", "&Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C), &TCostAve1::Copy1Click},
+        {"Paste1", "&Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TCostAve1::Paste1Click},
+        {"TAddBtn", "Add Row", "addrow", QKeySequence(), &TCostAve1::TAddBtnClick},
+        {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), &TCostAve1::TDeleteBtnClick},
+        {"TCalcBtn", "Calculate", "calc", QKeySequence(), &TCostAve1::TCalcBtnClick},
+        {"TSaveBtn", "Save", "save", QKeySequence(), &TCostAve1::TSaveBtnClick},
+        {"THelpBtn", "Help", "help", QKeySequence(), nullptr},
+    };
+    for (const Command &c : commands) {
+        auto *a = new QAction(QString::fromLatin1(c.text), this);
+        a->setObjectName(QString::fromLatin1(c.name));
+        a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(c.iconName))));
+        if (!c.shortcut.isEmpty()) {
+            a->setShortcut(c.shortcut);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        if (c.run) {
+            const auto run = c.run;
+            connect(a, &QAction::triggered, this, [this, run] { handler([this, run] { (this->*run)(); }); });
+        }
+        addAction(a);
+    }
+    // Help comes with the help viewer; until then the button says where it would go.
+    QAction *help = action(QStringLiteral("THelpBtn"));
+    connect(help, &QAction::triggered, this, [this] { emit helpRequested(helpPage()); });
+    help->setEnabled(false);
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(action(QStringLiteral("Exit1")));
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    for (const char *name : {"Cut1", "Copy1", "Paste1"})
+        edit->addAction(action(QString::fromLatin1(name)));
+
+    QToolBar *bar = addToolBar(QStringLiteral("Tool Bar"));
+    bar->setObjectName(QStringLiteral("AdvToolBar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto add = [this, bar](const char *name) {
+        QAction *a = action(QString::fromLatin1(name));
+        bar->addAction(a);
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a))) {
+            button->setObjectName(QString::fromLatin1(name));
+            button->setAccessibleName(a->text());
+        }
+    };
+    add("TAddBtn");
+    add("TDeleteBtn");
+    bar->addSeparator();
+    add("TCalcBtn");
+    add("TSaveBtn");
+    bar->addSeparator();
+    add("THelpBtn");
+}
+
+QAction *TCostAve1::action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+void TCostAve1::showFor(int row)
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    m_holding = Holding();
+    m_holding.row = row;
+    m_holding.symbol = m_holdings.cell(GridText::kSymbol, row);
+    m_holding.name = m_holdings.cell(GridText::kStockName, row);
+    m_holding.list = m_shownList ? m_shownList() : QString();
+    if (!m_holding.list.trimmed().isEmpty())
+        m_holding.ledger = Ledger::LedgerPath(m_globals.StockListsPath, m_holding.list);
+    show();
+    FormShow(); // after show: the look must outlast the style's polish of a new window
+    raise();
+    activateWindow();
+}
+
+void TCostAve1::FormShow()
+{
+    if (QWidget *main = parentWidget())
+        move(main->frameGeometry().x() + main->frameGeometry().width() - 495, 10);
+    setWindowTitle(QStringLiteral("Cost Average Purchases/Sales for: ") + m_holding.symbol + QLatin1Char(' ')
+                   + m_holding.name + QStringLiteral("[*]"));
+    InitColors();
+    handler([this] { loadLedger(); });
+}
+
+void TCostAve1::InitColors()
+{
+    const TGlobals &g = m_globals;
+    setStyleSheet(QStringLiteral(
+        "QMainWindow { background: %1; color: %2; }"
+        "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:1 %4);"
+        "           color: %5; border: none; spacing: 2px; padding: 2px; }"
+        "QToolBar QToolButton { color: %5; border: 1px solid %4; border-radius: 3px; padding: 2px 4px;"
+        "   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %6, stop:0.5 %7, stop:0.51 %6, stop:1 %7); }"
+        "QToolBar QToolButton:disabled { color: %8; }")
+                      .arg(css(g.MainColor), css(g.MainTextColor), css(g.ToolbarColor), css(g.ToolbarColorTo),
+                           css(g.ButtonTextColor), css(g.ButtonColor), css(g.ButtonColorTo), faded(g.ButtonTextColor)));
+    QFont f = font();
+    f.setBold(g.BoldText);
+    setFont(f);
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w != StringGrid1->horizontalHeader())
+            w->setFont(f);
+
+    StringGrid1->setGridColors(g.GridColor, g.GridColorTo, g.GridTextColor);
+    StringGrid1->setSolidFill(false);
+    QPalette header = StringGrid1->horizontalHeader()->palette();
+    header.setColor(QPalette::Button, toQColor(g.GridColor));
+    header.setColor(QPalette::ButtonText, toQColor(g.GridTextColor));
+    StringGrid1->horizontalHeader()->setPalette(header);
+    const bool both = g.GridLines || (g.HorzGridLines && g.VertGridLines);
+    StringGrid1->setGridLines(both || g.HorzGridLines, both || g.VertGridLines);
+}
+
+void TCostAve1::loadLedger()
+{
+    m_loading = true;
+    m_rows.setRowCount(1);
+    m_rows.clearRow(1);
+    for (int c = 0; c < 5; ++c)
+        m_rows.setCell(c, 0, QString::fromLatin1(kHeadings[c]));
+    m_onDisk.clear();
+    setWindowModified(false);
+    Ledger::Contents contents;
+    QString error;
+    const bool read = m_holding.ledger.isEmpty()
+                   || Ledger::ReadLedger(m_holding.ledger, m_holding.symbol, &contents, &error);
+    if (read) {
+        m_onDisk = contents.rows;
+        appendRows(contents.rows);
+    }
+    m_loading = false;
+    if (!read)
+        throw AppError(error);
+}
+
+QList<QStringList> TCostAve1::rowTexts() const
+{
+    QList<QStringList> rows;
+    for (int r = 1; r < m_rows.rowCount(); ++r)
+        rows << m_rows.rowTexts(r);
+    return rows;
+}
+
+void TCostAve1::appendRows(const QList<QStringList> &rows)
+{
+    for (const QStringList &r : rows) {
+        const int row = m_rows.rowCount();
+        m_rows.setRowCount(row + 1);
+        for (int c = 0; c < 5; ++c)
+            m_rows.setCell(c, row, r.value(c));
+    }
+}
+
+void TCostAve1::TAddBtnClick()
+{
+    m_rows.setRowCount(m_rows.rowCount() + 1);
+    StringGrid1->focusCell(0, m_rows.rowCount() - 1);
+    StringGrid1->setFocus();
+}
+
+void TCostAve1::TDeleteBtnClick()
+{
+    const int last = m_rows.rowCount() - 1;
+    const int r = m_rows.currentRow();
+    if (last < 1 || r < 1)
+        return;
+    for (int k = r; k < last; ++k)
+        for (int c = 0; c < 5; ++c)
+            m_rows.setCell(c, k, m_rows.cell(c, k + 1));
+    m_rows.clearRow(last);
+    m_rows.setRowCount(last);
+}
+
+void TCostAve1::TCalcBtnClick()
+{
+    CostAverage::CalculateRows(m_rows);
+}
+
+void TCostAve1::TSaveBtnClick()
+{
+    if (m_holding.ledger.isEmpty())
+        throw AppError(QStringLiteral("You must Save the New Stock List with a New Name before Dollar Cost Averaging."));
+    CostAverage::CalculateRows(m_rows);
+    // Read again: a merge may have added records since the window was shown.
+    Ledger::Contents contents;
+    QString error;
+    if (!Ledger::ReadLedger(m_holding.ledger, m_holding.symbol, &contents, &error))
+        throw AppError(error);
+    appendRows(Ledger::rowsAddedSince(m_onDisk, contents.rows));
+    contents.rows = rowTexts();
+    if (!Ledger::WriteLedger(m_holding.ledger, m_holding.symbol, contents, &error))
+        throw AppError(error);
+    m_onDisk = contents.rows;
+    setWindowModified(false);
+}
+
+int TCostAve1::currentHoldingRow() const
+{
+    if ((m_shownList ? m_shownList() : QString()) != m_holding.list)
+        return -1;
+    if (m_holding.row > 0 && m_holding.row < m_holdings.rowCount()
+        && m_holdings.cell(GridText::kSymbol, m_holding.row) == m_holding.symbol)
+        return m_holding.row;
+    // Rows moved meanwhile: the holding is the row that carries its symbol.
+    for (int r = 1; r < m_holdings.rowCount(); ++r)
+        if (m_holdings.cell(GridText::kSymbol, r) == m_holding.symbol)
+            return r;
+    return -1;
+}
+
+void TCostAve1::FormClose()
+{
+    const int last = m_rows.rowCount() - 1;
+    if (isWindowModified() || m_rows.cell(CostAverage::kExtension, last).isEmpty()) {
+        if (m_prompts.question(QStringLiteral("Do You want to Save the Dollar Cost Averaging For - ")
+                               + m_holding.name + QStringLiteral("?")))
+            TSaveBtnClick();
+    }
+    const std::optional<CostAverage::Result> result = CostAverage::CloseComputation(m_rows);
+    if (!result)
+        return;
+    const int row = currentHoldingRow();
+    if (row < 0) {
+        m_prompts.error(QStringLiteral("The stock list shown no longer holds %1 from the list the purchases were "
+                                       "opened for: its quantity and average cost were left as they were.")
+                            .arg(m_holding.symbol));
+        return;
+    }
+    QString quantity = m_holdings.cell(GridText::kQuantity, row);
+    if (quantity.isEmpty() || quantity == m_holdings.cell(GridText::kSymbol, row)) {
+        quantity = QStringLiteral("0.00");
+        m_holdings.setCell(GridText::kQuantity, row, quantity);
+    }
+    const double shown = GridText::StrToFloat(GridText::StripCommas(quantity));
+    if (!sameQuantity(shown, result->netQuantity)
+        && m_prompts.question(QStringLiteral("Do You want to Update the Stock List File Quantity - ") + quantity
+                              + QStringLiteral(" with ") + CostAverage::formatGeneral(result->netQuantity)
+                              + QStringLiteral("?")))
+        m_holdings.setCell(GridText::kQuantity, row, CostAverage::formatQuantity(result->netQuantity));
+    if (result->averageCost)
+        m_holdings.setCell(GridText::kAveCost, row, CostAverage::formatQuantity(*result->averageCost));
+}
+
+void TCostAve1::closeEvent(QCloseEvent *event)
+{
+    if (handler([this] { FormClose(); }))
+        event->accept();
+    else
+        event->ignore(); // the message said what to mend; the records stay on screen
+}
+
+void TCostAve1::Exit1Click()
+{
+    close();
+}
+
+void TCostAve1::Copy1Click()
+{
+    QGuiApplication::clipboard()->setText(m_rows.selectionText());
+}
+
+void TCostAve1::Cut1Click()
+{
+    Copy1Click();
+    if (m_rows.currentRow() < 1)
+        return; // the heading stays
+    m_rows.setCell(m_rows.currentCol(), m_rows.currentRow(), QString());
+}
+
+void TCostAve1::Paste1Click()
+{
+    const QRect pasted = m_rows.pasteText(QGuiApplication::clipboard()->text());
+    if (pasted.isValid())
+        m_rows.setSelection(pasted);
+}

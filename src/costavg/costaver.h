@@ -1,0 +1,82 @@
+#pragma once
+#include "app/globals.h"
+#include "platform/gridmodel.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+class GridView;
+class Prompts;
+class QAction;
+
+// The purchases and sales of one holding: shown from the holding's "Purchases" button,
+// kept in the stock list's ledger, and on closing turned into the holding's quantity
+// and average cost. It keeps to the holding, list and ledger it was shown for, whatever
+// the main window shows meanwhile.
+class TCostAve1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // `holdings` is the main window's grid; `shownList` gives the file name of the stock
+    // list it shows now (empty when it shows none).
+    TCostAve1(Prompts &prompts, GridModel &holdings, const TGlobals &globals,
+              std::function<QString()> shownList, QWidget *parent = nullptr);
+    ~TCostAve1() override;
+
+    // Shows the purchases of holdings row `row`. A window already shown is only brought
+    // to the front: nothing is reloaded.
+    void showFor(int row);
+
+    GridModel &grid() { return m_rows; }
+    GridView *StringGrid1 = nullptr;
+    QAction *action(const QString &objectName) const;
+    // The ledger the window reads and writes; empty when the list has no file yet.
+    QString ledgerPath() const { return m_holding.ledger; }
+    int holdingRow() const { return m_holding.row; }
+
+    void TAddBtnClick();
+    void TDeleteBtnClick();
+    void TCalcBtnClick();
+    void TSaveBtnClick();
+    void Exit1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+
+    static QString helpPage() { return QStringLiteral("enter_and_maintain_cost averaging.htm"); }
+
+signals:
+    void helpRequested(const QString &page);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Holding {
+        int row = 0;
+        QString symbol;
+        QString name;
+        QString list;   // file name of the stock list; empty when it has no file
+        QString ledger; // empty with the list
+    };
+
+    void buildActions();
+    void FormShow();
+    void InitColors();
+    void loadLedger();
+    void FormClose();
+    // The holdings row of the holding, -1 when the main window no longer shows it.
+    int currentHoldingRow() const;
+    QList<QStringList> rowTexts() const;
+    void appendRows(const QList<QStringList> &rows);
+    template <typename F> bool handler(F &&f);
+
+    Prompts &m_prompts;
+    GridModel &m_holdings;
+    const TGlobals &m_globals;
+    std::function<QString()> m_shownList;
+    GridModel m_rows{5, 1};
+    Holding m_holding;
+    QList<QStringList> m_onDisk; // the holding's rows as the ledger held them at load or save
+    bool m_loading = false;
+};

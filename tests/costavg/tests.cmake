@@ -1,0 +1,3 @@
+vantori_add_test(tst_averagecost CORE tst_averagecost.cpp)
+vantori_add_test(tst_ledger CORE tst_ledger.cpp)
+vantori_add_test(tst_costaver GUI tst_costaver.cpp)

@@ -1,0 +1,588 @@
+// The purchases window of a holding, driven from the main window's "Purchases" button:
+// its rows, the ledger it saves and the quantity and average cost it writes back.
+#include "support/files.h"
+#include "support/windowfixture.h"
+
+#include "costavg/costaver.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+const QByteArray kOther = "AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00\r\n";
+
+// Main.Stk: ABC (quantity `abcQuantity`), then XYZ, shown at start-up.
+struct Setup {
+    QString abcQuantity = QStringLiteral("100");
+    QByteArray ledger; // Main.Sdt; none when empty
+};
+
+QByteArray ledgerLines(const QStringList &lines)
+{
+    return WindowFixture::crlf(lines);
+}
+
+Rows rowsOf(GridModel &grid)
+{
+    Rows out;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        out << grid.rowTexts(r);
+    return out;
+}
+
+QString plainCaption(const QWidget *w)
+{
+    return w->windowTitle().remove(QStringLiteral("[*]"));
+}
+
+} // namespace
+
+class TestCostAver : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void firstPurchaseThroughTheEditors();
+    void showsTheSymbolsRecordsOfEveryRun();
+    void sellGetsItsMinus_data();
+    void sellGetsItsMinus();
+    void closeWritesBack_data();
+    void closeWritesBack();
+    void closeRightAfterAddingAsksToSave_data();
+    void closeRightAfterAddingAsksToSave();
+    void rowWithoutDateKeepsTheWindowOpen();
+    void badInput_data();
+    void badInput();
+    void onlySalesChangeNothing();
+    void deleteRows();
+    void cutCopiesTheRangeAndEmptiesTheCurrentCell();
+    void pasteFillsRows();
+    void listWithoutFileRefusesToSave();
+    void keepsToItsHoldingWhenAnotherIsClicked();
+    void writesNothingIntoAnotherList();
+    void saveKeepsRecordsAddedMeanwhile();
+    void showingAgainOnlyRaises();
+    void helpButtonWaitsForHelp();
+
+private:
+    TVantori1 &start(WindowFixture &f, const Setup &s = Setup());
+    static QString ledgerPath(WindowFixture &f) { return f.listsFolder() + QStringLiteral("/Main.Sdt"); }
+    // Clicks the Ave. Cost cell of `row`, then the "Purchases" button it gets.
+    static TCostAve1 *openPurchases(TVantori1 &w, int row);
+    static void clickCell(GridView *view, int col, int row);
+    // Fills a data row as a user would: type and date through their editors, the rest typed.
+    static void enterRow(TCostAve1 *c, int row, const QString &type, const QDate &date, const QString &quantity,
+                         const QString &price);
+    static void addRow(TCostAve1 *c, const QString &type, const QDate &date, const QString &quantity,
+                       const QString &price)
+    {
+        c->action(QStringLiteral("TAddBtn"))->trigger();
+        enterRow(c, c->grid().rowCount() - 1, type, date, quantity, price);
+    }
+};
+
+TVantori1 &TestCostAver::start(WindowFixture &f, const Setup &s)
+{
+    const QByteArray list = WindowFixture::crlf(QList<QByteArray>{
+        WindowFixture::line({"ABC", "ABC Industries", "10.00", s.abcQuantity, "27.10", "2,710.00", "2,550.00"}),
+        WindowFixture::line({"XYZ", "XYZ Growth Fund", "12.00", "1,000", "11.75", "11,750.00", "12,000.00"})});
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Main.Stk"), list);
+    if (!s.ledger.isEmpty())
+        WindowFixture::write(ledgerPath(f), s.ledger);
+    f.writeOptions(WindowFixture::options(QStringLiteral("Main.Stk"), f.listsFolder()));
+    TVantori1 &w = f.start();
+    return w;
+}
+
+void TestCostAver::clickCell(GridView *view, int col, int row)
+{
+    const QModelIndex i = view->model()->index(row - 1, col);
+    view->scrollTo(i);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(i).center());
+}
+
+TCostAve1 *TestCostAver::openPurchases(TVantori1 &w, int row)
+{
+    clickCell(w.StringGrid1, 2, row);
+    QWidget *holder = w.StringGrid1->indexWidget(w.StringGrid1->model()->index(row - 1, 2));
+    auto *button = holder ? holder->findChild<QPushButton *>() : nullptr;
+    if (!button || button->text() != QLatin1String("Purchases"))
+        return nullptr;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return w.costAverageWindow();
+}
+
+void TestCostAver::enterRow(TCostAve1 *c, int row, const QString &type, const QDate &date,
+                            const QString &quantity, const QString &price)
+{
+    GridView *view = c->StringGrid1;
+    auto editorOf = [view](int col, int row) {
+        const QModelIndex i = view->model()->index(row - 1, col);
+        view->setCurrentIndex(i);
+        view->edit(i);
+        return view->indexWidget(i);
+    };
+    if (!type.isEmpty()) {
+        auto *box = qobject_cast<QComboBox *>(editorOf(0, row));
+        QVERIFY(box);
+        QCOMPARE(box->count(), 2);
+        box->setCurrentIndex(box->findText(type));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!view->indexWidget(view->model()->index(row - 1, 0))); // committed
+    }
+    if (date.isValid()) {
+        auto *edit = qobject_cast<QDateEdit *>(editorOf(1, row));
+        QVERIFY(edit);
+        edit->setDate(date);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(!view->indexWidget(view->model()->index(row - 1, 1)));
+    }
+    for (const auto &[col, text] : {std::pair{2, quantity}, std::pair{3, price}}) {
+        auto *line = qobject_cast<QLineEdit *>(editorOf(col, row));
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!view->indexWidget(view->model()->index(row - 1, col)));
+    }
+}
+
+void TestCostAver::firstPurchaseThroughTheEditors()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"), kOther});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    QVERIFY(c->isVisible());
+    QCOMPARE(plainCaption(c), "Cost Average Purchases/Sales for: ABC ABC Industries");
+    QCOMPARE(c->grid().rowCount(), 1);
+    QCOMPARE(c->grid().rowTexts(0), QStringList({"Trans. Type", "Date", "Quantity", "Price", "Extension"}));
+
+    c->action(QStringLiteral("TAddBtn"))->trigger();
+    QCOMPARE(c->grid().rowCount(), 2);
+    QCOMPARE(c->grid().currentRow(), 1);
+    QCOMPARE(c->grid().currentCol(), 0);
+    QVERIFY(c->isWindowModified());
+    enterRow(c, 1, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("100"), QStringLiteral("25.50"));
+    c->action(QStringLiteral("TCalcBtn"))->trigger();
+    QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "3/15/2006", "100", "25.50", "2,550.00"}}));
+    QCOMPARE(readBytes(ledgerPath(f)), kOther);
+
+    c->action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(readBytes(ledgerPath(f)), kOther + "ABC|@|Purchase|@|3/15/2006|@|100|@|25.50|@|2,550.00\r\n");
+    QVERIFY(!c->isWindowModified());
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestCostAver::showsTheSymbolsRecordsOfEveryRun()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"),
+                             ledgerLines({"abc|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                                          "XYZ|@|Purchase|@|1/11/2006|@|5|@|2.00|@|10.00",
+                                          "ABC|@|Sell|@|2/10/2006|@|-40|@|12.00|@|-480.00"})});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "1/10/2006", "100", "10.00", "1,000.00"},
+                                      {"Sell", "2/10/2006", "-40", "12.00", "-480.00"}}));
+    QVERIFY(!c->isWindowModified());
+
+    // Saved back as one run under the holding's spelling, the other symbol's record kept.
+    c->action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(readBytes(ledgerPath(f)), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                                                   "ABC|@|Sell|@|2/10/2006|@|-40|@|12.00|@|-480.00",
+                                                   "XYZ|@|Purchase|@|1/11/2006|@|5|@|2.00|@|10.00"}));
+}
+
+void TestCostAver::sellGetsItsMinus_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Calculate") << "TCalcBtn";
+    QTest::newRow("Save") << "TSaveBtn";
+}
+
+void TestCostAver::sellGetsItsMinus()
+{
+    QFETCH(QString, command);
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    addRow(c, QStringLiteral("Sell"), QDate(2006, 4, 1), QStringLiteral("40"), QStringLiteral("12.50"));
+    c->action(command)->trigger();
+    QCOMPARE(rowsOf(c->grid()), Rows({{"Sell", "4/1/2006", "-40", "12.50", "-500.00"}}));
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestCostAver::closeWritesBack_data()
+{
+    QTest::addColumn<QString>("quantity"); // ABC's Quantity cell
+    QTest::addColumn<QByteArray>("ledger");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QString>("newQuantity");
+    QTest::addColumn<QString>("aveCost");
+
+    const QByteArray twoLots = ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                                            "ABC|@|Purchase|@|2/10/2006|@|100|@|20.00|@|2,000.00"});
+    const QByteArray withSale = twoLots + "ABC|@|Sell|@|3/10/2006|@|-50|@|25.00|@|-1,250.00\r\n";
+    const QString ask = QStringLiteral("Do You want to Update the Stock List File Quantity - %1 with %2?");
+
+    QTest::newRow("quantity updated") << "100" << twoLots << QList<bool>{true} << QStringList{ask.arg("100", "200")}
+                                      << "200" << "15";
+    QTest::newRow("quantity kept, cost written")
+        << "100" << twoLots << QList<bool>{false} << QStringList{ask.arg("100", "200")} << "100" << "15";
+    QTest::newRow("first in, first out") << "200" << withSale << QList<bool>{true}
+                                         << QStringList{ask.arg("200", "150")} << "150" << "16.667";
+    QTest::newRow("1,200 is 1200") << "1,200"
+                                   << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1200|@|10.00|@|12,000.00"})
+                                   << QList<bool>{} << QStringList{} << "1,200" << "10";
+    QTest::newRow("1,200 becomes 1,250")
+        << "1,200" << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1250|@|10.00|@|12,500.00"}) << QList<bool>{true}
+        << QStringList{ask.arg("1,200", "1250")} << "1,250" << "10";
+    QTest::newRow("empty quantity becomes 0.00")
+        << "" << twoLots << QList<bool>{false} << QStringList{ask.arg("0.00", "200")} << "0.00" << "15";
+    QTest::newRow("quantity reading as the symbol") << "ABC" << twoLots << QList<bool>{true}
+                                                   << QStringList{ask.arg("0.00", "200")} << "200" << "15";
+    QTest::newRow("sold out: cost left as it was")
+        << "100" << twoLots + "ABC|@|Sell|@|3/10/2006|@|-200|@|25.00|@|-5,000.00\r\n" << QList<bool>{true}
+        << QStringList{ask.arg("100", "0")} << "0" << "10.00";
+}
+
+void TestCostAver::closeWritesBack()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QByteArray, ledger);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(QString, newQuantity);
+    QFETCH(QString, aveCost);
+
+    WindowFixture f;
+    TVantori1 &w = start(f, {quantity, ledger});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    for (bool a : answers)
+        f.prompts.questionAnswers.enqueue(a);
+    c->action(QStringLiteral("Exit1"))->trigger();
+
+    QVERIFY(!c->isVisible());
+    QStringList asked;
+    for (const auto &m : std::as_const(f.prompts.messages)) {
+        asked << m.text;
+        QCOMPARE(m.caption, "Vantori");
+    }
+    QCOMPARE(asked, questions);
+    QCOMPARE(w.grid().cell(3, 1), newQuantity);
+    QCOMPARE(w.grid().cell(2, 1), aveCost);
+    QCOMPARE(w.grid().rowTexts(2).mid(0, 4), QStringList({"XYZ", "XYZ Growth Fund", "12.00", "1,000"}));
+    QCOMPARE(readBytes(ledgerPath(f)), ledger);
+}
+
+void TestCostAver::closeRightAfterAddingAsksToSave_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("Yes saves") << true;
+    QTest::newRow("No writes nothing") << false;
+}
+
+void TestCostAver::closeRightAfterAddingAsksToSave()
+{
+    QFETCH(bool, save);
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"), kOther});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("150"), QStringLiteral("25.50"));
+    QVERIFY(c->grid().cell(4, 1).isEmpty());
+    f.prompts.questionAnswers << save << true;
+    QVERIFY(c->close());
+
+    QCOMPARE(f.prompts.messages.size(), 2);
+    QCOMPARE(f.prompts.messages[0].text, "Do You want to Save the Dollar Cost Averaging For - ABC Industries?");
+    QCOMPARE(f.prompts.messages[0].caption, "Vantori");
+    QCOMPARE(f.prompts.messages[1].text, "Do You want to Update the Stock List File Quantity - 100 with 150?");
+    QCOMPARE(readBytes(ledgerPath(f)),
+             save ? kOther + "ABC|@|Purchase|@|3/15/2006|@|150|@|25.50|@|3,825.00\r\n" : kOther);
+    // The unsaved row counts all the same.
+    QCOMPARE(w.grid().cell(3, 1), "150");
+    QCOMPARE(w.grid().cell(2, 1), "25.5");
+    QVERIFY(f.prompts.unexpected.isEmpty());
+}
+
+void TestCostAver::rowWithoutDateKeepsTheWindowOpen()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"), kOther});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    addRow(c, QStringLiteral("Purchase"), QDate(), QStringLiteral("100"), QStringLiteral("25.50"));
+    f.prompts.questionAnswers << false;
+    QVERIFY(!c->close());
+    QVERIFY(c->isVisible());
+    QCOMPARE(f.prompts.errorTexts(), QStringList{"'' is not a valid date"});
+    QCOMPARE(readBytes(ledgerPath(f)), kOther);
+    QCOMPARE(w.grid().cell(2, 1), "10.00");
+
+    // Once the row is gone the window closes.
+    c->grid().setCurrentCell(0, 1);
+    c->action(QStringLiteral("TDeleteBtn"))->trigger();
+    f.prompts.questionAnswers << false;
+    QVERIFY(c->close());
+    QVERIFY(!c->isVisible());
+    QCOMPARE(w.grid().cell(2, 1), "10.00");
+    QCOMPARE(w.grid().cell(3, 1), "100");
+}
+
+void TestCostAver::badInput_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("letters in the quantity, Calculate")
+        << "1O0" << "25.50" << "TCalcBtn" << "'1O0' is not a valid floating point value";
+    QTest::newRow("letters in the quantity, Save")
+        << "1O0" << "25.50" << "TSaveBtn" << "'1O0' is not a valid floating point value";
+    QTest::newRow("thousands separator in the price, Save")
+        << "100" << "1,025.50" << "TSaveBtn" << "'1,025.50' is not a valid floating point value";
+    QTest::newRow("thousands separator in the price, closing")
+        << "100" << "1,025.50" << "Exit1" << "'1,025.50' is not a valid floating point value";
+}
+
+void TestCostAver::badInput()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"), kOther});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), quantity, price);
+    f.prompts.questionAnswers << false; // closing: do not save
+    c->action(command)->trigger();
+
+    QCOMPARE(f.prompts.errorTexts(), QStringList{message});
+    QCOMPARE(f.prompts.messages.last().caption, "Error! ");
+    QVERIFY(c->isVisible());
+    QCOMPARE(readBytes(ledgerPath(f)), kOther);
+    QCOMPARE(w.grid().rowTexts(1).mid(2, 2), QStringList({"10.00", "100"}));
+}
+
+void TestCostAver::onlySalesChangeNothing()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"), ledgerLines({"ABC|@|Sell|@|1/10/2006|@|-10|@|10.00|@|-100.00"})});
+    const QStringList before = w.grid().rowTexts(1);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    QVERIFY(c->close());
+    QCOMPARE(w.grid().rowTexts(1), before);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestCostAver::deleteRows()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"),
+                             ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1|@|1.00|@|1.00",
+                                          "ABC|@|Purchase|@|1/11/2006|@|2|@|2.00|@|4.00",
+                                          "ABC|@|Purchase|@|1/12/2006|@|3|@|3.00|@|9.00"})});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    QAction *del = c->action(QStringLiteral("TDeleteBtn"));
+    c->StringGrid1->focusCell(2, 2);
+    del->trigger();
+    QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "1/10/2006", "1", "1.00", "1.00"},
+                                      {"Purchase", "1/12/2006", "3", "3.00", "9.00"}}));
+    del->trigger();
+    del->trigger();
+    QCOMPARE(c->grid().rowCount(), 1);
+    del->trigger(); // nothing left: nothing happens
+    QCOMPARE(c->grid().rowCount(), 1);
+    QCOMPARE(c->grid().rowTexts(0), QStringList({"Trans. Type", "Date", "Quantity", "Price", "Extension"}));
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestCostAver::cutCopiesTheRangeAndEmptiesTheCurrentCell()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"),
+                             ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1|@|1.00|@|1.00",
+                                          "ABC|@|Purchase|@|1/11/2006|@|2|@|2.00|@|4.00"})});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    clickCell(c->StringGrid1, 2, 1);
+    QTest::mouseClick(c->StringGrid1->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      c->StringGrid1->visualRect(c->StringGrid1->model()->index(1, 3)).center());
+    QGuiApplication::clipboard()->clear();
+    c->action(QStringLiteral("Cut1"))->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), "1\t1.00\n2\t2.00\n");
+    // The clicked corner is the current cell.
+    QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "1/10/2006", "1", "1.00", "1.00"},
+                                      {"Purchase", "1/11/2006", "2", "", "4.00"}}));
+}
+
+void TestCostAver::pasteFillsRows()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->action(QStringLiteral("TAddBtn"))->trigger();
+    c->action(QStringLiteral("TAddBtn"))->trigger();
+    c->StringGrid1->focusCell(0, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Purchase\t3/1/2006\t10\t2.00\r\nSell\t3/2/2006\t4\t3.00\r\n"));
+    c->action(QStringLiteral("Paste1"))->trigger();
+    c->action(QStringLiteral("TCalcBtn"))->trigger();
+    QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "3/1/2006", "10", "2.00", "20.00"},
+                                      {"Sell", "3/2/2006", "-4", "3.00", "-12.00"}}));
+}
+
+void TestCostAver::listWithoutFileRefusesToSave()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"), kOther});
+    w.action(QStringLiteral("TNewBtn"))->trigger();
+    w.grid().setCell(0, 1, QStringLiteral("NEW"));
+    w.grid().setCell(1, 1, QStringLiteral("New Holding"));
+    w.grid().setCell(3, 1, QStringLiteral("5"));
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    QVERIFY(c->ledgerPath().isEmpty());
+    addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("5"), QStringLiteral("2.00"));
+    c->action(QStringLiteral("TSaveBtn"))->trigger();
+
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QCOMPARE(f.prompts.messages[0].text,
+             "You must Save the New Stock List with a New Name before Dollar Cost Averaging.");
+    QCOMPARE(f.prompts.messages[0].caption, "Error! ");
+    QCOMPARE(QDir(f.listsFolder()).entryList(QDir::Files), QStringList({"Main.Sdt", "Main.Stk"}));
+    QCOMPARE(readBytes(ledgerPath(f)), kOther);
+    QVERIFY(c->isVisible());
+}
+
+void TestCostAver::keepsToItsHoldingWhenAnotherIsClicked()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"),
+                             ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|12.34|@|1,234.00"})});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    clickCell(w.StringGrid1, 2, 2); // XYZ's Ave. Cost now carries the button
+    QCOMPARE(w.ButtonRow, 2);
+    w.action(QStringLiteral("TUpBtn"))->trigger(); // and XYZ moves above ABC
+    QCOMPARE(w.grid().cell(0, 2), "ABC");
+    QVERIFY(c->close());
+    QCOMPARE(w.grid().rowTexts(2).mid(0, 4), QStringList({"ABC", "ABC Industries", "12.34", "100"}));
+    QCOMPARE(w.grid().rowTexts(1).mid(0, 4), QStringList({"XYZ", "XYZ Growth Fund", "12.00", "1,000"}));
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestCostAver::writesNothingIntoAnotherList()
+{
+    WindowFixture f;
+    const QByteArray otherList = WindowFixture::crlf(QList<QByteArray>{
+        WindowFixture::line({"ABC", "ABC Other", "50.00", "7", "27.10", "189.70", "189.70"})});
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Other.Stk"), otherList);
+    TVantori1 &w = start(f, {QStringLiteral("100"), kOther});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("20"), QStringLiteral("30.00"));
+
+    // Another list opened meanwhile, holding the same symbol in the same row.
+    f.prompts.openAnswers << f.listsFolder() + QStringLiteral("/Other.Stk");
+    w.action(QStringLiteral("TOpenBtn"))->trigger();
+    QCOMPARE(w.grid().cell(1, 1), "ABC Other");
+
+    f.prompts.questionAnswers << true; // save the new row
+    QVERIFY(c->close());
+    // The records went to the ledger of the list they belong to, and to no other.
+    QCOMPARE(readBytes(ledgerPath(f)), kOther + "ABC|@|Purchase|@|3/15/2006|@|20|@|30.00|@|600.00\r\n");
+    QVERIFY(!QFileInfo::exists(f.listsFolder() + QStringLiteral("/Other.Sdt")));
+    QCOMPARE(w.grid().rowTexts(1).mid(0, 4), QStringList({"ABC", "ABC Other", "50.00", "7"}));
+    QCOMPARE(f.prompts.errorTexts(),
+             QStringList{"The stock list shown no longer holds ABC from the list the purchases were opened for: "
+                         "its quantity and average cost were left as they were."});
+}
+
+void TestCostAver::saveKeepsRecordsAddedMeanwhile()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"),
+                             ledgerLines({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00",
+                                          "ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00"})});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    // A merge appends another list's ledger while the window is open.
+    QFile ledger(ledgerPath(f));
+    QVERIFY(ledger.open(QIODevice::Append));
+    ledger.write("QQQ|@|Purchase|@|1/5/2006|@|3|@|4.00|@|12.00\r\n"
+                 "ABC|@|Purchase|@|1/20/2006|@|50|@|20.00|@|1,000.00\r\n");
+    ledger.close();
+
+    addRow(c, QStringLiteral("Sell"), QDate(2006, 2, 1), QStringLiteral("30"), QStringLiteral("15.00"));
+    c->action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(readBytes(ledgerPath(f)), ledgerLines({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00",
+                                                   "ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                                                   "ABC|@|Sell|@|2/1/2006|@|-30|@|15.00|@|-450.00",
+                                                   "ABC|@|Purchase|@|1/20/2006|@|50|@|20.00|@|1,000.00",
+                                                   "QQQ|@|Purchase|@|1/5/2006|@|3|@|4.00|@|12.00"}));
+    QCOMPARE(c->grid().rowCount(), 4);
+    // Saving again adds nothing twice.
+    c->action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(c->grid().rowCount(), 4);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestCostAver::showingAgainOnlyRaises()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1|@|1.00|@|1.00"})});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->grid().setCell(2, 1, QStringLiteral("7"));
+    QCOMPARE(openPurchases(w, 2), c);
+    QCOMPARE(plainCaption(c), "Cost Average Purchases/Sales for: ABC ABC Industries");
+    QCOMPARE(c->grid().cell(2, 1), "7");
+
+    // Closed and shown again, it reads the ledger afresh.
+    f.prompts.questionAnswers << false << false;
+    QVERIFY(c->close());
+    QCOMPARE(openPurchases(w, 1), c);
+    QCOMPARE(c->grid().cell(2, 1), "1");
+    QVERIFY(!c->isWindowModified());
+}
+
+void TestCostAver::helpButtonWaitsForHelp()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    QAction *help = c->action(QStringLiteral("THelpBtn"));
+    QVERIFY(!help->isEnabled());
+    QSignalSpy asked(c, &TCostAve1::helpRequested);
+    help->setEnabled(true); // as the help viewer will
+    help->trigger();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0][0].toString(), "enter_and_maintain_cost averaging.htm");
+}
+
+QTEST_MAIN(TestCostAver)
+#include "tst_costaver.moc"

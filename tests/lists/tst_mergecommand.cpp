@@ -1,0 +1,191 @@
+// Merge Stock Lists: another list's rows join the grid and its ledger joins the ledger
+// of the list the grid shows.
+#include "support/files.h"
+#include "support/windowfixture.h"
+
+#include "costavg/costaver.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+const QByteArray kLedgerA = "AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00\r\n";
+const QByteArray kLedgerB = "CCC|@|Purchase|@|1/2/2006|@|20|@|2.00|@|40.00\r\n";
+const QByteArray kLedgerO = "OOO|@|Purchase|@|1/3/2006|@|30|@|3.00|@|90.00\r\n";
+const QByteArray kNone = "<none>";
+} // namespace
+
+class TestMergeCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandsAreThere();
+    void mergeIntoTheShownList_data();
+    void mergeIntoTheShownList();
+    void cancelChangesNothing();
+    void mergeIntoAListOpenedWithOpen();
+    void mergeIntoANewListWritesNoLedger();
+    void unreadableTargetIsReported();
+    void purchasesShowTheMergedRecords();
+
+private:
+    // A.Stk (AAA, BBB) shown at start-up, B.Stk (CCC) beside it; ledgers as given.
+    TVantori1 &start(WindowFixture &f, const QByteArray &ledgerA, const QByteArray &ledgerB);
+    static QString path(WindowFixture &f, const char *name)
+    {
+        return f.listsFolder() + QLatin1Char('/') + QLatin1String(name);
+    }
+    static QByteArray fileOrNone(const QString &p) { return QFileInfo::exists(p) ? readBytes(p) : kNone; }
+};
+
+TVantori1 &TestMergeCommand::start(WindowFixture &f, const QByteArray &ledgerA, const QByteArray &ledgerB)
+{
+    WindowFixture::write(path(f, "A.Stk"), WindowFixture::holdings({"AAA", "BBB"}));
+    WindowFixture::write(path(f, "B.Stk"), WindowFixture::holdings({"CCC"}));
+    if (ledgerA != kNone)
+        WindowFixture::write(path(f, "A.Sdt"), ledgerA);
+    if (ledgerB != kNone)
+        WindowFixture::write(path(f, "B.Sdt"), ledgerB);
+    f.writeOptions(WindowFixture::options(QStringLiteral("A.Stk"), f.listsFolder()));
+    return f.start();
+}
+
+void TestMergeCommand::commandsAreThere()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, kNone, kNone);
+    QAction *menu = w.action(QStringLiteral("MergeStockLists1"));
+    QAction *button = w.action(QStringLiteral("TMergeBtn"));
+    QVERIFY(menu->isEnabled());
+    QVERIFY(button->isEnabled());
+    QCOMPARE(menu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    QCOMPARE(button->toolTip(), "Merge Stock Lists");
+}
+
+void TestMergeCommand::mergeIntoTheShownList_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("ledgerA");
+    QTest::addColumn<QByteArray>("ledgerB");
+    QTest::addColumn<QByteArray>("mergedA");
+
+    QTest::newRow("both ledgers") << "TMergeBtn" << kLedgerA << kLedgerB << kLedgerA + kLedgerB;
+    QTest::newRow("menu item") << "MergeStockLists1" << kLedgerA << kLedgerB << kLedgerA + kLedgerB;
+    QTest::newRow("merged-in list has no ledger") << "TMergeBtn" << kLedgerA << kNone << kLedgerA;
+    QTest::newRow("shown list has no ledger yet") << "TMergeBtn" << kNone << kLedgerB << kLedgerB;
+    QTest::newRow("neither has one") << "TMergeBtn" << kNone << kNone << kNone;
+}
+
+void TestMergeCommand::mergeIntoTheShownList()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, ledgerA);
+    QFETCH(QByteArray, ledgerB);
+    QFETCH(QByteArray, mergedA);
+
+    WindowFixture f;
+    TVantori1 &w = start(f, ledgerA, ledgerB);
+    QCOMPARE(f.symbols(), QStringList({"AAA", "BBB"}));
+    f.prompts.openAnswers << path(f, "B.Stk");
+    w.action(command)->trigger();
+
+    QCOMPARE(f.symbols(), QStringList({"AAA", "BBB", "CCC"}));
+    QCOMPARE(w.windowTitle(), "Vantori - " + path(f, "B.Stk"));
+    QCOMPARE(f.prompts.fileDialogs.size(), 1);
+    QCOMPARE(f.prompts.fileDialogs[0].folder, f.listsFolder());
+    QCOMPARE(f.prompts.fileDialogs[0].fileName, path(f, "A.Stk"));
+    QCOMPARE(fileOrNone(path(f, "A.Sdt")), mergedA);
+    QCOMPARE(fileOrNone(path(f, "B.Sdt")), ledgerB);
+    QVERIFY(!QFileInfo::exists(path(f, "Sdt")));
+    QVERIFY(!w.MergeMode);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestMergeCommand::cancelChangesNothing()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, kLedgerA, kLedgerB);
+    const QString caption = w.windowTitle();
+    f.prompts.openAnswers << QString();
+    w.action(QStringLiteral("TMergeBtn"))->trigger();
+    QCOMPARE(f.symbols(), QStringList({"AAA", "BBB"}));
+    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
+    QCOMPARE(readBytes(path(f, "B.Sdt")), kLedgerB);
+    QVERIFY(!w.MergeMode);
+
+    // The next Open replaces the rows again.
+    f.prompts.openAnswers << path(f, "B.Stk");
+    w.action(QStringLiteral("TOpenBtn"))->trigger();
+    QCOMPARE(f.symbols(), QStringList({"CCC"}));
+}
+
+void TestMergeCommand::mergeIntoAListOpenedWithOpen()
+{
+    WindowFixture f;
+    WindowFixture::write(path(f, "O.Stk"), WindowFixture::holdings({"OOO"}));
+    WindowFixture::write(path(f, "O.Sdt"), kLedgerO);
+    TVantori1 &w = start(f, kLedgerA, kLedgerB);
+    f.prompts.openAnswers << path(f, "O.Stk") << path(f, "B.Stk");
+    w.action(QStringLiteral("TOpenBtn"))->trigger();
+    w.action(QStringLiteral("TMergeBtn"))->trigger();
+    QCOMPARE(f.symbols(), QStringList({"OOO", "CCC"}));
+    // The grid shows O: its ledger gets B's records, A's stays as it was.
+    QCOMPARE(readBytes(path(f, "O.Sdt")), kLedgerO + kLedgerB);
+    QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
+}
+
+void TestMergeCommand::mergeIntoANewListWritesNoLedger()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, kLedgerA, kLedgerB);
+    w.action(QStringLiteral("TNewBtn"))->trigger();
+    w.grid().setCell(0, 1, QStringLiteral("NEW"));
+    f.prompts.openAnswers << path(f, "B.Stk");
+    w.action(QStringLiteral("TMergeBtn"))->trigger();
+    QCOMPARE(f.symbols(), QStringList({"NEW", "CCC"}));
+    QCOMPARE(QDir(f.listsFolder()).entryList(QDir::Files), QStringList({"A.Sdt", "A.Stk", "B.Sdt", "B.Stk"}));
+    QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestMergeCommand::unreadableTargetIsReported()
+{
+    WindowFixture f;
+    QVERIFY(QDir(f.listsFolder()).mkdir(QStringLiteral("A.Sdt")));
+    TVantori1 &w = start(f, kNone, kLedgerB);
+    f.prompts.openAnswers << path(f, "B.Stk");
+    w.action(QStringLiteral("TMergeBtn"))->trigger();
+    QCOMPARE(f.symbols(), QStringList({"AAA", "BBB", "CCC"}));
+    QCOMPARE(f.prompts.errorTexts().size(), 1);
+    QVERIFY2(f.prompts.errorTexts()[0].startsWith(
+                 QStringLiteral("The purchases and sales of the merged list were not added: Cannot read \"%1\"")
+                     .arg(path(f, "A.Sdt"))),
+             qPrintable(f.prompts.errorTexts()[0]));
+    QCOMPARE(readBytes(path(f, "B.Sdt")), kLedgerB);
+}
+
+void TestMergeCommand::purchasesShowTheMergedRecords()
+{
+    // B's ledger also holds records of AAA: after the merge they are AAA's second run.
+    WindowFixture f;
+    TVantori1 &w = start(f, kLedgerA + kLedgerB, "AAA|@|Sell|@|2/1/2006|@|-4|@|2.00|@|-8.00\r\n");
+    f.prompts.openAnswers << path(f, "B.Stk");
+    w.action(QStringLiteral("TMergeBtn"))->trigger();
+
+    const QModelIndex aveCost = w.StringGrid1->model()->index(0, 2);
+    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w.StringGrid1->visualRect(aveCost).center());
+    QWidget *holder = w.StringGrid1->indexWidget(aveCost);
+    QVERIFY(holder);
+    QTest::mouseClick(holder->findChild<QPushButton *>(), Qt::LeftButton);
+    TCostAve1 *c = w.costAverageWindow();
+    QVERIFY(c && c->isVisible());
+    QCOMPARE(c->ledgerPath(), path(f, "A.Sdt"));
+    QCOMPARE(c->grid().rowCount(), 3);
+    QCOMPARE(c->grid().rowTexts(2), QStringList({"Sell", "2/1/2006", "-4", "2.00", "-8.00"}));
+}
+
+QTEST_MAIN(TestMergeCommand)
+#include "tst_mergecommand.moc"

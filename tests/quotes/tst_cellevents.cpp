@@ -1,0 +1,221 @@
+// Clicks in the holdings grid: the one "Purchases" button, the grid's two looks, the
+// gain and loss colours kept, and a symbol's quote page in the browser.
+#include "support/looks.h"
+#include "support/windowfixture.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class TestCellEvents : public QObject {
+    Q_OBJECT
+
+private slots:
+    void purchasesButtonMovesWithTheClicks();
+    void anotherColumnTakesTheButtonAway_data();
+    void anotherColumnTakesTheButtonAway();
+    void headerClickLeavesNoButton();
+    void aveCostColumnShowsTheGradient();
+    void differenceColoursKept_data();
+    void differenceColoursKept();
+    void doubleClickOpensTheQuotePage_data();
+    void doubleClickOpensTheQuotePage();
+
+private:
+    TVantori1 &start(WindowFixture &f);
+    static QRect cellRect(TVantori1 &w, int col, int row)
+    {
+        const QModelIndex i = w.StringGrid1->model()->index(row - 1, col);
+        w.StringGrid1->scrollTo(i);
+        return w.StringGrid1->visualRect(i);
+    }
+    static void clickCell(TVantori1 &w, int col, int row)
+    {
+        QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, cellRect(w, col, row).center());
+    }
+    // Press, release, then the double click, as the mouse reports one.
+    static void doubleClickCell(TVantori1 &w, int col, int row)
+    {
+        clickCell(w, col, row);
+        QTest::mouseDClick(w.StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, cellRect(w, col, row).center());
+    }
+    // Rows whose Ave. Cost cell shows the button.
+    static QList<int> buttonRows(TVantori1 &w)
+    {
+        QList<int> rows;
+        for (int r = 1; r < w.grid().rowCount(); ++r) {
+            QWidget *holder = w.StringGrid1->indexWidget(w.StringGrid1->model()->index(r - 1, 2));
+            auto *b = holder ? holder->findChild<QPushButton *>() : nullptr;
+            if (b && b->text() == QLatin1String("Purchases"))
+                rows << r;
+        }
+        return rows;
+    }
+};
+
+TVantori1 &TestCellEvents::start(WindowFixture &f)
+{
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Five.Stk"),
+                         WindowFixture::holdings({"AAA", "BBB", "CCC", "DDD", "EEE"}));
+    f.writeOptions(WindowFixture::options(QStringLiteral("Five.Stk"), f.listsFolder()));
+    return f.start();
+}
+
+void TestCellEvents::purchasesButtonMovesWithTheClicks()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    clickCell(w, 2, 3);
+    QCOMPARE(buttonRows(w), QList<int>{3});
+    QCOMPARE(w.ButtonRow, 3);
+    QCOMPARE(w.ButtonCol, 2);
+    const GridModel::CellButton b = w.grid().button();
+    QCOMPARE(b.caption, "Purchases");
+    QCOMPARE(QSize(b.width, b.height), QSize(65, 20));
+
+    clickCell(w, 2, 5);
+    QCOMPARE(buttonRows(w), QList<int>{5});
+    QCOMPARE(w.ButtonRow, 5);
+    QCOMPARE(w.grid().cellFontColor(2, 3), Globals().GridTextColor);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestCellEvents::anotherColumnTakesTheButtonAway_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::newRow("Symbol") << 0;
+    QTest::newRow("Quantity") << 3;
+    QTest::newRow("Percent") << 8;
+}
+
+void TestCellEvents::anotherColumnTakesTheButtonAway()
+{
+    QFETCH(int, col);
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    clickCell(w, 2, 3);
+    clickCell(w, col, 4);
+    QCOMPARE(buttonRows(w), QList<int>{});
+    QVERIFY(!w.grid().button().isValid());
+    QCOMPARE(w.ButtonRow, 3); // still the holding the purchases window works on
+    QVERIFY(w.StringGrid1->solidFill());
+}
+
+void TestCellEvents::headerClickLeavesNoButton()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    clickCell(w, 2, 2);
+    w.StringGrid1ClickCell(2, 0);
+    QVERIFY(!w.grid().button().isValid());
+    QCOMPARE(buttonRows(w), QList<int>{});
+    QCOMPARE(w.ButtonRow, 2);
+    QVERIFY(w.StringGrid1->solidFill());
+}
+
+void TestCellEvents::aveCostColumnShowsTheGradient()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    // Below the last row, where only the grid's own background shows.
+    auto lowPixel = [&w] {
+        const QImage shot = w.StringGrid1->viewport()->grab().toImage();
+        return shot.pixelColor(5, shot.height() - 3);
+    };
+    const QColor gridColor = QColor::fromRgb(0xFF, 0xFF, 0xFF);
+    QVERIFY(Globals().GridColor == 0xFFFFFF && Globals().GridColorTo == 0x808080);
+
+    clickCell(w, 4, 2);
+    QVERIFY(w.StringGrid1->solidFill());
+    QCOMPARE(lowPixel(), gridColor);
+
+    clickCell(w, 2, 2);
+    qDebug() << w.StringGrid1->viewport()->palette().brush(QPalette::Base).style() << w.StringGrid1->palette().brush(QPalette::Base).style() << w.StringGrid1->viewport()->autoFillBackground() << w.StringGrid1->viewport()->backgroundRole();
+    QVERIFY(!w.StringGrid1->solidFill());
+    QVERIFY2(lowPixel().lightness() < 160, qPrintable(lowPixel().name())); // near the grey end colour
+
+    w.StringGrid1->focusCell(1, 2); // the keyboard too
+    QVERIFY(w.StringGrid1->solidFill());
+    QCOMPARE(lowPixel(), gridColor);
+}
+
+void TestCellEvents::differenceColoursKept_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("col");
+
+    QTest::newRow("click Ave. Cost") << "click" << 2;
+    QTest::newRow("click Symbol") << "click" << 0;
+    QTest::newRow("click Difference") << "click" << 7;
+    QTest::newRow("select Ave. Cost by keyboard") << "select" << 2;
+    QTest::newRow("select Price by keyboard") << "select" << 4;
+    QTest::newRow("double click Symbol") << "double" << 0;
+    QTest::newRow("double click Price") << "double" << 4;
+}
+
+void TestCellEvents::differenceColoursKept()
+{
+    QFETCH(QString, action);
+    QFETCH(int, col);
+
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    const TGlobals &g = Globals();
+    w.grid().setCellColors(7, 2, g.LossColor, g.LossColorTo, g.LossTextColor);
+    w.grid().setCellColors(7, 3, g.GainColor, g.GainColorTo, g.GainTextColor);
+    for (int k = 0; k < 2; ++k) { // again on the cell already current
+        if (action == QLatin1String("click"))
+            clickCell(w, col, 2);
+        else if (action == QLatin1String("select"))
+            w.StringGrid1->focusCell(col, 2);
+        else
+            doubleClickCell(w, col, 2);
+        QCOMPARE(lookOf(w.grid(), 7, 2, g), "loss");
+        QCOMPARE(lookOf(w.grid(), 7, 3, g), "gain");
+    }
+}
+
+void TestCellEvents::doubleClickOpensTheQuotePage_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QStringList>("opened");
+
+    QTest::newRow("Symbol") << "BBB" << 0 << QStringList{"https://finance.yahoo.com/q?s=BBB"};
+    QTest::newRow("Stock Name") << "BBB" << 1 << QStringList{"https://finance.yahoo.com/q?s=BBB"};
+    QTest::newRow("Ave. Cost") << "BBB" << 2 << QStringList{};
+    QTest::newRow("Price") << "BBB" << 4 << QStringList{};
+    QTest::newRow("Percent") << "BBB" << 8 << QStringList{};
+    QTest::newRow("empty symbol") << "" << 1 << QStringList{"https://finance.yahoo.com/q?s="};
+    QTest::newRow("symbol with a dot and a caret") << "^GSPC.X" << 0 << QStringList{"https://finance.yahoo.com/q?s=%5EGSPC.X"};
+    QTest::newRow("symbol that would change the address")
+        << "A&B #1/x?y=z" << 0 << QStringList{"https://finance.yahoo.com/q?s=A%26B%20%231%2Fx%3Fy%3Dz"};
+}
+
+void TestCellEvents::doubleClickOpensTheQuotePage()
+{
+    QFETCH(QString, symbol);
+    QFETCH(int, col);
+    QFETCH(QStringList, opened);
+
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    w.grid().setCell(0, 2, symbol);
+    QSignalSpy spy(w.StringGrid1, &GridView::cellDoubleClicked);
+    QSignalSpy spy2(w.StringGrid1, &QAbstractItemView::doubleClicked);
+    QSignalSpy spy3(w.StringGrid1, &QAbstractItemView::pressed);
+    auto done = qScopeGuard([&]{ qDebug() << spy.size() << spy2.size() << spy3.size(); });
+    doubleClickCell(w, col, 2);
+    QStringList urls;
+    for (const QUrl &u : std::as_const(f.shell.opened))
+        urls << u.toString(QUrl::FullyEncoded);
+    QCOMPARE(urls, opened);
+    for (const QUrl &u : std::as_const(f.shell.opened)) {
+        QCOMPARE(u.host(), "finance.yahoo.com");
+        QCOMPARE(u.path(), "/q");
+        QCOMPARE(u.fragment(), QString());
+    }
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestCellEvents)
+#include "tst_cellevents.moc"
