@@ -74,11 +74,15 @@ void checkScheme(TVantori1 &w, const TGlobals &g)
     QCOMPARE(w.TreeView1->palette().color(QPalette::Text), toQColor(g.TreeTextColor));
     QCOMPARE(w.TreeView1->palette().color(QPalette::WindowText), toQColor(g.TreeTextColor));
 
-    // A plain cell in the grid colour; below the rows the background fades to the end colour.
+    // The grid is filled with its colour; the gradient to the end colour shows through
+    // only in the no-fill look of the Ave. Cost column.
     QWidget *grid = w.StringGrid1->viewport();
     const QRect cell = w.StringGrid1->visualRect(w.StringGrid1->model()->index(0, 1));
     QVERIFY_NEAR(pixel(grid, cell.center()), toQColor(g.GridColor));
+    QVERIFY_NEAR(pixel(grid, {grid->width() / 2, grid->height() - 2}), toQColor(g.GridColor));
+    w.StringGrid1->setSolidFill(false);
     QVERIFY_NEAR(pixel(grid, {grid->width() / 2, grid->height() - 2}), toQColor(g.GridColorTo));
+    w.StringGrid1->setSolidFill(true);
     QCOMPARE(w.StringGrid1->palette().color(QPalette::Text), toQColor(g.GridTextColor));
     QCOMPARE(w.StringGrid1->horizontalHeader()->palette().color(QPalette::ButtonText), toQColor(g.GridTextColor));
 

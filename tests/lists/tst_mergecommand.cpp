@@ -91,7 +91,8 @@ void TestMergeCommand::mergeIntoTheShownList()
     w.action(command)->trigger();
 
     QCOMPARE(f.symbols(), QStringList({"AAA", "BBB", "CCC"}));
-    QCOMPARE(w.windowTitle(), "Vantori - " + path(f, "B.Stk"));
+    // The merged rows are in no file yet: the list is marked unsaved.
+    QCOMPARE(w.caption(), "Vantori - " + path(f, "B.Stk") + "*");
     QCOMPARE(f.prompts.fileDialogs.size(), 1);
     QCOMPARE(f.prompts.fileDialogs[0].folder, f.listsFolder());
     QCOMPARE(f.prompts.fileDialogs[0].fileName, path(f, "A.Stk"));
@@ -106,11 +107,11 @@ void TestMergeCommand::cancelChangesNothing()
 {
     WindowFixture f;
     TVantori1 &w = start(f, kLedgerA, kLedgerB);
-    const QString caption = w.windowTitle();
+    const QString caption = w.caption();
     f.prompts.openAnswers << QString();
     w.action(QStringLiteral("TMergeBtn"))->trigger();
     QCOMPARE(f.symbols(), QStringList({"AAA", "BBB"}));
-    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.caption(), caption);
     QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
     QCOMPARE(readBytes(path(f, "B.Sdt")), kLedgerB);
     QVERIFY(!w.MergeMode);

@@ -129,7 +129,6 @@ void TestCellEvents::aveCostColumnShowsTheGradient()
     QCOMPARE(lowPixel(), gridColor);
 
     clickCell(w, 2, 2);
-    qDebug() << w.StringGrid1->viewport()->palette().brush(QPalette::Base).style() << w.StringGrid1->palette().brush(QPalette::Base).style() << w.StringGrid1->viewport()->autoFillBackground() << w.StringGrid1->viewport()->backgroundRole();
     QVERIFY(!w.StringGrid1->solidFill());
     QVERIFY2(lowPixel().lightness() < 160, qPrintable(lowPixel().name())); // near the grey end colour
 
