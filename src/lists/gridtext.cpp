@@ -3,7 +3,10 @@
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 
-#include <QRegularExpression>
+#include <QStringView>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace GridText {
@@ -11,7 +14,7 @@ namespace GridText {
 QString format2n(double value)
 {
     if (!std::isfinite(value))
-        return QStringLiteral("0.00");
+        return QString::number(value); // never a plausible "0.00" for what is no amount
     QString digits = QString::number(std::fabs(value), 'f', 2);
     const bool negative = value < 0 && digits != QLatin1String("0.00");
     const int point = digits.indexOf(QLatin1Char('.'));
@@ -34,27 +37,135 @@ QString invalidFloatMessage(const QString &text)
     return QStringLiteral("'%1' is not a valid floating point value").arg(text);
 }
 
+QString tooLargeMessage(const QString &text)
+{
+    return QStringLiteral("'%1' is too large").arg(text);
+}
+
+bool isShowable(long double value)
+{
+    return std::isfinite(value) && std::fabs(value) < kAmountLimit;
+}
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+qsizetype skipDigits(const QString &text, qsizetype i)
+{
+    while (i < text.size() && isDigit(text.at(i)))
+        ++i;
+    return i;
+}
+
+// Decimal order of magnitude of a checked number text, saturating: > 0 means at least 1.
+qint64 magnitude(const QString &text, qsizetype intBegin, qsizetype intEnd, qsizetype fracBegin,
+                 qsizetype fracEnd, qsizetype expBegin, qsizetype expEnd)
+{
+    qint64 order = 0;
+    qsizetype i = intBegin;
+    while (i < intEnd && text.at(i) == QLatin1Char('0'))
+        ++i;
+    if (i < intEnd) {
+        order = intEnd - i;
+    } else {
+        qsizetype f = fracBegin;
+        while (f < fracEnd && text.at(f) == QLatin1Char('0'))
+            ++f;
+        order = -(f - fracBegin);
+    }
+    qint64 exponent = 0;
+    bool negative = false;
+    for (qsizetype e = expBegin; e < expEnd; ++e) {
+        const QChar c = text.at(e);
+        if (c == QLatin1Char('-'))
+            negative = true;
+        else if (isDigit(c) && exponent < (qint64(1) << 40))
+            exponent = exponent * 10 + (c.unicode() - '0');
+    }
+    return order + (negative ? -exponent : exponent);
+}
+
+} // namespace
+
+NumberText readNumber(const QString &text, double *value)
+{
+    // A hand-written scan: every character is looked at once, so no text can make
+    // the check backtrack.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text.at(i) == QLatin1Char(' '))
+        ++i;
+    qsizetype begin = i;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    if (begin < n && text.at(begin) == QLatin1Char('+'))
+        begin = i; // the converter takes a minus sign only
+    const qsizetype intBegin = i;
+    i = skipDigits(text, i);
+    const qsizetype intEnd = i;
+    qsizetype fracBegin = i;
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        fracBegin = ++i;
+        i = skipDigits(text, i);
+    }
+    const qsizetype fracEnd = i;
+    if (intEnd == intBegin && fracEnd == fracBegin)
+        return NumberText::NotANumber;
+    qsizetype expBegin = i;
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        expBegin = ++i;
+        if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+            ++i;
+        const qsizetype digits = i;
+        i = skipDigits(text, i);
+        if (i == digits)
+            return NumberText::NotANumber;
+    }
+    const qsizetype end = i;
+    while (i < n && text.at(i) == QLatin1Char(' '))
+        ++i;
+    if (i != n)
+        return NumberText::NotANumber;
+
+    const QByteArray latin = QStringView(text).mid(begin, end - begin).toLatin1();
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(latin.constData(), latin.constData() + latin.size(), v,
+                                           std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        if (magnitude(text, intBegin, intEnd, fracBegin, fracEnd, expBegin, end) > 0)
+            return NumberText::TooLarge;
+        v = 0; // too small for a double: nothing an amount could show
+    } else if (ec != std::errc() || ptr != latin.constData() + latin.size()) {
+        return NumberText::NotANumber;
+    }
+    if (!isShowable(v))
+        return NumberText::TooLarge;
+    if (value)
+        *value = v == 0 ? 0.0 : v;
+    return NumberText::Valid;
+}
+
 bool tryStrToFloat(const QString &text, double *value)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^ *[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)? *$"));
-    if (!pattern.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    if (value)
-        *value = v;
-    return true;
+    return readNumber(text, value) == NumberText::Valid;
 }
 
 double StrToFloat(const QString &text)
 {
     double v = 0;
-    if (!tryStrToFloat(text, &v))
-        throw AppError(invalidFloatMessage(text));
-    return v;
+    switch (readNumber(text, &v)) {
+    case NumberText::Valid:
+        return v;
+    case NumberText::TooLarge:
+        throw AppError(tooLargeMessage(text));
+    case NumberText::NotANumber:
+        break;
+    }
+    throw AppError(invalidFloatMessage(text));
 }
 
 int LastCharPos(const QString &text, QChar ch)
@@ -84,7 +195,9 @@ int compareOrdinal(const QString &a, const QString &b)
 
 void ClearGrid(GridModel &grid, ColorValue gridColor)
 {
-    for (int row = 1; row < grid.rowCount(); ++row) {
+    // Row 1 is cleared even when it is still hidden: the row count of 2 reveals it.
+    const int rows = std::max(grid.rowCount(), 2);
+    for (int row = 1; row < rows; ++row) {
         grid.clearRow(row);
         for (int col : {7, 8}) {
             const auto c = grid.cellData(col, row);
@@ -92,6 +205,7 @@ void ClearGrid(GridModel &grid, ColorValue gridColor)
         }
     }
     grid.setRowCount(2);
+    grid.dropHiddenRows();
 }
 
 } // namespace GridText
