@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -65,18 +66,23 @@ bool readInto(GridModel &grid, const QString &path, bool mergeMode, ColorValue g
     if (!QFileInfo(path).isFile() || !TextFile::readLines(path, &lines))
         return false;
 
+    const int firstRow = row;
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
-        if (!readLine(grid, row, splitFields(line))) {
+        const QStringList fields = splitFields(line);
+        if (!readLine(grid, row, fields)) {
             // The bad line must not surface later when a row is added over it.
-            for (int c = 0; c <= splitFields(line).size() + 1; ++c)
-                grid.setCell(c, row, QString());
+            for (qsizetype c = 0; c <= fields.size() + 1; ++c)
+                grid.setCell(int(c), row, QString());
             break;
         }
-        grid.setRowCount(row + 1);
         ++row;
     }
+    // Shown once at the end: a view told of every row on its own would cost far more
+    // than the reading.
+    if (row > firstRow)
+        grid.setRowCount(row);
     return true;
 }
 
@@ -99,15 +105,18 @@ bool write(const QString &path, const GridModel &grid, QString *error)
 
 int firstDuplicateRow(const GridModel &grid)
 {
-    const int count = grid.rowCount();
-    QStringList folded;
-    for (int row = 1; row < count; ++row)
-        folded << GridText::foldSymbol(grid.cell(0, row));
-    for (int i = 0; i < folded.size(); ++i)
-        for (int j = 0; j < folded.size(); ++j)
-            if (i != j && folded[i] == folded[j])
-                return i + 1;
-    return 0;
+    // One pass: the answer is the smallest first row among the symbols seen again.
+    QHash<QString, int> firstRowOf;
+    int found = 0;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const QString symbol = GridText::foldSymbol(grid.cell(0, row));
+        const auto it = firstRowOf.constFind(symbol);
+        if (it == firstRowOf.constEnd())
+            firstRowOf.insert(symbol, row);
+        else if (found == 0 || *it < found)
+            found = *it;
+    }
+    return found;
 }
 
 QStringList listFiles(const QString &folder)
