@@ -4,6 +4,8 @@
 #include "platform/gridmodel.h"
 #include "quotes/valuation.h"
 
+#include <QSet>
+
 #include <climits>
 
 namespace Retrieval {
@@ -118,10 +120,13 @@ QString summaryText(const Summary &summary)
         return text;
 
     QStringList names;
+    QSet<QString> named;
     for (const QString &symbol : summary.unpriced) {
         const QString name = trimBlanks(symbol);
-        if (!names.contains(name))
+        if (!named.contains(name)) {
+            named.insert(name);
             names.append(name);
+        }
     }
     QString list = names.mid(0, kMaxNamed).join(QStringLiteral(", "));
     if (names.size() > kMaxNamed)
