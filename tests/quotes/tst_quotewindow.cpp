@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -96,6 +97,7 @@ private slots:
     void conversionErrorStopsTheRetrieval();
     void getQuotesWhileRunningIsIgnored();
     void windowStaysResponsive();
+    void hugePriceIsNoPrice();
     void f5GetsQuotes();
     void lossesMarkHoldingsOfEveryList();
     void alert_data();
@@ -393,6 +395,8 @@ void TestQuoteWindow::conversionErrorStopsTheRetrieval_data()
 
     QTest::newRow("quantity") << 3 << "12abc" << "'12abc' is not a valid floating point value";
     QTest::newRow("old amount") << 6 << "old" << "'old' is not a valid floating point value";
+    QTest::newRow("quantity too large") << 3 << "1e20" << "XYZ: Quantity '1e20' is too large";
+    QTest::newRow("old amount too large") << 6 << "-1e308" << "XYZ: Old Amt. '-1e308' is too large";
 }
 
 void TestQuoteWindow::conversionErrorStopsTheRetrieval()
@@ -478,6 +482,33 @@ void TestQuoteWindow::windowStaysResponsive()
     // A second of waiting at 20 ms a tick: far more than a blocked loop would give.
     QVERIFY2(ticksWhileRunning >= 10, qPrintable(QString::number(ticksWhileRunning)));
     QCOMPARE(w.grid().cell(4, 3), QStringLiteral("10.00"));
+}
+
+void TestQuoteWindow::hugePriceIsNoPrice()
+{
+    TVantori1 &w = startOnMain();
+    serveMain();
+    // Just under the page limit: 1.9 MB of digits and a letter where the price goes.
+    m_server->setAnswer("XYZ", page(quotePage(QByteArray(1900 * 1024, '7') + "x")));
+    const QStringList xyz = rowState(w.grid(), 2);
+
+    qint64 longestPause = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, &w, [&] { longestPause = qMax(longestPause, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start(10);
+
+    QVERIFY(getQuotes());
+    ticker.stop();
+
+    // The window went on answering while the page was checked and the rows written.
+    QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
+    QCOMPARE(rowState(w.grid(), 2), xyz);
+    QCOMPARE(w.grid().cell(4, 1), QStringLiteral("30.00"));
+    QCOMPARE(w.grid().cell(4, 3), QStringLiteral("322.40"));
+    QCOMPARE(message(w), QStringLiteral("Priced 2 of 3 symbols. No price for: XYZ"));
+    QCOMPARE(m_fixture->prompts.errorTexts(), QStringList());
 }
 
 void TestQuoteWindow::f5GetsQuotes()
