@@ -107,6 +107,7 @@ int firstDuplicateRow(const GridModel &grid)
 {
     // One pass: the answer is the smallest first row among the symbols seen again.
     QHash<QString, int> firstRowOf;
+    firstRowOf.reserve(grid.rowCount());
     int found = 0;
     for (int row = 1; row < grid.rowCount(); ++row) {
         const QString symbol = GridText::foldSymbol(grid.cell(0, row));
