@@ -5,7 +5,6 @@
 
 #include <QStringView>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -195,17 +194,18 @@ int compareOrdinal(const QString &a, const QString &b)
 
 void ClearGrid(GridModel &grid, ColorValue gridColor)
 {
-    // Row 1 is cleared even when it is still hidden: the row count of 2 reveals it.
-    const int rows = std::max(grid.rowCount(), 2);
-    for (int row = 1; row < rows; ++row) {
-        grid.clearRow(row);
-        for (int col : {7, 8}) {
-            const auto c = grid.cellData(col, row);
-            grid.setCellColors(col, row, gridColor, gridColor, c.fontColor);
-        }
+    // Rows below the first go with their texts and colours when the count shrinks:
+    // one change for a view, not one per cell of a long list.
+    grid.dropHiddenRows();
+    if (grid.rowCount() > 2)
+        grid.setRowCount(2);
+    // Row 1 is cleared even while it is hidden: the row count of 2 reveals it.
+    grid.clearRow(1);
+    for (int col : {7, 8}) {
+        const auto c = grid.cellData(col, 1);
+        grid.setCellColors(col, 1, gridColor, gridColor, c.fontColor);
     }
     grid.setRowCount(2);
-    grid.dropHiddenRows();
 }
 
 } // namespace GridText
