@@ -44,12 +44,24 @@ bool readLine(GridModel &grid, int row, const QStringList &fields)
     grid.setCell(n, row, QString());
     grid.setCell(n - 1, row, grid.cell(n - 2, row));
     try {
-        const double diff = amountOf(grid.cell(n - 1, row)) - amountOf(grid.cell(n - 2, row));
-        grid.setCell(n + 1, row, GridText::format2n(diff));
+        // Both columns hold the same text now: one conversion checks them both.
+        const double amount = amountOf(grid.cell(n - 1, row));
+        grid.setCell(n + 1, row, GridText::format2n(amount - amount));
     } catch (const AppError &) {
         return false;
     }
     return true;
+}
+
+// What the totals line adds for `row` (an empty or "0" Ext. Amt. adds nothing); false
+// when the text is no amount it can read.
+bool totalShare(const GridModel &grid, int row, double *amount)
+{
+    const QString text = grid.cell(GridText::kExtAmt, row);
+    *amount = 0;
+    if (text.isEmpty() || text == QLatin1String("0"))
+        return true;
+    return GridText::tryStrToFloat(GridText::StripCommas(text), amount);
 }
 
 } // namespace
@@ -67,16 +79,28 @@ bool readInto(GridModel &grid, const QString &path, bool mergeMode, ColorValue g
         return false;
 
     const int firstRow = row;
+    double total = 0;
+    for (int r = 1; r < firstRow; ++r) {
+        double amount = 0;
+        if (totalShare(grid, r, &amount))
+            total += amount;
+    }
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
         const QStringList fields = splitFields(line);
-        if (!readLine(grid, row, fields)) {
+        // A line whose Ext. Amt. the totals line could not add up (a long line puts
+        // other fields there) ends the reading too: a list read in always has a total
+        // to show, and a file never stops whatever reads it.
+        double amount = 0;
+        if (!readLine(grid, row, fields) || !totalShare(grid, row, &amount)
+            || !GridText::isShowable(total + amount)) {
             // The bad line must not surface later when a row is added over it.
             for (qsizetype c = 0; c <= fields.size() + 1; ++c)
                 grid.setCell(int(c), row, QString());
             break;
         }
+        total += amount;
         ++row;
     }
     // Shown once at the end: a view told of every row on its own would cost far more

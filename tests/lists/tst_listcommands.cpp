@@ -20,6 +20,8 @@ private slots:
     void failedSaveKeepsEveryFile();
     void open_data();
     void open();
+    void hostileListNeverStopsStartUp_data();
+    void hostileListNeverStopsStartUp();
     void openLargeLists_data();
     void openLargeLists();
     void saveManySymbols();
@@ -260,6 +262,35 @@ void TestListCommands::open()
     QCOMPARE(w.windowTitle(), read ? QStringLiteral("Vantori - ") + path : before);
     QCOMPARE(w.CurrentListName, QStringLiteral("Alpha.Stk"));
     QCOMPARE(f.selectedNode(), 0);
+}
+
+void TestListCommands::hostileListNeverStopsStartUp_data()
+{
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("letters where the totals look") << QByteArray("XYZ|@|Xyz|@|1|@|1|@|1|@|abc|@|1|@|1|@|");
+    QTest::newRow("total too large") << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|999,999,999,999,999.00|@|0|@|");
+    QTest::newRow("amount too large") << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|1e308|@|0|@|");
+    QTest::newRow("200,000 fields") << QByteArray("x|@|").repeated(200000);
+}
+
+void TestListCommands::hostileListNeverStopsStartUp()
+{
+    QFETCH(QByteArray, line);
+
+    WindowFixture f;
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Alpha.Stk"), m_alpha + line + "\r\n" + m_alpha);
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Beta.Stk"), m_beta);
+    f.writeOptions(WindowFixture::options(QStringLiteral("Alpha.Stk"), f.listsFolder()));
+    TVantori1 &w = f.start();
+
+    QCOMPARE(f.prompts.errorTexts(), QStringList());
+    QVERIFY(w.StartUpDone);
+    QCOMPARE(f.symbols(), QStringList({"AAA", "ABB"}));
+    QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 300.00"));
+    QCOMPARE(f.nodeTexts(), QStringList({"Alpha.Stk", "AAA - AAA Corp - 10.50 x 100.00 = 100.00",
+                                         "ABB - ABB Corp - 20.50 x 200.00 = 200.00", "Beta.Stk",
+                                         "BBB - BBB Corp - 10.50 x 100.00 = 100.00"}));
 }
 
 void TestListCommands::openLargeLists_data()

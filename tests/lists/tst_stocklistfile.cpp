@@ -86,6 +86,7 @@ private slots:
     void secondByteOrderMarkKept();
     void merge_data();
     void merge();
+    void mergeKeepsTheTotalShowable();
     void toBytes_data();
     void toBytes();
     void failedSaveKeepsOldFile();
@@ -142,6 +143,14 @@ void TestStockListFile::read_data()
         << kAbcLine + "INF|@|Inf|@|1|@|10|@|1|@|inf|@|0|@|\r\n" + kAbcLine << Rows{kAbcRow};
     QTest::newRow("amount not a number")
         << kAbcLine + "NAN|@|NaN|@|1|@|10|@|1|@|NaN|@|0|@|\r\n" + kAbcLine << Rows{kAbcRow};
+    // The totals line must be able to add up every row read in.
+    QTest::newRow("eight fields, letters in Ext. Amt.")
+        << kAbcLine + "XYZ|@|Xyz|@|1|@|1|@|1|@|abc|@|1|@|1|@|\r\n" + kAbcLine << Rows{kAbcRow};
+    const QByteArray big = "BIG|@|Big|@|1|@|1|@|1|@|900,000,000,000,000.00|@|0|@|\r\n";
+    QTest::newRow("total too large") << kAbcLine + big + big + kAbcLine
+                                     << Rows{kAbcRow,
+                                             {"BIG", "Big", "1", "1", "1", "900,000,000,000,000.00",
+                                              "900,000,000,000,000.00", "", "0.00", ""}};
     QTest::newRow("two byte order marks")
         << "\xEF\xBB\xBF\xEF\xBB\xBF" + kAbcLine
         << Rows{QStringList{QChar(0xFEFF) + kAbcRow[0]} + kAbcRow.mid(1)};
@@ -349,6 +358,20 @@ void TestStockListFile::merge()
 
     grid.setRowCount(grid.rowCount() + 1);
     QCOMPARE(cells(grid, grid.rowCount() - 1), kEmptyRow);
+}
+
+void TestStockListFile::mergeKeepsTheTotalShowable()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("more.Stk"));
+    QVERIFY(writeBytes(path, kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|800,000,000,000,000.00|@|0|@|\r\n" + kAbcLine));
+
+    GridModel grid(9, 2);
+    fillRows(grid, {{"OWN", "Own", "1", "1", "1", "900,000,000,000,000.00", "0"}, {"TYPED", "", "", "", "", "abc", ""}});
+    QVERIFY(StockListFile::readInto(grid, path, true, kGridColor));
+    // What the grid held counts, as far as it reads; the line that would pass the limit ends the merge.
+    QCOMPARE(symbols(grid), QStringList({"OWN", "TYPED", "ABC"}));
 }
 
 void TestStockListFile::toBytes_data()
