@@ -95,9 +95,9 @@ bool readInto(GridModel &grid, const QString &path, bool mergeMode, ColorValue g
         double amount = 0;
         if (!readLine(grid, row, fields) || !totalShare(grid, row, &amount)
             || !GridText::isShowable(total + amount)) {
-            // The bad line must not surface later when a row is added over it.
-            for (qsizetype c = 0; c <= fields.size() + 1; ++c)
-                grid.setCell(int(c), row, QString());
+            // The bad line must not surface later when a row is added over it, nor
+            // keep the memory of its many fields.
+            grid.clearRow(row);
             break;
         }
         total += amount;

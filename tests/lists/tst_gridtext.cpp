@@ -4,6 +4,8 @@
 #include "platform/gridmodel.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <limits>
 #include <QTest>
 
@@ -32,6 +34,7 @@ private slots:
     void strToFloatTooLarge();
     void longTexts_data();
     void longTexts();
+    void formOfANumber();
     void lastCharPos_data();
     void lastCharPos();
     void sameSymbol_data();
@@ -247,6 +250,26 @@ void TestGridText::longTexts()
     QCOMPARE(int(readNumber(text, &read)), result);
     if (result == int(NumberText::Valid))
         QCOMPARE(read, value);
+}
+
+void TestGridText::formOfANumber()
+{
+    // The form a number may take, as a pattern: fine for short texts, and the check
+    // must call exactly these texts numbers (of whatever size).
+    const QRegularExpression form(QStringLiteral("^ *[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)? *$"));
+    const QString alphabet = QStringLiteral(" +-.eE0123456789x\t,");
+    QRandomGenerator random(15);
+    int numbers = 0;
+    for (int i = 0; i < 50000; ++i) {
+        QString text;
+        const int size = random.bounded(13);
+        for (int k = 0; k < size; ++k)
+            text += alphabet.at(random.bounded(alphabet.size()));
+        const bool hasForm = form.match(text).hasMatch();
+        numbers += hasForm;
+        QVERIFY2((readNumber(text, nullptr) != NumberText::NotANumber) == hasForm, qPrintable(text));
+    }
+    QVERIFY(numbers > 1000); // the texts tried were numbers often enough to tell
 }
 
 void TestGridText::lastCharPos_data()
