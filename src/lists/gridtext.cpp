@@ -3,8 +3,6 @@
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 
-#include <QStringView>
-
 #include <charconv>
 #include <cmath>
 
@@ -60,32 +58,24 @@ qsizetype skipDigits(const QString &text, qsizetype i)
     return i;
 }
 
-// Decimal order of magnitude of a checked number text, saturating: > 0 means at least 1.
-qint64 magnitude(const QString &text, qsizetype intBegin, qsizetype intEnd, qsizetype fracBegin,
-                 qsizetype fracEnd, qsizetype expBegin, qsizetype expEnd)
+// A double depends only on the sign, its first significant digits (and whether any
+// nonzero digit follows them) and the decimal exponent. Past these many digits no
+// correct rounding looks further.
+constexpr int kKeptDigits = 800;
+
+// The exponent's value, saturating far beyond any double.
+qint64 exponentOf(const QString &text, qsizetype begin, qsizetype end)
 {
-    qint64 order = 0;
-    qsizetype i = intBegin;
-    while (i < intEnd && text.at(i) == QLatin1Char('0'))
-        ++i;
-    if (i < intEnd) {
-        order = intEnd - i;
-    } else {
-        qsizetype f = fracBegin;
-        while (f < fracEnd && text.at(f) == QLatin1Char('0'))
-            ++f;
-        order = -(f - fracBegin);
-    }
     qint64 exponent = 0;
     bool negative = false;
-    for (qsizetype e = expBegin; e < expEnd; ++e) {
+    for (qsizetype e = begin; e < end; ++e) {
         const QChar c = text.at(e);
         if (c == QLatin1Char('-'))
             negative = true;
         else if (isDigit(c) && exponent < (qint64(1) << 40))
             exponent = exponent * 10 + (c.unicode() - '0');
     }
-    return order + (negative ? -exponent : exponent);
+    return negative ? -exponent : exponent;
 }
 
 } // namespace
@@ -98,11 +88,9 @@ NumberText readNumber(const QString &text, double *value)
     qsizetype i = 0;
     while (i < n && text.at(i) == QLatin1Char(' '))
         ++i;
-    qsizetype begin = i;
+    const qsizetype begin = i;
     if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
         ++i;
-    if (begin < n && text.at(begin) == QLatin1Char('+'))
-        begin = i; // the converter takes a minus sign only
     const qsizetype intBegin = i;
     i = skipDigits(text, i);
     const qsizetype intEnd = i;
@@ -130,16 +118,53 @@ NumberText readNumber(const QString &text, double *value)
     if (i != n)
         return NumberText::NotANumber;
 
-    const QByteArray latin = QStringView(text).mid(begin, end - begin).toLatin1();
+    // "0.<digits>e<order>" of a few hundred characters at most: megabytes of digits
+    // cost one look each and nothing more.
+    QByteArray compact;
+    compact.reserve(kKeptDigits + 32);
+    if (text.at(begin) == QLatin1Char('-'))
+        compact += '-';
+    compact += "0.";
+    qint64 order = 0;
+    bool significant = false;
+    bool nonzeroTail = false;
+    int kept = 0;
+    for (qsizetype k = intBegin; k < fracEnd; ++k) {
+        const QChar c = text.at(k);
+        const bool whole = k < intEnd;
+        if (!whole && k == intEnd)
+            continue; // the point
+        if (!significant && c == QLatin1Char('0')) {
+            if (!whole)
+                --order;
+            continue;
+        }
+        significant = true;
+        if (whole)
+            ++order;
+        if (kept < kKeptDigits) {
+            compact += char(c.unicode());
+            ++kept;
+        } else if (c != QLatin1Char('0')) {
+            nonzeroTail = true;
+        }
+    }
     double v = 0;
-    const auto [ptr, ec] = std::from_chars(latin.constData(), latin.constData() + latin.size(), v,
-                                           std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        if (magnitude(text, intBegin, intEnd, fracBegin, fracEnd, expBegin, end) > 0)
-            return NumberText::TooLarge;
-        v = 0; // too small for a double: nothing an amount could show
-    } else if (ec != std::errc() || ptr != latin.constData() + latin.size()) {
-        return NumberText::NotANumber;
+    if (significant) {
+        if (nonzeroTail)
+            compact += '1';
+        const qint64 scale = order + exponentOf(text, expBegin, end);
+        compact += 'e';
+        compact += QByteArray::number(scale);
+        const auto [ptr, ec] = std::from_chars(compact.constData(), compact.constData() + compact.size(), v,
+                                               std::chars_format::general);
+        if (ec == std::errc::result_out_of_range) {
+            if (scale > 0)
+                return NumberText::TooLarge;
+            v = 0; // too small for a double: nothing an amount could show
+        } else if (ec != std::errc() || ptr != compact.constData() + compact.size()) {
+            return NumberText::NotANumber;
+        }
     }
     if (!isShowable(v))
         return NumberText::TooLarge;

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <QTest>
 
@@ -35,6 +37,7 @@ private slots:
     void longTexts_data();
     void longTexts();
     void formOfANumber();
+    void longDigitsRoundCorrectly();
     void lastCharPos_data();
     void lastCharPos();
     void sameSymbol_data();
@@ -270,6 +273,43 @@ void TestGridText::formOfANumber()
         QVERIFY2((readNumber(text, nullptr) != NumberText::NotANumber) == hasForm, qPrintable(text));
     }
     QVERIFY(numbers > 1000); // the texts tried were numbers often enough to tell
+}
+
+void TestGridText::longDigitsRoundCorrectly()
+{
+    // Exactly halfway between 1 and the next double: ties go to the even one, and any
+    // nonzero digit after it, however far out, rounds up.
+    const QString half = QStringLiteral("1.00000000000000011102230246251565404236316680908203125");
+    const double next = std::nextafter(1.0, 2.0);
+    double v = 0;
+    QVERIFY(tryStrToFloat(half, &v) && v == 1.0);
+    QVERIFY(tryStrToFloat(half + QString(5000, QLatin1Char('0')) + QLatin1Char('1'), &v) && v == next);
+    QVERIFY(tryStrToFloat(half + QString(5000, QLatin1Char('0')), &v) && v == 1.0);
+    // The same digits written with leading zeros and an exponent.
+    const QString digits = QString(half).remove(QLatin1Char('.'));
+    QVERIFY(tryStrToFloat(QStringLiteral("0.0000") + digits + QStringLiteral("e5"), &v) && v == 1.0);
+    QVERIFY(tryStrToFloat(QStringLiteral("0.0000") + digits + QStringLiteral("1e5"), &v) && v == next);
+    QVERIFY(tryStrToFloat(QStringLiteral("000") + digits.left(1) + QLatin1Char('.') + digits.mid(1)
+                              + QString(900, QLatin1Char('0')) + QStringLiteral("7E+0"), &v)
+            && v == next);
+
+    // Long random digits give the double the standard conversion gives for the whole text.
+    QRandomGenerator random(6);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray digits;
+        const int size = 1 + random.bounded(2000);
+        for (int k = 0; k < size; ++k)
+            digits += char('0' + random.bounded(10));
+        digits.insert(random.bounded(qMin(size, 16) + 1), '.');
+        digits += 'e' + QByteArray::number(random.bounded(-330, 0));
+        double expected = -1;
+        const auto [ptr, ec] = std::from_chars(digits.constData(), digits.constData() + digits.size(), expected);
+        if (ec != std::errc())
+            expected = 0; // below the smallest double
+        double read = -1;
+        QVERIFY2(tryStrToFloat(QString::fromLatin1(digits), &read), digits.constData());
+        QVERIFY2(read == expected, digits.constData());
+    }
 }
 
 void TestGridText::lastCharPos_data()
