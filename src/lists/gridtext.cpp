@@ -24,6 +24,8 @@ QString format2n(double value)
 
 QString StripCommas(const QString &text)
 {
+    if (!text.contains(QLatin1Char(',')))
+        return text; // shared, not copied: a page's megabytes cost no second copy
     QString out = text;
     out.remove(QLatin1Char(','));
     return out;
