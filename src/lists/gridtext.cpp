@@ -3,7 +3,7 @@
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 
-#include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 
 namespace GridText {
@@ -11,7 +11,7 @@ namespace GridText {
 QString format2n(double value)
 {
     if (!std::isfinite(value))
-        return QStringLiteral("0.00");
+        return QString::number(value); // never a plausible "0.00" for what is no amount
     QString digits = QString::number(std::fabs(value), 'f', 2);
     const bool negative = value < 0 && digits != QLatin1String("0.00");
     const int point = digits.indexOf(QLatin1Char('.'));
@@ -24,6 +24,8 @@ QString format2n(double value)
 
 QString StripCommas(const QString &text)
 {
+    if (!text.contains(QLatin1Char(',')))
+        return text; // shared, not copied: a page's megabytes cost no second copy
     QString out = text;
     out.remove(QLatin1Char(','));
     return out;
@@ -34,27 +36,162 @@ QString invalidFloatMessage(const QString &text)
     return QStringLiteral("'%1' is not a valid floating point value").arg(text);
 }
 
+QString tooLargeMessage(const QString &text)
+{
+    return QStringLiteral("'%1' is too large").arg(text);
+}
+
+bool isShowable(long double value)
+{
+    return std::isfinite(value) && std::fabs(value) < kAmountLimit;
+}
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+qsizetype skipDigits(const QString &text, qsizetype i)
+{
+    while (i < text.size() && isDigit(text.at(i)))
+        ++i;
+    return i;
+}
+
+// A double depends only on the sign, its first significant digits (and whether any
+// nonzero digit follows them) and the decimal exponent. Past these many digits no
+// correct rounding looks further.
+constexpr int kKeptDigits = 800;
+
+// The exponent's value, saturating far beyond any double.
+qint64 exponentOf(const QString &text, qsizetype begin, qsizetype end)
+{
+    qint64 exponent = 0;
+    bool negative = false;
+    for (qsizetype e = begin; e < end; ++e) {
+        const QChar c = text.at(e);
+        if (c == QLatin1Char('-'))
+            negative = true;
+        else if (isDigit(c) && exponent < (qint64(1) << 40))
+            exponent = exponent * 10 + (c.unicode() - '0');
+    }
+    return negative ? -exponent : exponent;
+}
+
+} // namespace
+
+NumberText readNumber(const QString &text, double *value)
+{
+    // A hand-written scan: every character is looked at once, so no text can make
+    // the check backtrack.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text.at(i) == QLatin1Char(' '))
+        ++i;
+    const qsizetype begin = i;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    const qsizetype intBegin = i;
+    i = skipDigits(text, i);
+    const qsizetype intEnd = i;
+    qsizetype fracBegin = i;
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        fracBegin = ++i;
+        i = skipDigits(text, i);
+    }
+    const qsizetype fracEnd = i;
+    if (intEnd == intBegin && fracEnd == fracBegin)
+        return NumberText::NotANumber;
+    qsizetype expBegin = i;
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        expBegin = ++i;
+        if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+            ++i;
+        const qsizetype digits = i;
+        i = skipDigits(text, i);
+        if (i == digits)
+            return NumberText::NotANumber;
+    }
+    const qsizetype end = i;
+    while (i < n && text.at(i) == QLatin1Char(' '))
+        ++i;
+    if (i != n)
+        return NumberText::NotANumber;
+
+    // "0.<digits>e<order>" of a few hundred characters at most: megabytes of digits
+    // cost one look each and nothing more.
+    QByteArray compact;
+    compact.reserve(kKeptDigits + 32);
+    if (text.at(begin) == QLatin1Char('-'))
+        compact += '-';
+    compact += "0.";
+    qint64 order = 0;
+    bool significant = false;
+    bool nonzeroTail = false;
+    int kept = 0;
+    for (qsizetype k = intBegin; k < fracEnd; ++k) {
+        const QChar c = text.at(k);
+        const bool whole = k < intEnd;
+        if (!whole && k == intEnd)
+            continue; // the point
+        if (!significant && c == QLatin1Char('0')) {
+            if (!whole)
+                --order;
+            continue;
+        }
+        significant = true;
+        if (whole)
+            ++order;
+        if (kept < kKeptDigits) {
+            compact += char(c.unicode());
+            ++kept;
+        } else if (c != QLatin1Char('0')) {
+            nonzeroTail = true;
+        }
+    }
+    double v = 0;
+    if (significant) {
+        if (nonzeroTail)
+            compact += '1';
+        const qint64 scale = order + exponentOf(text, expBegin, end);
+        compact += 'e';
+        compact += QByteArray::number(scale);
+        const auto [ptr, ec] = std::from_chars(compact.constData(), compact.constData() + compact.size(), v,
+                                               std::chars_format::general);
+        if (ec == std::errc::result_out_of_range) {
+            if (scale > 0)
+                return NumberText::TooLarge;
+            v = 0; // too small for a double: nothing an amount could show
+        } else if (ec != std::errc() || ptr != compact.constData() + compact.size()) {
+            return NumberText::NotANumber;
+        }
+    }
+    if (!isShowable(v))
+        return NumberText::TooLarge;
+    if (value)
+        *value = v == 0 ? 0.0 : v;
+    return NumberText::Valid;
+}
+
 bool tryStrToFloat(const QString &text, double *value)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^ *[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)? *$"));
-    if (!pattern.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    if (value)
-        *value = v;
-    return true;
+    return readNumber(text, value) == NumberText::Valid;
 }
 
 double StrToFloat(const QString &text)
 {
     double v = 0;
-    if (!tryStrToFloat(text, &v))
-        throw AppError(invalidFloatMessage(text));
-    return v;
+    switch (readNumber(text, &v)) {
+    case NumberText::Valid:
+        return v;
+    case NumberText::TooLarge:
+        throw AppError(tooLargeMessage(text));
+    case NumberText::NotANumber:
+        break;
+    }
+    throw AppError(invalidFloatMessage(text));
 }
 
 int LastCharPos(const QString &text, QChar ch)
@@ -84,12 +221,16 @@ int compareOrdinal(const QString &a, const QString &b)
 
 void ClearGrid(GridModel &grid, ColorValue gridColor)
 {
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        grid.clearRow(row);
-        for (int col : {7, 8}) {
-            const auto c = grid.cellData(col, row);
-            grid.setCellColors(col, row, gridColor, gridColor, c.fontColor);
-        }
+    // Rows below the first go with their texts and colours when the count shrinks:
+    // one change for a view, not one per cell of a long list.
+    grid.dropHiddenRows();
+    if (grid.rowCount() > 2)
+        grid.setRowCount(2);
+    // Row 1 is cleared even while it is hidden: the row count of 2 reveals it.
+    grid.clearRow(1);
+    for (int col : {7, 8}) {
+        const auto c = grid.cellData(col, 1);
+        grid.setCellColors(col, 1, gridColor, gridColor, c.fontColor);
     }
     grid.setRowCount(2);
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -43,12 +44,24 @@ bool readLine(GridModel &grid, int row, const QStringList &fields)
     grid.setCell(n, row, QString());
     grid.setCell(n - 1, row, grid.cell(n - 2, row));
     try {
-        const double diff = amountOf(grid.cell(n - 1, row)) - amountOf(grid.cell(n - 2, row));
-        grid.setCell(n + 1, row, GridText::format2n(diff));
+        // Both columns hold the same text now: one conversion checks them both.
+        const double amount = amountOf(grid.cell(n - 1, row));
+        grid.setCell(n + 1, row, GridText::format2n(amount - amount));
     } catch (const AppError &) {
         return false;
     }
     return true;
+}
+
+// What the totals line adds for `row` (an empty or "0" Ext. Amt. adds nothing); false
+// when the text is no amount it can read.
+bool totalShare(const GridModel &grid, int row, double *amount)
+{
+    const QString text = grid.cell(GridText::kExtAmt, row);
+    *amount = 0;
+    if (text.isEmpty() || text == QLatin1String("0"))
+        return true;
+    return GridText::tryStrToFloat(GridText::StripCommas(text), amount);
 }
 
 } // namespace
@@ -65,18 +78,35 @@ bool readInto(GridModel &grid, const QString &path, bool mergeMode, ColorValue g
     if (!QFileInfo(path).isFile() || !TextFile::readLines(path, &lines))
         return false;
 
+    const int firstRow = row;
+    double total = 0;
+    for (int r = 1; r < firstRow; ++r) {
+        double amount = 0;
+        if (totalShare(grid, r, &amount))
+            total += amount;
+    }
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
-        if (!readLine(grid, row, splitFields(line))) {
-            // The bad line must not surface later when a row is added over it.
-            for (int c = 0; c <= splitFields(line).size() + 1; ++c)
-                grid.setCell(c, row, QString());
+        const QStringList fields = splitFields(line);
+        // A line whose Ext. Amt. the totals line could not add up (a long line puts
+        // other fields there) ends the reading too: a list read in always has a total
+        // to show, and a file never stops whatever reads it.
+        double amount = 0;
+        if (!readLine(grid, row, fields) || !totalShare(grid, row, &amount)
+            || !GridText::isShowable(total + amount)) {
+            // The bad line must not surface later when a row is added over it, nor
+            // keep the memory of its many fields.
+            grid.clearRow(row);
             break;
         }
-        grid.setRowCount(row + 1);
+        total += amount;
         ++row;
     }
+    // Shown once at the end: a view told of every row on its own would cost far more
+    // than the reading.
+    if (row > firstRow)
+        grid.setRowCount(row);
     return true;
 }
 
@@ -99,15 +129,19 @@ bool write(const QString &path, const GridModel &grid, QString *error)
 
 int firstDuplicateRow(const GridModel &grid)
 {
-    const int count = grid.rowCount();
-    QStringList folded;
-    for (int row = 1; row < count; ++row)
-        folded << GridText::foldSymbol(grid.cell(0, row));
-    for (int i = 0; i < folded.size(); ++i)
-        for (int j = 0; j < folded.size(); ++j)
-            if (i != j && folded[i] == folded[j])
-                return i + 1;
-    return 0;
+    // One pass: the answer is the smallest first row among the symbols seen again.
+    QHash<QString, int> firstRowOf;
+    firstRowOf.reserve(grid.rowCount());
+    int found = 0;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const QString symbol = GridText::foldSymbol(grid.cell(0, row));
+        const auto it = firstRowOf.constFind(symbol);
+        if (it == firstRowOf.constEnd())
+            firstRowOf.insert(symbol, row);
+        else if (found == 0 || *it < found)
+            found = *it;
+    }
+    return found;
 }
 
 QStringList listFiles(const QString &folder)

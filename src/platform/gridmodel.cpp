@@ -23,6 +23,12 @@ void GridModel::setRowCount(int count)
     clampCurrent();
 }
 
+void GridModel::dropHiddenRows()
+{
+    if (int(m_rows.size()) > m_rowCount)
+        m_rows.resize(m_rowCount);
+}
+
 QString GridModel::cell(int col, int row) const
 {
     if (row < 0 || row >= int(m_rows.size()) || col < 0)
@@ -107,6 +113,8 @@ void GridModel::clearRow(int row)
 {
     for (int c = 0; c < m_colCount; ++c)
         setCell(c, row, QString());
+    if (row >= 0 && row < int(m_rows.size()) && int(m_rows[row].size()) > m_colCount)
+        m_rows[row].resize(m_colCount);
 }
 
 void GridModel::moveRow(int from, int to)

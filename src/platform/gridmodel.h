@@ -38,6 +38,8 @@ public:
     // A larger count shows more rows (texts written there beforehand appear); a smaller
     // one drops the rows from the end together with their texts.
     void setRowCount(int count);
+    // Forgets every text and colour written at or beyond the row count.
+    void dropHiddenRows();
 
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
@@ -52,6 +54,7 @@ public:
 
     // Texts of one row, the shown columns only.
     QStringList rowTexts(int row) const;
+    // Empties the shown texts and forgets whatever lies beyond the shown columns.
     void clearRow(int row);
 
     // The whole row, texts and colours, goes to index `to`; the rows between shift by one.

@@ -4,6 +4,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace TextFile {
 
 namespace {
@@ -21,7 +24,10 @@ QString decode(const QByteArray &bytes)
     QByteArray data = bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoder would drop a second byte order mark too: that one is text (a first
+    // symbol may begin with it) and must come back at the next save.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(data);
     if (!utf8.hasError())
         return text;
@@ -73,19 +79,54 @@ QByteArray encodeLines(const QStringList &lines)
     return out;
 }
 
+namespace {
+
+QString cannotWrite(const QString &path, const QString &why)
+{
+    return QStringLiteral("Cannot write \"%1\": %2").arg(path, why);
+}
+
+// The bytes go straight to the descriptor: a short write (a full disk, a file size
+// limit) then still tells why, where the buffered device only says "Unknown error".
+int writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        left -= n;
+    }
+    // Some file systems only find out at the sync that the data has no room.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
 bool writeAtomic(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString());
+            *error = cannotWrite(path, f.errorString());
         return false;
     }
-    // commit() renames even when its own flush failed (a full disk), so flush first.
-    if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
+    if (const int failed = writeAll(f.handle(), bytes)) {
         if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString());
+            *error = cannotWrite(path, qt_error_string(failed));
         f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (error)
+            *error = cannotWrite(path, f.errorString());
         return false;
     }
     return true;

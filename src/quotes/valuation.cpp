@@ -4,20 +4,52 @@
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 
+#include <iterator>
+
 namespace Valuation {
 
 namespace {
 
 using namespace GridText;
 
+const char *const kColumnNames[] = {"Symbol", "Stock Name", "Ave. Cost", "Quantity", "Price",
+                                    "Ext. Amt.", "Old Amt.", "Difference", "Percent"};
+
+// "<symbol>: <heading>", so a message about a size says which row it stopped at.
+QString cellName(const GridModel &grid, int col, int row)
+{
+    QString symbol = grid.cell(kSymbol, row).trimmed();
+    if (symbol.isEmpty())
+        symbol = QStringLiteral("Row %1").arg(row);
+    QString heading = grid.cell(col, 0).trimmed();
+    if (heading.isEmpty() && col >= 0 && col < int(std::size(kColumnNames)))
+        heading = QLatin1String(kColumnNames[col]);
+    return symbol + QStringLiteral(": ") + heading;
+}
+
 // Amounts are used exactly as the cell shows them, so every one is read back from its text.
 long double amountAt(const GridModel &grid, int col, int row)
 {
-    return GridText::StrToFloat(GridText::StripCommas(grid.cell(col, row)));
+    const QString text = grid.cell(col, row);
+    const QString stripped = GridText::StripCommas(text);
+    double value = 0;
+    switch (GridText::readNumber(stripped, &value)) {
+    case NumberText::Valid:
+        return value;
+    case NumberText::TooLarge:
+        throw AppError(cellName(grid, col, row) + QStringLiteral(" '") + text + QStringLiteral("' is too large"));
+    case NumberText::NotANumber:
+        break;
+    }
+    throw AppError(GridText::invalidFloatMessage(stripped));
 }
 
+// A result too large to show stops the operation like an amount that cannot be read:
+// "0.00" or a wrapped value in its place would be a plainly wrong amount.
 void writeAmount(GridModel &grid, int col, int row, long double value)
 {
+    if (!GridText::isShowable(value))
+        throw AppError(cellName(grid, col, row) + QStringLiteral(" is too large"));
     grid.setCell(col, row, GridText::format2n(double(value)));
 }
 
@@ -69,11 +101,24 @@ QString describeFault(const GridModel &grid, int row, const QString &message)
         const char *name;
     } cells[] = {{kQuantity, "Quantity"}, {kPrice, "Price"}, {kExtAmt, "Ext. Amt."},
                  {kOldAmt, "Old Amt."},   {kAveCost, "Ave. Cost"}};
-    const QString symbol = grid.cell(kSymbol, row).trimmed();
+    QString symbol = grid.cell(kSymbol, row).trimmed();
+    if (symbol.isEmpty())
+        symbol = QStringLiteral("Row %1").arg(row);
+    if (message.startsWith(symbol + QStringLiteral(": ")))
+        return message; // already names its row
     for (const auto &c : cells) {
         const QString text = grid.cell(c.col, row);
-        if (!text.trimmed().isEmpty() && !GridText::tryStrToFloat(GridText::StripCommas(text), nullptr))
+        if (text.trimmed().isEmpty())
+            continue;
+        double value = 0;
+        switch (GridText::readNumber(GridText::StripCommas(text), &value)) {
+        case NumberText::Valid:
+            break;
+        case NumberText::TooLarge:
+            return QStringLiteral("%1: %2 '%3' is too large").arg(symbol, QLatin1String(c.name), text);
+        case NumberText::NotANumber:
             return QStringLiteral("%1: %2 '%3' is not a number").arg(symbol, QLatin1String(c.name), text);
+        }
     }
     return symbol + QStringLiteral(": ") + message;
 }
@@ -110,10 +155,15 @@ Totals ShowTotals(const GridModel &grid, double referenceTotal)
         const QString text = grid.cell(kExtAmt, row);
         if (text.isEmpty() || text == QLatin1String("0"))
             continue;
-        totals.total += GridText::StrToFloat(GridText::StripCommas(text));
+        totals.total += double(amountAt(grid, kExtAmt, row));
     }
+    const double change = totals.total - referenceTotal;
+    if (!GridText::isShowable(totals.total))
+        throw AppError(QStringLiteral("The list total is too large"));
+    if (!GridText::isShowable(change))
+        throw AppError(QStringLiteral("The change of the list total is too large"));
     totals.label1 = QStringLiteral(" Total: ") + GridText::format2n(totals.total);
-    totals.label2 = GridText::format2n(totals.total - referenceTotal);
+    totals.label2 = GridText::format2n(change);
     return totals;
 }
 

@@ -4,6 +4,11 @@
 #include "platform/gridmodel.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <QTest>
 
 using namespace GridText;
@@ -27,6 +32,12 @@ private slots:
     void strToFloatAccepts();
     void strToFloatRejects_data();
     void strToFloatRejects();
+    void strToFloatTooLarge_data();
+    void strToFloatTooLarge();
+    void longTexts_data();
+    void longTexts();
+    void formOfANumber();
+    void longDigitsRoundCorrectly();
     void lastCharPos_data();
     void lastCharPos();
     void sameSymbol_data();
@@ -64,6 +75,11 @@ void TestGridText::format2n_data()
     QTest::newRow("tiny negative is zero") << -0.001 << "0.00";
     QTest::newRow("negative zero") << -0.0 << "0.00";
     QTest::newRow("large") << 123456789012.0 << "123,456,789,012.00";
+    QTest::newRow("largest shown") << 999999999999999.0 << "999,999,999,999,999.00";
+    // What is no amount never passes for a plausible one.
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "inf";
+    QTest::newRow("negative infinity") << -std::numeric_limits<double>::infinity() << "-inf";
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "nan";
 }
 
 void TestGridText::format2n()
@@ -108,6 +124,17 @@ void TestGridText::strToFloatAccepts_data()
     QTest::newRow("exponent") << "1E3" << 1000.0;
     QTest::newRow("signed exponent") << "2.5e-1" << 0.25;
     QTest::newRow("exponent with plus") << "-1.5E+2" << -150.0;
+    QTest::newRow("blanks and plus") << "  +0.5e1  " << 5.0;
+    QTest::newRow("largest amount") << "999999999999999" << 999999999999999.0;
+    QTest::newRow("largest negative amount") << "-999999999999999.5" << -999999999999999.5;
+    // Too small for a double: no amount can show it, so it reads as nothing.
+    QTest::newRow("underflow") << "1e-400" << 0.0;
+    QTest::newRow("negative underflow") << "-1e-400" << 0.0;
+    QTest::newRow("underflow by long fraction") << "0." + QString(400, '0') + "1e-10" << 0.0;
+    QTest::newRow("exponent past any limit") << "1e-99999999999999999999999" << 0.0;
+    QTest::newRow("zero to a huge power") << "0e99999999999999999999999" << 0.0;
+    QTest::newRow("denormal") << "1e-320" << 1e-320;
+    QTest::newRow("many leading zeros") << QString(5000, '0') + "12.5" << 12.5;
 }
 
 void TestGridText::strToFloatAccepts()
@@ -139,9 +166,17 @@ void TestGridText::strToFloatRejects_data()
     QTest::newRow("two signs") << "+-3";
     QTest::newRow("hexadecimal") << "0x10";
     QTest::newRow("infinity") << "inf";
+    QTest::newRow("infinity spelled out") << "-Infinity";
     QTest::newRow("not a number") << "nan";
-    QTest::newRow("too large") << "1e999";
+    QTest::newRow("not a number capitals") << "NaN";
     QTest::newRow("decimal comma") << "12,5";
+    QTest::newRow("exponent sign without digits") << "1e+";
+    QTest::newRow("exponent alone") << "e5";
+    QTest::newRow("point before exponent alone") << ".e5";
+    QTest::newRow("tab around") << "\t12";
+    QTest::newRow("arabic-indic digits") << "\u0661\u0662";
+    QTest::newRow("fullwidth digits") << "\uFF11\uFF12";
+    QTest::newRow("digits then a letter") << QString(3000, '9') + "x";
 }
 
 void TestGridText::strToFloatRejects()
@@ -159,6 +194,122 @@ void TestGridText::strToFloatRejects()
     double untouched = 42;
     QVERIFY(!tryStrToFloat(text, &untouched));
     QCOMPARE(untouched, 42.0);
+}
+
+void TestGridText::strToFloatTooLarge_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("largest double's size") << "1e308";
+    QTest::newRow("negative") << "-1e308";
+    QTest::newRow("beyond a double") << "1e999";
+    QTest::newRow("beyond a double, negative") << "-1E+999";
+    QTest::newRow("first amount too large") << "1e15";
+    QTest::newRow("rounds up to it") << "999999999999999.99";
+    QTest::newRow("long run of digits") << QString(400, '7');
+    QTest::newRow("huge exponent") << " 1.5e99999999999999999999 ";
+}
+
+void TestGridText::strToFloatTooLarge()
+{
+    QFETCH(QString, text);
+    try {
+        const double v = StrToFloat(text);
+        QFAIL(qPrintable(QStringLiteral("converted to %1").arg(v)));
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("'") + text + QStringLiteral("' is too large"));
+    }
+    double untouched = 42;
+    QVERIFY(!tryStrToFloat(text, &untouched));
+    QCOMPARE(untouched, 42.0);
+    QCOMPARE(readNumber(text, &untouched), NumberText::TooLarge);
+}
+
+void TestGridText::longTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<double>("value");
+
+    // Megabytes of digits are checked in one pass; the benchmark times it.
+    const QString digits(1 << 20, QLatin1Char('3'));
+    const int valid = int(NumberText::Valid);
+    QTest::newRow("digits and a letter") << digits + "x" << int(NumberText::NotANumber) << 0.0;
+    QTest::newRow("digits, point and a letter") << digits + ".5x" << int(NumberText::NotANumber) << 0.0;
+    QTest::newRow("fraction and a letter") << "0." + digits + "x" << int(NumberText::NotANumber) << 0.0;
+    QTest::newRow("exponent digits and a letter") << "1e" + digits + "x" << int(NumberText::NotANumber) << 0.0;
+    QTest::newRow("digits") << digits << int(NumberText::TooLarge) << 0.0;
+    QTest::newRow("long fraction") << "0." + digits << valid << 1.0 / 3;
+    QTest::newRow("long exponent below") << "1e-" + digits << valid << 0.0;
+    QTest::newRow("blanks") << QString(1 << 20, ' ') + "4" + QString(1 << 20, ' ') << valid << 4.0;
+}
+
+void TestGridText::longTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, result);
+    QFETCH(double, value);
+    double read = -1;
+    QCOMPARE(int(readNumber(text, &read)), result);
+    if (result == int(NumberText::Valid))
+        QCOMPARE(read, value);
+}
+
+void TestGridText::formOfANumber()
+{
+    // The form a number may take, as a pattern: fine for short texts, and the check
+    // must call exactly these texts numbers (of whatever size).
+    const QRegularExpression form(QStringLiteral("^ *[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)? *$"));
+    const QString alphabet = QStringLiteral(" +-.eE0123456789x\t,");
+    QRandomGenerator random(15);
+    int numbers = 0;
+    for (int i = 0; i < 50000; ++i) {
+        QString text;
+        const int size = random.bounded(13);
+        for (int k = 0; k < size; ++k)
+            text += alphabet.at(random.bounded(alphabet.size()));
+        const bool hasForm = form.match(text).hasMatch();
+        numbers += hasForm;
+        QVERIFY2((readNumber(text, nullptr) != NumberText::NotANumber) == hasForm, qPrintable(text));
+    }
+    QVERIFY(numbers > 1000); // the texts tried were numbers often enough to tell
+}
+
+void TestGridText::longDigitsRoundCorrectly()
+{
+    // Exactly halfway between 1 and the next double: ties go to the even one, and any
+    // nonzero digit after it, however far out, rounds up.
+    const QString half = QStringLiteral("1.00000000000000011102230246251565404236316680908203125");
+    const double next = std::nextafter(1.0, 2.0);
+    double v = 0;
+    QVERIFY(tryStrToFloat(half, &v) && v == 1.0);
+    QVERIFY(tryStrToFloat(half + QString(5000, QLatin1Char('0')) + QLatin1Char('1'), &v) && v == next);
+    QVERIFY(tryStrToFloat(half + QString(5000, QLatin1Char('0')), &v) && v == 1.0);
+    // The same digits written with leading zeros and an exponent.
+    const QString digits = QString(half).remove(QLatin1Char('.'));
+    QVERIFY(tryStrToFloat(QStringLiteral("0.0000") + digits + QStringLiteral("e5"), &v) && v == 1.0);
+    QVERIFY(tryStrToFloat(QStringLiteral("0.0000") + digits + QStringLiteral("1e5"), &v) && v == next);
+    QVERIFY(tryStrToFloat(QStringLiteral("000") + digits.left(1) + QLatin1Char('.') + digits.mid(1)
+                              + QString(900, QLatin1Char('0')) + QStringLiteral("7E+0"), &v)
+            && v == next);
+
+    // Long random digits give the double the standard conversion gives for the whole text.
+    QRandomGenerator random(6);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray digits;
+        const int size = 1 + random.bounded(2000);
+        for (int k = 0; k < size; ++k)
+            digits += char('0' + random.bounded(10));
+        digits.insert(random.bounded(qMin(size, 16) + 1), '.');
+        digits += 'e' + QByteArray::number(random.bounded(-330, 0));
+        double expected = -1;
+        const auto [ptr, ec] = std::from_chars(digits.constData(), digits.constData() + digits.size(), expected);
+        if (ec != std::errc())
+            expected = 0; // below the smallest double
+        double read = -1;
+        QVERIFY2(tryStrToFloat(QString::fromLatin1(digits), &read), digits.constData());
+        QVERIFY2(read == expected, digits.constData());
+    }
 }
 
 void TestGridText::lastCharPos_data()
@@ -223,8 +374,10 @@ void TestGridText::clearGrid()
     QFETCH(int, rowCount);
 
     GridModel grid(9, rowCount);
-    for (int row = 1; row < rowCount; ++row) {
-        for (int col = 0; col < 9; ++col)
+    // Shown rows, and texts waiting unseen beyond the row count (row 1 of a grid
+    // without data rows among them).
+    for (int row = 1; row < rowCount + 3; ++row) {
+        for (int col = 0; col < 10; ++col)
             grid.setCell(col, row, QStringLiteral("%1.%2").arg(col).arg(row));
         grid.setCellColors(7, row, kLossColor, kLossColorTo, kLossColor);
         grid.setCellColors(8, row, kLossColor, kLossColorTo, kLossColor);
@@ -235,22 +388,17 @@ void TestGridText::clearGrid()
     QCOMPARE(grid.rowCount(), 2);
     QCOMPARE(grid.rowTexts(1), QStringList(9, QString()));
     for (int col : {7, 8}) {
-        // Either the grid colour itself or no colour of its own: drawn plain.
-        const ColorValue color = grid.cellColor(col, 1);
-        const ColorValue colorTo = grid.cellColorTo(col, 1);
-        QVERIFY2(color == kGridColor || color == kNoColor, qPrintable(QString::number(color, 16)));
-        QVERIFY2(colorTo == kGridColor || colorTo == kNoColor, qPrintable(QString::number(colorTo, 16)));
-        if (rowCount > 1) {
-            QCOMPARE(color, kGridColor);
-            QCOMPARE(colorTo, kGridColor);
-        }
+        QCOMPARE(grid.cellColor(col, 1), kGridColor);
+        QCOMPARE(grid.cellColorTo(col, 1), kGridColor);
     }
 
     // Rows added afterwards come up empty: nothing of the old list is left.
-    grid.setRowCount(rowCount + 1);
+    grid.setRowCount(rowCount + 4);
     for (int row = 1; row < grid.rowCount(); ++row) {
         QCOMPARE(grid.rowTexts(row), QStringList(9, QString()));
+        QCOMPARE(grid.cell(9, row), QString());
         QVERIFY(grid.cellColor(7, row) != kLossColor);
+        QVERIFY(grid.cellColor(8, row) != kLossColor);
     }
 }
 

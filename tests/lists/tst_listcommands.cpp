@@ -3,6 +3,7 @@
 #include "support/windowfixture.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QtTest>
 
@@ -19,6 +20,11 @@ private slots:
     void failedSaveKeepsEveryFile();
     void open_data();
     void open();
+    void hostileListNeverStopsStartUp_data();
+    void hostileListNeverStopsStartUp();
+    void openLargeLists_data();
+    void openLargeLists();
+    void saveManySymbols();
     void newDoesNothingBeforeStartUp();
     void newThenSaveUnderANewName();
 
@@ -257,6 +263,107 @@ void TestListCommands::open()
     // The name, the caption and the tree's selection follow the list shown.
     QCOMPARE(w.CurrentListName, read ? QFileInfo(path).fileName() : QStringLiteral("Alpha.Stk"));
     QCOMPARE(f.selectedNode(), !read ? 0 : answer.startsWith(QLatin1String("L/")) ? w.FindListNode(QFileInfo(path).fileName().toLower()) : -1);
+}
+
+void TestListCommands::hostileListNeverStopsStartUp_data()
+{
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("letters where the totals look") << QByteArray("XYZ|@|Xyz|@|1|@|1|@|1|@|abc|@|1|@|1|@|");
+    QTest::newRow("total too large") << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|999,999,999,999,999.00|@|0|@|");
+    QTest::newRow("amount too large") << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|1e308|@|0|@|");
+    QTest::newRow("200,000 fields") << QByteArray("x|@|").repeated(200000);
+}
+
+void TestListCommands::hostileListNeverStopsStartUp()
+{
+    QFETCH(QByteArray, line);
+
+    WindowFixture f;
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Alpha.Stk"), m_alpha + line + "\r\n" + m_alpha);
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Beta.Stk"), m_beta);
+    f.writeOptions(WindowFixture::options(QStringLiteral("Alpha.Stk"), f.listsFolder()));
+    TVantori1 &w = f.start();
+
+    QCOMPARE(f.prompts.errorTexts(), QStringList());
+    QVERIFY(w.StartUpDone);
+    QCOMPARE(f.symbols(), QStringList({"AAA", "ABB"}));
+    QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 300.00"));
+    QCOMPARE(f.nodeTexts(), QStringList({"Alpha.Stk", "AAA - AAA Corp - 10.50 x 100.00 = 100.00",
+                                         "ABB - ABB Corp - 20.50 x 200.00 = 200.00", "Beta.Stk",
+                                         "BBB - BBB Corp - 10.50 x 100.00 = 100.00"}));
+}
+
+void TestListCommands::openLargeLists_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("symbols");
+    QTest::addColumn<QString>("total");
+
+    const QByteArray good = WindowFixture::line({"AAA", "A Corp", "1.00", "10", "2.00", "20.00", "10.00"}) + "\r\n";
+    QTest::newRow("one 800 KB line of 200,000 fields")
+        << good + QByteArray("x|@|").repeated(200000) + "\r\n" + good << QStringList{"AAA"} << " Total: 20.00";
+    QTest::newRow("200,000-digit amount and a letter")
+        << good + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "x|@|1|@|\r\n" + good
+        << QStringList{"AAA"} << " Total: 20.00";
+    QByteArray many;
+    QStringList symbols;
+    for (int i = 1; i <= 50000; ++i) {
+        symbols << QStringLiteral("S%1").arg(i);
+        many += WindowFixture::line({symbols.last(), "Holding", "1.00", "10", "2.00", "20.00", "10.00"}) + "\r\n";
+    }
+    QTest::newRow("50,000 rows") << many << symbols << " Total: 1,000,000.00";
+}
+
+void TestListCommands::openLargeLists()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, symbols);
+    QFETCH(QString, total);
+
+    WindowFixture f;
+    TVantori1 &w = startOnAlpha(f);
+    const QString path = f.programFolder() + QStringLiteral("/Large.Stk");
+    WindowFixture::write(path, bytes);
+    f.prompts.openAnswers << path;
+
+    QElapsedTimer timer;
+    timer.start();
+    w.action(QStringLiteral("TOpenBtn"))->trigger();
+    // Well above the fraction of a second it takes; minutes when reading grew faster than the file.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+
+    QCOMPARE(f.prompts.errorTexts(), QStringList());
+    QCOMPARE(f.symbols(), symbols);
+    QCOMPARE(w.Label1->text(), total);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vantori - ") + path);
+}
+
+void TestListCommands::saveManySymbols()
+{
+    WindowFixture f;
+    TVantori1 &w = startOnAlpha(f);
+    QByteArray many;
+    for (int i = 1; i <= 40000; ++i)
+        many += WindowFixture::line({QStringLiteral("S%1").arg(i), "Holding", "1.00", "10", "2.00", "20.00", "10.00"})
+              + "\r\n";
+    const QString path = f.programFolder() + QStringLiteral("/Many.Stk");
+    WindowFixture::write(path, many);
+    f.prompts.openAnswers << path;
+    w.action(QStringLiteral("TOpenBtn"))->trigger();
+    QCOMPARE(w.grid().rowCount(), 40001);
+    f.prompts.saveAnswers << path;
+
+    QElapsedTimer timer;
+    timer.start();
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    // Seconds went into the duplicate check alone when it compared every pair of rows.
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+
+    QCOMPARE(f.prompts.errorTexts(), QStringList());
+    // Saved as read, Old Amt. now the Ext. Amt. of the save.
+    QCOMPARE(WindowFixture::read(path), QByteArray(many).replace("|@|10.00|@|", "|@|20.00|@|"));
+    QCOMPARE(w.grid().rowCount(), 40001);
 }
 
 void TestListCommands::newDoesNothingBeforeStartUp()

@@ -3,6 +3,7 @@
 #include "platform/gridmodel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,14 +81,19 @@ private slots:
     void readMissingFile();
     void readWindows1252();
     void readStopsAtBadAmount();
+    void readLargeLists_data();
+    void readLargeLists();
+    void secondByteOrderMarkKept();
     void merge_data();
     void merge();
+    void mergeKeepsTheTotalShowable();
     void toBytes_data();
     void toBytes();
     void failedSaveKeepsOldFile();
     void saveIntoMissingFolder();
     void firstDuplicateRow_data();
     void firstDuplicateRow();
+    void saveManySymbols();
 };
 
 void TestStockListFile::read_data()
@@ -125,6 +131,29 @@ void TestStockListFile::read_data()
         << kAbcLine + "XYZ|@|XYZ Fund|@|12|@|10|@|11.75|@|1.2.3|@|120.00|@|\r\n" + kAbcLine << Rows{kAbcRow};
     QTest::newRow("two fields: the symbol is the amount")
         << kAbcLine + "ABC|@|ABC Industries\r\n" + kAbcLine << Rows{kAbcRow};
+    // Too small for a double: nothing to show, so it reads as 0 and the reading goes on.
+    QTest::newRow("tiny amount")
+        << "TINY|@|Tiny|@|1|@|1|@|1e-400|@|1e-400|@|5.00|@|\r\n" + kAbcLine
+        << Rows{{"TINY", "Tiny", "1", "1", "1e-400", "1e-400", "1e-400", "", "0.00", ""}, kAbcRow};
+    QTest::newRow("amount too large")
+        << kAbcLine + "BIG|@|Big|@|1|@|10|@|1e308|@|1e308|@|1e308|@|\r\n" + kAbcLine << Rows{kAbcRow};
+    QTest::newRow("negative amount too large")
+        << kAbcLine + "BIG|@|Big|@|1|@|10|@|1|@|-1e308|@|0|@|\r\n" + kAbcLine << Rows{kAbcRow};
+    QTest::newRow("infinite amount")
+        << kAbcLine + "INF|@|Inf|@|1|@|10|@|1|@|inf|@|0|@|\r\n" + kAbcLine << Rows{kAbcRow};
+    QTest::newRow("amount not a number")
+        << kAbcLine + "NAN|@|NaN|@|1|@|10|@|1|@|NaN|@|0|@|\r\n" + kAbcLine << Rows{kAbcRow};
+    // The totals line must be able to add up every row read in.
+    QTest::newRow("eight fields, letters in Ext. Amt.")
+        << kAbcLine + "XYZ|@|Xyz|@|1|@|1|@|1|@|abc|@|1|@|1|@|\r\n" + kAbcLine << Rows{kAbcRow};
+    const QByteArray big = "BIG|@|Big|@|1|@|1|@|1|@|900,000,000,000,000.00|@|0|@|\r\n";
+    QTest::newRow("total too large") << kAbcLine + big + big + kAbcLine
+                                     << Rows{kAbcRow,
+                                             {"BIG", "Big", "1", "1", "1", "900,000,000,000,000.00",
+                                              "900,000,000,000,000.00", "", "0.00", ""}};
+    QTest::newRow("two byte order marks")
+        << "\xEF\xBB\xBF\xEF\xBB\xBF" + kAbcLine
+        << Rows{QStringList{QChar(0xFEFF) + kAbcRow[0]} + kAbcRow.mid(1)};
 }
 
 void TestStockListFile::read()
@@ -220,6 +249,71 @@ void TestStockListFile::readStopsAtBadAmount()
     QCOMPARE(cells(grid, 3), kEmptyRow);
 }
 
+void TestStockListFile::readLargeLists_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QString>("lastSymbol");
+
+    const QByteArray badEnd = "\r\n" + kAbcLine;
+    QTest::newRow("one 800 KB line of 200,000 fields") << kAbcLine + QByteArray("x|@|").repeated(200000) + badEnd
+                                                          << 2 << "ABC";
+    QTest::newRow("200,000-digit amount and a letter")
+        << kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "x|@|1|@|" + badEnd << 2 << "ABC";
+    QTest::newRow("200,000-digit amount") << kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9')
+                                                 + "|@|1|@|" + badEnd
+                                          << 2 << "ABC";
+    QTest::newRow("200,000-digit fraction") << kAbcLine + "LONG|@|Long|@|1|@|1|@|1|@|0." + QByteArray(200000, '9')
+                                                   + "|@|1|@|" + badEnd
+                                            << 4 << "ABC";
+    QByteArray many;
+    for (int i = 0; i < 50000; ++i)
+        many += "S" + QByteArray::number(i) + "|@|Holding|@|1.00|@|10|@|2.00|@|20.00|@|10.00|@|\r\n";
+    QTest::newRow("50,000 rows") << many << 50001 << "S49999";
+}
+
+void TestStockListFile::readLargeLists()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, rowCount);
+    QFETCH(QString, lastSymbol);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("large.Stk"));
+    QVERIFY(writeBytes(path, bytes));
+
+    GridModel grid(9, 2);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(StockListFile::readInto(grid, path, false, kGridColor));
+    // Well above the fraction of a second it takes; minutes when reading grew faster than the file.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+
+    QCOMPARE(grid.rowCount(), rowCount);
+    QCOMPARE(grid.cell(0, rowCount - 1), lastSymbol);
+    QCOMPARE(grid.cell(8, rowCount - 1), QStringLiteral("0.00"));
+    // Nothing of a line that stopped the reading comes up in a row added later.
+    grid.setRowCount(rowCount + 1);
+    QCOMPARE(cells(grid, rowCount), kEmptyRow);
+    QCOMPARE(grid.cell(200000, rowCount), QString());
+}
+
+void TestStockListFile::secondByteOrderMarkKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("marked.Stk"));
+    QVERIFY(writeBytes(path, "\xEF\xBB\xBF\xEF\xBB\xBF" + kAbcLine));
+
+    GridModel grid(9, 2);
+    QVERIFY(StockListFile::readInto(grid, path, false, kGridColor));
+    QString error;
+    QVERIFY2(StockListFile::write(path, grid, &error), qPrintable(error));
+    // The file's own mark is gone (files are written without one); the symbol's stays.
+    QCOMPARE(readBytes(path), "\xEF\xBB\xBF" + kAbcLine.mid(0, 3) + kAbcLine.mid(3).replace("2,550.00", "2,710.00"));
+}
+
 void TestStockListFile::merge_data()
 {
     QTest::addColumn<QString>("merged");
@@ -264,6 +358,20 @@ void TestStockListFile::merge()
 
     grid.setRowCount(grid.rowCount() + 1);
     QCOMPARE(cells(grid, grid.rowCount() - 1), kEmptyRow);
+}
+
+void TestStockListFile::mergeKeepsTheTotalShowable()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("more.Stk"));
+    QVERIFY(writeBytes(path, kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|800,000,000,000,000.00|@|0|@|\r\n" + kAbcLine));
+
+    GridModel grid(9, 2);
+    fillRows(grid, {{"OWN", "Own", "1", "1", "1", "900,000,000,000,000.00", "0"}, {"TYPED", "", "", "", "", "abc", ""}});
+    QVERIFY(StockListFile::readInto(grid, path, true, kGridColor));
+    // What the grid held counts, as far as it reads; the line that would pass the limit ends the merge.
+    QCOMPARE(symbols(grid), QStringList({"OWN", "TYPED", "ABC"}));
 }
 
 void TestStockListFile::toBytes_data()
@@ -375,6 +483,37 @@ void TestStockListFile::firstDuplicateRow()
     fillRows(grid, rows);
     grid.setCell(0, grid.rowCount(), symbols.value(0)); // hidden: no duplicate of anything
     QCOMPARE(StockListFile::firstDuplicateRow(grid), row);
+}
+
+void TestStockListFile::saveManySymbols()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Many.Stk"));
+    GridModel grid(9, 40001);
+    for (int row = 1; row <= 40000; ++row) {
+        grid.setCell(0, row, QStringLiteral("S%1").arg(row));
+        grid.setCell(1, row, QStringLiteral("Holding %1").arg(row));
+        grid.setCell(5, row, QStringLiteral("1,000.00"));
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(StockListFile::firstDuplicateRow(grid), 0);
+    QString error;
+    QVERIFY2(StockListFile::write(path, grid, &error), qPrintable(error));
+    // Seconds were spent on the duplicate check alone when it compared every pair.
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    const QByteArray bytes = readBytes(path);
+    QCOMPARE(bytes.count("\r\n"), 40000);
+    QVERIFY(bytes.endsWith("S40000|@|Holding 40000|@||@||@||@|1,000.00|@||@|\r\n"));
+
+    // A repeat at the very end still names the first row of the pair.
+    grid.setRowCount(40002);
+    grid.setCell(0, 40001, QStringLiteral("s20000"));
+    QCOMPARE(StockListFile::firstDuplicateRow(grid), 20000);
+    grid.setCell(0, 40001, QStringLiteral("s7"));
+    QCOMPARE(StockListFile::firstDuplicateRow(grid), 7);
 }
 
 QTEST_GUILESS_MAIN(TestStockListFile)

@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+
+#include <cerrno>
+#include <sched.h>
+#include <sys/fsuid.h>
+#include <sys/mount.h>
 #include "support/files.h"
 
 class TestTextFile : public QObject {
@@ -18,6 +24,8 @@ private slots:
     void readLinesFailure();
     void writeReplacesWholeFile();
     void failedWriteKeepsOldFile();
+    void failedWriteNamesCause_data();
+    void failedWriteNamesCause();
     void writeIntoMissingFolder();
 };
 
@@ -31,6 +39,11 @@ void TestTextFile::decode_data()
     QTest::newRow("utf-8") << QByteArray("Nestl\xC3\xA9 S.A.") << QStringLiteral("Nestlé S.A.");
     QTest::newRow("utf-8 with byte order mark")
         << QByteArray("\xEF\xBB\xBFSoci\xC3\xA9t\xC3\xA9") << QStringLiteral("Société");
+    // Only the first mark marks the file; the second is the text's own first character.
+    QTest::newRow("two byte order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "ABC|@|") << QStringLiteral("\uFEFFABC|@|");
+    QTest::newRow("byte order mark alone") << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("byte order mark inside") << QByteArray("A\xEF\xBB\xBF" "B") << QStringLiteral("A\uFEFFB");
     QTest::newRow("windows-1252 latin letters")
         << QByteArray("Soci\xE9t\xE9 G\xE9n\xE9rale") << QStringLiteral("Société Générale");
     QTest::newRow("windows-1252 punctuation and euro")
@@ -144,6 +157,117 @@ void TestTextFile::failedWriteKeepsOldFile()
     QVERIFY2(error.contains(path), qPrintable(error));
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Stocks1.Stk"});
+}
+
+namespace {
+
+// A folder on a file system of its own, of 64 KB, mounted in a mount namespace of this
+// process only, so nothing is left mounted whatever happens to the test. Needs the
+// right to mount (root); otherwise isValid() is false and why() says so.
+class SmallDisk {
+public:
+    explicit SmallDisk(bool readOnly)
+    {
+        static const bool privateMounts = [] {
+            return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        }();
+        if (!privateMounts || !m_dir.isValid()) {
+            m_why = QStringLiteral("cannot make a mount namespace: ") + qt_error_string(errno);
+            return;
+        }
+        const QByteArray where = QFile::encodeName(m_dir.path());
+        const unsigned long flags = readOnly ? MS_RDONLY : 0;
+        if (::mount("tmpfs", where.constData(), "tmpfs", flags, "size=64k") != 0) {
+            m_why = QStringLiteral("cannot mount a small disk: ") + qt_error_string(errno);
+            return;
+        }
+        m_mounted = true;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount(QFile::encodeName(m_dir.path()).constData());
+    }
+    bool isValid() const { return m_mounted; }
+    QString why() const { return m_why; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+// File permissions checked as an ordinary user while it lives, even for root.
+class OrdinaryUser {
+public:
+    OrdinaryUser() : m_old(int(::setfsuid(65534))) {}
+    ~OrdinaryUser() { ::setfsuid(uid_t(m_old)); }
+
+private:
+    int m_old;
+};
+
+} // namespace
+
+void TestTextFile::failedWriteNamesCause_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("file size limit") << "limit" << "File too large";
+    QTest::newRow("full disk") << "full" << "No space left on device";
+    QTest::newRow("read-only file system") << "read-only" << "Read-only file system";
+    QTest::newRow("folder not writable") << "permissions" << "Permission denied";
+}
+
+void TestTextFile::failedWriteNamesCause()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, message);
+
+    std::unique_ptr<SmallDisk> disk;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString folder = dir.path();
+    if (cause == QLatin1String("full") || cause == QLatin1String("read-only")) {
+        disk = std::make_unique<SmallDisk>(cause == QLatin1String("read-only"));
+        if (!disk->isValid())
+            QSKIP(qPrintable(disk->why()));
+        folder = disk->path();
+    }
+    const QString path = folder + QStringLiteral("/Stocks1.Stk");
+    const QByteArray old("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,710.00|@|\r\n");
+    if (cause != QLatin1String("read-only"))
+        QVERIFY(writeBytes(path, old));
+    if (cause == QLatin1String("permissions")) {
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    }
+
+    const QByteArray bytes(256 * 1024, 'x');
+    QString error;
+    bool written = true;
+    if (cause == QLatin1String("limit")) {
+        FileSizeLimit full(16);
+        QVERIFY(full.ok());
+        written = TextFile::writeAtomic(path, bytes, &error);
+    } else if (cause == QLatin1String("permissions")) {
+        OrdinaryUser user;
+        written = TextFile::writeAtomic(path, bytes, &error);
+    } else {
+        written = TextFile::writeAtomic(path, bytes, &error);
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ") + message);
+    if (cause == QLatin1String("read-only")) {
+        QVERIFY(!QFile::exists(path));
+    } else {
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Stocks1.Stk"});
+    }
 }
 
 void TestTextFile::writeIntoMissingFolder()

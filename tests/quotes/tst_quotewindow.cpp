@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -101,6 +102,7 @@ private slots:
     void stopButtonStopsAndGetQuotesStartsAgain();
     void screenReaderReadsTotalsAndSummary();
     void windowStaysResponsive();
+    void hugePriceIsNoPrice();
     void f5GetsQuotes();
     void lossesMarkHoldingsOfEveryList();
     void alert_data();
@@ -398,6 +400,8 @@ void TestQuoteWindow::rowThatCannotBeValuedIsNamed_data()
 
     QTest::newRow("quantity") << 3 << "1O0" << "XYZ: Quantity '1O0' is not a number";
     QTest::newRow("old amount") << 6 << "old" << "XYZ: Old Amt. 'old' is not a number";
+    QTest::newRow("quantity too large") << 3 << "1e20" << "XYZ: Quantity '1e20' is too large";
+    QTest::newRow("old amount too large") << 6 << "-1e308" << "XYZ: Old Amt. '-1e308' is too large";
 }
 
 void TestQuoteWindow::rowThatCannotBeValuedIsNamed()
@@ -558,6 +562,33 @@ void TestQuoteWindow::windowStaysResponsive()
     // A second of waiting at 20 ms a tick: far more than a blocked loop would give.
     QVERIFY2(ticksWhileRunning >= 10, qPrintable(QString::number(ticksWhileRunning)));
     QCOMPARE(w.grid().cell(4, 3), QStringLiteral("10.00"));
+}
+
+void TestQuoteWindow::hugePriceIsNoPrice()
+{
+    TVantori1 &w = startOnMain();
+    serveMain();
+    // Just under the page limit: 1.9 MB of digits and a letter where the price goes.
+    m_server->setAnswer("XYZ", page(quotePage(QByteArray(1900 * 1024, '7') + "x")));
+    const QStringList xyz = rowState(w.grid(), 2);
+
+    qint64 longestPause = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, &w, [&] { longestPause = qMax(longestPause, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start(10);
+
+    QVERIFY(getQuotes());
+    ticker.stop();
+
+    // The window went on answering while the page was checked and the rows written.
+    QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
+    QCOMPARE(rowState(w.grid(), 2), xyz);
+    QCOMPARE(w.grid().cell(4, 1), QStringLiteral("30.00"));
+    QCOMPARE(w.grid().cell(4, 3), QStringLiteral("322.40"));
+    QCOMPARE(message(w), QStringLiteral("Priced 2 of 3 symbols. No price for: XYZ"));
+    QCOMPARE(m_fixture->prompts.errorTexts(), QStringList());
 }
 
 void TestQuoteWindow::f5GetsQuotes()

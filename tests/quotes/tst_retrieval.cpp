@@ -2,6 +2,7 @@
 #include "platform/gridmodel.h"
 #include "quotes/retrieval.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 #include <climits>
 #include <memory>
@@ -164,6 +165,19 @@ void TestRetrieval::writeBack_data()
     QTest::newRow("price with letters keeps the row")
         << Rows{msft} << QStringList{"12.3x"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}
         << QStringList{} << QStringList{"MSFT"};
+    QTest::newRow("price too large keeps the row")
+        << Rows{msft} << QStringList{"1e308"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}
+        << QStringList{} << QStringList{"MSFT"};
+    QTest::newRow("infinite price keeps the row")
+        << Rows{msft} << QStringList{"Infinity"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}
+        << QStringList{} << QStringList{"MSFT"};
+    QTest::newRow("1.9 MB of digits and a letter keeps the row")
+        << Rows{msft} << QStringList{QString(1900 * 1024, QLatin1Char('9')) + "x"} << Rows{msft}
+        << QStringList{"plain"} << QStringList{kNoneOlder} << QStringList{} << QStringList{"MSFT"};
+    QTest::newRow("price too small to hold reads as 0")
+        << Rows{msft} << QStringList{"1e-400"}
+        << Rows{{"MSFT", "Microsoft", "20.00", "10", "1e-400", "0.00", "200.00", "-200.00", "25.00"}}
+        << QStringList{"loss"} << QStringList{kReceived} << QStringList{"MSFT"} << QStringList{};
     QTest::newRow("markup instead of a price keeps the row")
         << Rows{msft} << QStringList{"<b>12</b>"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}
         << QStringList{} << QStringList{"MSFT"};
@@ -297,6 +311,12 @@ void TestRetrieval::summaryText_data()
         << QStringList{"A", "B"} << QStringList{} << QStringList{} << QStringList{"SLOW", "LATE"}
         << "Stopped. Priced 2 of 4 symbols. No answer before the stop: SLOW, LATE";
     QTest::newRow("nothing to price") << QStringList{} << QStringList{} << QStringList{} << QStringList{} << "No symbols to price.";
+    QStringList repeated;
+    for (int i = 1; i <= 50000; ++i)
+        repeated << QStringLiteral("S%1").arg(i) << QStringLiteral(" S%1").arg(i);
+    QTest::newRow("100,000 without price, each twice")
+        << QStringList{} << repeated << QStringList{} << QStringList{}
+        << "Priced 0 of 100000 symbols. No price for: S1, S2, S3, S4, S5, S6, S7, S8, S9, S10 and 49990 more";
 }
 
 void TestRetrieval::summaryText()
@@ -306,7 +326,11 @@ void TestRetrieval::summaryText()
     QFETCH(QStringList, failed);
     QFETCH(QStringList, outstanding);
     QFETCH(QString, text);
+    QElapsedTimer timer;
+    timer.start();
     QCOMPARE(Retrieval::summaryText(Retrieval::Summary{priced, unpriced, failed, outstanding}), text);
+    // Half a minute for 100,000 names when each was looked for in a list.
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestRetrieval::timerTick_data()

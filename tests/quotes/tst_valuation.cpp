@@ -61,6 +61,8 @@ private slots:
     void showTotals_data();
     void showTotals();
     void showTotalsBadAmount();
+    void showTotalsTooLarge_data();
+    void showTotalsTooLarge();
 
     void oldAmountMode();
     void recalculationNamesWhatItCannotCompute_data();
@@ -181,6 +183,19 @@ void TestValuation::valueRowAfterQuoteErrors_data()
     QTest::newRow("empty old amount") << "2" << "3" << "" << "" << badNumber("") << "7.00" << "6.00";
     QTest::newRow("old amount with letters") << "2" << "3" << "" << "1O0.00"
                                              << badNumber("1O0.00") << "7.00" << "6.00";
+    // Sizes no amount can show stop the row by name, never as 0.00.
+    QTest::newRow("price too large") << "10" << "1e308" << "5.00" << "5.00"
+                                     << "XYZ: Price '1e308' is too large" << "7.00" << "5.00";
+    QTest::newRow("negative price too large") << "10" << "-1e308" << "5.00" << "5.00"
+                                              << "XYZ: Price '-1e308' is too large" << "7.00" << "5.00";
+    QTest::newRow("price infinite") << "10" << "inf" << "5.00" << "5.00" << badNumber("inf") << "7.00" << "5.00";
+    QTest::newRow("price not a number") << "10" << "NaN" << "5.00" << "5.00" << badNumber("NaN") << "7.00" << "5.00";
+    QTest::newRow("product too large") << "1,000,000,000" << "10,000,000" << "5.00" << "5.00"
+                                       << "XYZ: Ext. Amt. is too large" << "7.00" << "5.00";
+    QTest::newRow("ext amount too large, no quantity") << "" << "1" << "1e20" << "5.00"
+                                                       << "XYZ: Ext. Amt. '1e20' is too large" << "0" << "1e20";
+    QTest::newRow("old amount too large") << "2" << "3" << "" << "-1E+300"
+                                          << "XYZ: Old Amt. '-1E+300' is too large" << "7.00" << "6.00";
 }
 
 void TestValuation::valueRowAfterQuoteErrors()
@@ -255,6 +270,12 @@ void TestValuation::recalculateRowsStops_data()
     QTest::newRow("zero over zero") << "0" << "0" << kDivByZero << "0.00";
     QTest::newRow("empty row") << "" << "" << badNumber("") << "old diff";
     QTest::newRow("old amount not a number") << "50.00" << "n/a" << badNumber("n/a") << "old diff";
+    QTest::newRow("percent too large") << "1,000.00" << "1e-320" << "BBB: Percent is too large" << "1,000.00";
+    QTest::newRow("old amount too small to hold") << "1,000.00" << "1e-400" << kDivByZero << "1,000.00";
+    QTest::newRow("old amount too large") << "1.00" << "-1e308" << "BBB: Old Amt. '-1e308' is too large"
+                                          << "old diff";
+    QTest::newRow("difference too large") << "900,000,000,000,000.00" << "-900,000,000,000,000.00"
+                                          << "BBB: Difference is too large" << "old diff";
 }
 
 void TestValuation::recalculateRowsStops()
@@ -335,6 +356,38 @@ void TestValuation::showTotalsBadAmount()
     }
 }
 
+void TestValuation::showTotalsTooLarge_data()
+{
+    QTest::addColumn<QStringList>("extAmounts");
+    QTest::addColumn<double>("reference");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("an amount") << QStringList{"10.00", "1e308"} << 0.0 << "S2: Ext. Amt. '1e308' is too large";
+    QTest::newRow("a negative amount") << QStringList{"-1e308"} << 0.0 << "S1: Ext. Amt. '-1e308' is too large";
+    QTest::newRow("the sum") << QStringList{"900,000,000,000,000.00", "900,000,000,000,000.00"} << 0.0
+                             << "The list total is too large";
+    QTest::newRow("the change") << QStringList{"10.00"} << -999999999999999.0
+                                << "The change of the list total is too large";
+}
+
+void TestValuation::showTotalsTooLarge()
+{
+    QFETCH(QStringList, extAmounts);
+    QFETCH(double, reference);
+    QFETCH(QString, message);
+
+    QList<QStringList> rows;
+    for (const QString &ext : extAmounts)
+        rows.append({QStringLiteral("S%1").arg(rows.size() + 1), "N", "", "", "", ext, "", "", ""});
+    auto grid = makeGrid(rows, g);
+    try {
+        const auto totals = Valuation::ShowTotals(*grid, reference);
+        QFAIL(qPrintable(totals.label1 + QLatin1Char('/') + totals.label2));
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
 void TestValuation::oldAmountMode()
 {
     // CCC was moved above BBB since the save, and aaa is typed in another case.
@@ -396,6 +449,15 @@ void TestValuation::recalculationNamesWhatItCannotCompute_data()
     QTest::newRow("cost, no ave cost and no old amount")
         << true << QStringList{"BBB", "Beta", "", "10", "5", "50.00", "", "old diff", "old pct"}
         << "BBB: Old Amt. is empty";
+    QTest::newRow("cost, price too large")
+        << true << QStringList{"BBB", "Beta", "1.00", "10", "1e308", "", "", "old diff", "old pct"}
+        << "BBB: Price '1e308' is too large";
+    QTest::newRow("cost, cost amount too large")
+        << true << QStringList{"BBB", "Beta", "100,000,000,000", "100,000", "1", "", "", "old diff", "old pct"}
+        << "BBB: Old Amt. is too large";
+    QTest::newRow("last save, price too large")
+        << false << QStringList{"BBB", "Beta", "1.00", "10", "-1e308", "", "45.00", "old diff", "old pct"}
+        << "BBB: Price '-1e308' is too large";
 }
 
 void TestValuation::recalculationNamesWhatItCannotCompute()
