@@ -336,7 +336,7 @@ void TestListCommands::openLargeLists()
     QCOMPARE(f.prompts.errorTexts(), QStringList());
     QCOMPARE(f.symbols(), symbols);
     QCOMPARE(w.Label1->text(), total);
-    QCOMPARE(w.windowTitle(), QStringLiteral("Vantori - ") + path);
+    QCOMPARE(w.caption(), QStringLiteral("Vantori - ") + path);
 }
 
 void TestListCommands::saveManySymbols()

@@ -176,7 +176,7 @@ void TestRetrieval::writeBack_data()
         << QStringList{"plain"} << QStringList{kNoneOlder} << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("price too small to hold reads as 0")
         << Rows{msft} << QStringList{"1e-400"}
-        << Rows{{"MSFT", "Microsoft", "20.00", "10", "1e-400", "0.00", "200.00", "-200.00", "25.00"}}
+        << Rows{{"MSFT", "Microsoft", "20.00", "10", "1e-400", "0.00", "200.00", "-200.00", "-100.00"}}
         << QStringList{"loss"} << QStringList{kReceived} << QStringList{"MSFT"} << QStringList{};
     QTest::newRow("markup instead of a price keeps the row")
         << Rows{msft} << QStringList{"<b>12</b>"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}

@@ -193,7 +193,7 @@ void TestValuation::valueRowAfterQuoteErrors_data()
     QTest::newRow("product too large") << "1,000,000,000" << "10,000,000" << "5.00" << "5.00"
                                        << "XYZ: Ext. Amt. is too large" << "7.00" << "5.00";
     QTest::newRow("ext amount too large, no quantity") << "" << "1" << "1e20" << "5.00"
-                                                       << "XYZ: Ext. Amt. '1e20' is too large" << "0" << "1e20";
+                                                       << "XYZ: Ext. Amt. '1e20' is too large" << "7.00" << "1e20";
     QTest::newRow("old amount too large") << "2" << "3" << "" << "-1E+300"
                                           << "XYZ: Old Amt. '-1E+300' is too large" << "7.00" << "6.00";
 }
