@@ -53,8 +53,8 @@ void TVantori1::buildActions()
         {"Copy1", "&Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr, &TVantori1::Copy1Click},
         {"Paste1", "&Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr, &TVantori1::Paste1Click},
         {"Clear1", "C&lear", nullptr, QKeySequence(Qt::Key_Delete), nullptr, &TVantori1::Clear1Click},
-        {"AddRow1", "&Add Row", "addrow", QKeySequence(Qt::CTRL | Qt::Key_Insert), nullptr, &TVantori1::TAddBtnClick},
-        {"DeleteRow1", "&Delete Row", "deleterow", QKeySequence(Qt::CTRL | Qt::Key_Delete), nullptr, &TVantori1::TDeleteBtnClick},
+        {"AddRow1", "&Add Row", "addrow", QKeySequence(Qt::CTRL | Qt::Key_Plus), nullptr, &TVantori1::TAddBtnClick},
+        {"DeleteRow1", "&Delete Row", "deleterow", QKeySequence(Qt::CTRL | Qt::Key_Minus), nullptr, &TVantori1::TDeleteBtnClick},
         {"MoveUp1", "Move &Up", "up", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr, &TVantori1::TUpBtnClick},
         {"MoveDown1", "Move Do&wn", "down", QKeySequence(Qt::ALT | Qt::Key_Down), nullptr, &TVantori1::TDownBtnClick},
         // View and Quotes menus
