@@ -370,19 +370,21 @@ int GridView::textWidth(const QModelIndex &index) const
     return fontMetrics().horizontalAdvance(text) + 2 * margin + 1;
 }
 
-int GridView::contentWidth(int col) const
+int GridView::contentWidth(int col, int first, int last) const
 {
+    // A little room beside the widest text keeps amounts of neighbouring columns apart.
+    const int gap = fontMetrics().horizontalAdvance(QLatin1Char(' '));
     int widest = 0;
-    for (int row = 0; row < m_table->rowCount(); ++row)
+    for (int row = first; row <= last; ++row)
         widest = std::max(widest, textWidth(m_table->index(row, col)));
-    return widest;
+    return widest > 0 ? widest + gap : 0;
 }
 
 int GridView::minimumColumnWidth(int col) const
 {
     int width = std::max(horizontalHeader()->sectionSizeHint(col), horizontalHeader()->minimumSectionSize());
     if (m_fittedColumns.contains(col))
-        width = std::max(width, contentWidth(col));
+        width = std::max(width, contentWidth(col, 0, m_table->rowCount() - 1));
     return width;
 }
 
@@ -399,9 +401,7 @@ void GridView::growForCells(int first, int last, int firstCol, int lastCol)
     for (int col : std::as_const(m_fittedColumns)) {
         if (col < firstCol || col > lastCol)
             continue;
-        int widest = 0;
-        for (int row = first; row <= last; ++row)
-            widest = std::max(widest, textWidth(m_table->index(row, col)));
+        const int widest = contentWidth(col, first, last);
         if (widest > columnWidth(col)) {
             m_fitting = true;
             setColumnWidth(col, widest);

@@ -64,7 +64,7 @@ private:
     void syncButton();
     bool atEdgeCell(bool last) const;
     int textWidth(const QModelIndex &index) const;
-    int contentWidth(int col) const;
+    int contentWidth(int col, int first, int last) const;
     void growForCells(int first, int last, int firstCol, int lastCol);
     void enforceWidth(int col);
     void fitStretchColumn();
