@@ -88,6 +88,7 @@ TVantori1::TVantori1(PlatformServices services, const QString &programFolder, QW
     connectQuotes();
     buildActions();
     buildMenus();
+    buildContextMenus();
     buildToolBar();
     statusBar()->setSizeGripEnabled(true);
     m_statusLabel = new QLabel;
@@ -129,9 +130,11 @@ void TVantori1::buildCentral()
     for (int c = 0; c < 9; ++c)
         StringGrid1->setColumnWidth(c, kDesignedWidths[c]);
     StringGrid1->tableModel()->setRightAlignedColumns({2, 3, 4, 5, 6, 7, 8});
-    StringGrid1->keepColumnWidths(QStringLiteral("Vantori Column Size"));
-    StringGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     StringGrid1->horizontalHeader()->setMinimumSectionSize(30);
+    // The name takes the spare width; amounts always show whole.
+    StringGrid1->setStretchColumn(1);
+    StringGrid1->setFittedColumns({2, 3, 4, 5, 6, 7, 8});
+    StringGrid1->keepColumnWidths(QStringLiteral("Vantori Column Size"));
 
     auto *left = new QWidget;
     left->setObjectName(QStringLiteral("LeftPanel"));
@@ -642,12 +645,12 @@ void TVantori1::Copy1Click()
 void TVantori1::Cut1Click()
 {
     Copy1Click();
-    m_grid.setCell(m_grid.currentCol(), m_grid.currentRow(), QString());
+    StringGrid1->clearSelectedCells();
 }
 
 void TVantori1::Paste1Click()
 {
-    const QRect pasted = m_grid.pasteText(QGuiApplication::clipboard()->text());
+    const QRect pasted = m_grid.pasteText(QGuiApplication::clipboard()->text(), GridModel::PasteRows::Add);
     if (pasted.isValid())
         m_grid.setSelection(pasted);
 }

@@ -115,6 +115,7 @@ public:
     void Cut1Click();
     void Copy1Click();
     void Paste1Click();
+    void Clear1Click();
     void WindowsCalculator1Click();
     void Exit1Click();
 
@@ -177,6 +178,7 @@ private:
     void buildActions();
     void buildMenus();
     void buildToolBar();
+    void buildContextMenus(); // right-click menus of the grid and the tree
     void buildCentral();
     void applyStoredGeometry();
     void connectQuotes();

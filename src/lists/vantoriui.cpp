@@ -9,12 +9,23 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+
+#include <utility>
 
 namespace {
 
 QIcon icon(const char *name)
 {
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+}
+
+// "Save Stock List (Ctrl+S)": a tooltip tells the key as well.
+QString withShortcut(const QString &tip, const QKeySequence &key)
+{
+    if (key.isEmpty())
+        return tip;
+    return QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText));
 }
 
 } // namespace
@@ -41,6 +52,19 @@ void TVantori1::buildActions()
         {"Cut1", "Cut", "cut", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr, &TVantori1::Cut1Click},
         {"Copy1", "&Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr, &TVantori1::Copy1Click},
         {"Paste1", "&Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr, &TVantori1::Paste1Click},
+        {"Clear1", "C&lear", nullptr, QKeySequence(Qt::Key_Delete), nullptr, &TVantori1::Clear1Click},
+        {"AddRow1", "&Add Row", "addrow", QKeySequence(Qt::CTRL | Qt::Key_Plus), nullptr, &TVantori1::TAddBtnClick},
+        {"DeleteRow1", "&Delete Row", "deleterow", QKeySequence(Qt::CTRL | Qt::Key_Minus), nullptr, &TVantori1::TDeleteBtnClick},
+        {"MoveUp1", "Move &Up", "up", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr, &TVantori1::TUpBtnClick},
+        {"MoveDown1", "Move Do&wn", "down", QKeySequence(Qt::ALT | Qt::Key_Down), nullptr, &TVantori1::TDownBtnClick},
+        // View and Quotes menus
+        {"Refresh1", "&Refresh", "refresh", QKeySequence(Qt::CTRL | Qt::Key_F5), nullptr, &TVantori1::TRefreshBtnClick},
+        {"GetQuotes1", "&Get Quotes", "getquotes", QKeySequence(Qt::Key_F5), nullptr, &TVantori1::TRunBtnClick},
+        {"RecalculateLastSave1", "Recalculate (&Last Save)", "calc", QKeySequence(Qt::Key_F9), nullptr, &TVantori1::TCalcBtnClick},
+        {"RecalculateCost1", "Recalculate (&Cost)", "calc2", QKeySequence(Qt::SHIFT | Qt::Key_F9), nullptr, &TVantori1::TCalcBtn2Click},
+        // Right-click menu of the tree
+        {"OpenList1", "&Open", "open", QKeySequence(Qt::Key_Return), nullptr, &TVantori1::TreeView1DblClick},
+        {"DeleteList1", "&Delete", nullptr, QKeySequence(Qt::Key_Delete), nullptr, &TVantori1::deleteSelectedList},
         // Graphs, Report, Tools, Help menus
         {"PieChartDistribution1", "Pie Chart Distribution", "piechart", QKeySequence(), nullptr, &TVantori1::PieChartDistribution1Click},
         {"ProfitLossHistogram1", "Profit / Loss Histogram", "histogram", QKeySequence(), nullptr, &TVantori1::ProfitLossHistogram1Click},
@@ -59,7 +83,7 @@ void TVantori1::buildActions()
         {"TSaveBtn", "Save", "save", QKeySequence(), "Save Stock List", &TVantori1::TSaveBtnClick},
         {"TAddBtn", "Add Row", "addrow", QKeySequence(), "Add Row to Grid", &TVantori1::TAddBtnClick},
         {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), "Delete Row From Grid", &TVantori1::TDeleteBtnClick},
-        {"TRunBtn", "Get Quotes", "getquotes", QKeySequence(Qt::Key_F5), nullptr, &TVantori1::TRunBtnClick},
+        {"TRunBtn", "Get Quotes", "getquotes", QKeySequence(), nullptr, &TVantori1::TRunBtnClick},
         {"TPrintBtn", "Print", "print", QKeySequence(), "Print current Stock List", &TVantori1::PrintcurrentStockList1Click},
         {"TMergeBtn", "Merge", "merge", QKeySequence(), "Merge Stock Lists", &TVantori1::TMergeBtnClick},
         {"TUpBtn", "Move Up", "up", QKeySequence(), "Move Highlighted Stock Up one", &TVantori1::TUpBtnClick},
@@ -80,18 +104,56 @@ void TVantori1::buildActions()
             a->setShortcutContext(Qt::WindowShortcut);
         }
         const QString hint = s.hint ? QString::fromLatin1(s.hint) : QString();
-        a->setToolTip(hint.isEmpty() ? a->text().remove(QLatin1Char('&')) : hint);
+        a->setToolTip(withShortcut(hint.isEmpty() ? a->text().remove(QLatin1Char('&')) : hint, s.shortcut));
         a->setStatusTip(hint);
         if (s.run) {
             const auto run = s.run;
-            connect(a, &QAction::triggered, this, [this, run] { handler([this, run] { (this->*run)(); }); });
+            // A command works on what the user sees: a cell still being edited counts.
+            connect(a, &QAction::triggered, this, [this, run] {
+                handler([this, run] {
+                    StringGrid1->commitEdit();
+                    (this->*run)();
+                });
+            });
         } else {
             a->setEnabled(false);
         }
         addAction(a);
     }
-    action(QStringLiteral("StopQuotes1"))->setEnabled(false);
-    action(QStringLiteral("TRunBtn"))->setToolTip(QStringLiteral("Get Quotes (F5)"));
+
+    // A tool bar button names the key of its menu item.
+    const std::pair<const char *, const char *> keyOf[] = {
+        {"TOpenBtn", "OpenStockList1"},  {"TRefreshBtn", "Refresh1"},
+        {"TNewBtn", "CreateNewStockList1"}, {"TSaveBtn", "AddStocksorFundstoAccount1"},
+        {"TAddBtn", "AddRow1"},          {"TDeleteBtn", "DeleteRow1"},
+        {"TRunBtn", "GetQuotes1"},       {"TPrintBtn", "PrintcurrentStockList1"},
+        {"TMergeBtn", "MergeStockLists1"}, {"TUpBtn", "MoveUp1"},
+        {"TDownBtn", "MoveDown1"},       {"TCalcBtn", "RecalculateLastSave1"},
+        {"TCalcBtn2", "RecalculateCost1"}, {"THelpBtn", "HelpTableofContents1"},
+    };
+    for (const auto &[button, item] : keyOf) {
+        QAction *a = action(QString::fromLatin1(button));
+        const QString tip = a->statusTip().isEmpty() ? a->text().remove(QLatin1Char('&')) : a->statusTip();
+        a->setToolTip(withShortcut(tip, action(QString::fromLatin1(item))->shortcut()));
+    }
+
+    // Keys that belong to one pane: Delete clears cells in the grid and deletes a list in
+    // the tree, and Return opens the list under the cursor.
+    for (const char *name : {"Clear1", "OpenList1", "DeleteList1"})
+        action(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetShortcut);
+    QAction *openList = action(QStringLiteral("OpenList1"));
+    openList->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    TreeView1->addAction(openList);
+
+    QAction *stop = action(QStringLiteral("StopQuotes1"));
+    QAction *getQuotes = action(QStringLiteral("GetQuotes1"));
+    connect(stop, &QAction::enabledChanged, getQuotes, [getQuotes](bool running) { getQuotes->setEnabled(!running); });
+    stop->setEnabled(false);
+}
+
+void TVantori1::Clear1Click()
+{
+    StringGrid1->clearSelectedCells();
 }
 
 void TVantori1::buildMenus()
@@ -110,6 +172,22 @@ void TVantori1::buildMenus()
     add(edit, "Cut1");
     add(edit, "Copy1");
     add(edit, "Paste1");
+    add(edit, "Clear1");
+    edit->addSeparator();
+    add(edit, "AddRow1");
+    add(edit, "DeleteRow1");
+    add(edit, "MoveUp1");
+    add(edit, "MoveDown1");
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    add(view, "Refresh1");
+
+    QMenu *quotes = menuBar()->addMenu(QStringLiteral("&Quotes"));
+    add(quotes, "GetQuotes1");
+    add(quotes, "StopQuotes1");
+    quotes->addSeparator();
+    add(quotes, "RecalculateLastSave1");
+    add(quotes, "RecalculateCost1");
 
     QMenu *graphs = menuBar()->addMenu(QStringLiteral("&Graphs"));
     add(graphs, "PieChartDistribution1");
@@ -132,6 +210,46 @@ void TVantori1::buildMenus()
     add(help, "AboutVantori1");
 }
 
+void TVantori1::buildContextMenus()
+{
+    auto menuOf = [this](QWidget *owner, const char *name, std::initializer_list<const char *> items) {
+        auto *menu = new QMenu(owner);
+        menu->setObjectName(QString::fromLatin1(name));
+        for (const char *item : items) {
+            if (item)
+                menu->addAction(action(QString::fromLatin1(item)));
+            else
+                menu->addSeparator();
+        }
+        return menu;
+    };
+
+    QMenu *gridMenu = menuOf(StringGrid1, "GridMenu",
+                             {"Cut1", "Copy1", "Paste1", "Clear1", nullptr, "AddRow1", "DeleteRow1", "MoveUp1", "MoveDown1"});
+    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this, gridMenu](const QPoint &pos) {
+        gridMenu->popup(StringGrid1->viewport()->mapToGlobal(pos));
+    });
+
+    QMenu *treeMenu = menuOf(TreeView1, "TreeMenu", {"OpenList1", "DeleteList1", nullptr, "Refresh1"});
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView1, &QWidget::customContextMenuRequested, this, [this, treeMenu](const QPoint &pos) {
+        // The menu works on the node it was opened on; only a list can be opened or deleted.
+        QTreeWidgetItem *node = TreeView1->itemAt(pos);
+        if (node)
+            TreeView1->setCurrentItem(node);
+        const bool onList = node && !node->parent();
+        action(QStringLiteral("OpenList1"))->setEnabled(onList);
+        action(QStringLiteral("DeleteList1"))->setEnabled(onList);
+        treeMenu->popup(TreeView1->viewport()->mapToGlobal(pos));
+    });
+    connect(treeMenu, &QMenu::aboutToHide, this, [this] {
+        // Return keeps opening lists once the menu is gone.
+        action(QStringLiteral("OpenList1"))->setEnabled(true);
+        action(QStringLiteral("DeleteList1"))->setEnabled(true);
+    });
+}
+
 void TVantori1::buildToolBar()
 {
     QToolBar *bar = addToolBar(QStringLiteral("Tool Bar"));
@@ -146,7 +264,7 @@ void TVantori1::buildToolBar()
         bar->addAction(a);
         if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a))) {
             button->setObjectName(QString::fromLatin1(name));
-            button->setAccessibleName(a->toolTip());
+            button->setAccessibleName(a->statusTip().isEmpty() ? a->text().remove(QLatin1Char('&')) : a->statusTip());
             if (iconOnly)
                 button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         }

@@ -186,7 +186,7 @@ QString GridModel::selectionText() const
     return out;
 }
 
-QRect GridModel::pasteText(const QString &text)
+QRect GridModel::pasteText(const QString &text, PasteRows rows)
 {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -197,6 +197,13 @@ QRect GridModel::pasteText(const QString &text)
     const QStringList lines = t.split(QLatin1Char('\n'));
     const int left = m_selection.left();
     const int top = m_selection.top();
+    if (rows == PasteRows::Add && top >= 1 && top + int(lines.size()) > m_rowCount) {
+        // New rows start empty: texts left unseen below the grid must not show up.
+        const int needed = top + int(lines.size());
+        for (int row = m_rowCount; row < std::min(needed, int(m_rows.size())); ++row)
+            m_rows[row] = std::vector<Cell>();
+        setRowCount(needed);
+    }
     int maxCol = left;
     int lastRow = top;
     for (int i = 0; i < lines.size(); ++i) {
@@ -214,6 +221,14 @@ QRect GridModel::pasteText(const QString &text)
         lastRow = row;
     }
     return QRect(QPoint(left, top), QPoint(maxCol, lastRow));
+}
+
+void GridModel::clearCells(const QRect &range)
+{
+    const QRect r = range.normalized();
+    for (int row = std::max(1, r.top()); row <= std::min(r.bottom(), m_rowCount - 1); ++row)
+        for (int col = std::max(0, r.left()); col <= std::min(r.right(), m_colCount - 1); ++col)
+            setCell(col, row, QString());
 }
 
 void GridModel::addButton(int col, int row, const QString &caption, int width, int height)

@@ -70,9 +70,13 @@ public:
 
     // Tab separated rows, newline after each: the text other spreadsheets exchange.
     QString selectionText() const;
+    // Lines below the last row are dropped, or get new empty rows of their own.
+    enum class PasteRows { Clip, Add };
     // Pastes tab separated text with its first cell at the selection's top-left;
-    // cells outside the grid are dropped. Returns the pasted range.
-    QRect pasteText(const QString &text);
+    // cells right of the last column are dropped. Returns the pasted range.
+    QRect pasteText(const QString &text, PasteRows rows = PasteRows::Clip);
+    // Empties the texts of the cells of `range` (rows and columns clamped to the grid).
+    void clearCells(const QRect &range);
 
     CellButton button() const { return m_button; }
     void addButton(int col, int row, const QString &caption, int width, int height);

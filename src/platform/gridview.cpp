@@ -6,12 +6,15 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 
@@ -67,6 +70,19 @@ public:
         const auto color = ColorValue(index.data(GridTableModel::CellColorRole).toInt());
         if (color != kNoColor)
             option->backgroundBrush = Qt::NoBrush; // painted as a gradient above
+    }
+
+    // A text cut short by its column shows whole as the cell's tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.isValid() && index.data(Qt::ToolTipRole).isNull()
+            && !m_view->cellTextFits(index.column(), index.row() + 1)) {
+            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
+                               option.rect);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
 private:
@@ -125,6 +141,23 @@ GridView::GridView(GridModel *grid, QWidget *parent)
             [this](const QModelIndex &i) { emit cellClicked(i.column(), i.row() + 1); });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { emit cellDoubleClicked(i.column(), i.row() + 1); });
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) {
+        if (m_fitting)
+            return;
+        enforceWidth(col);
+        fitStretchColumn();
+    });
+    connect(m_table, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to) {
+                growForCells(from.row(), to.row(), from.column(), to.column());
+            });
+    connect(m_table, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                growForCells(first, last, 0, m_table->columnCount() - 1);
+            });
+    connect(m_table, &QAbstractItemModel::modelReset, this,
+            [this] { growForCells(0, m_table->rowCount() - 1, 0, m_table->columnCount() - 1); });
 }
 
 GridView::~GridView()
@@ -286,4 +319,185 @@ void GridView::syncButton()
     });
     setIndexWidget(i, holder);
     m_buttonIndex = i;
+}
+
+void GridView::commitEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // The open editor is a child of the viewport; the cell button is the only other one,
+    // and the view passes over any widget it did not open as an editor.
+    const QWidget *button = m_buttonIndex.isValid() ? indexWidget(m_buttonIndex) : nullptr;
+    const QList<QWidget *> children = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *w : children) {
+        if (w == button || w->isHidden())
+            continue;
+        commitData(w);
+        closeEditor(w, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void GridView::clearSelectedCells()
+{
+    const QRect range = m_grid->selection();
+    if (m_table->rowCount() == 0)
+        return;
+    for (int col = range.left(); col <= range.right(); ++col)
+        if (m_table->flags(m_table->index(0, col)) & Qt::ItemIsEditable)
+            m_grid->clearCells(QRect(col, range.top(), 1, range.height()));
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    if (state() != QAbstractItemView::EditingState) {
+        const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+        if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && mods == Qt::NoModifier) {
+            clearSelectedCells();
+            event->accept();
+            return;
+        }
+        if (!event->text().isEmpty() && event->text().at(0).isPrint()
+            && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            // A click on the current cell waits a moment for a double-click before it opens
+            // the editor, and keys typed meanwhile would be lost: stop that wait, so that
+            // this key opens the editor at once and goes into it.
+            QAbstractItemView::edit(currentIndex(), QAbstractItemView::CurrentChanged, nullptr);
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool GridView::atEdgeCell(bool last) const
+{
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid())
+        return true;
+    if (!last)
+        return cur.row() == 0 && cur.column() == 0;
+    int lastCol = m_table->columnCount() - 1;
+    while (lastCol > 0 && isColumnHidden(lastCol))
+        --lastCol;
+    return cur.row() == m_table->rowCount() - 1 && cur.column() == lastCol;
+}
+
+bool GridView::focusNextPrevChild(bool next)
+{
+    // Tab moves from cell to cell, and on out of the grid from its last cell (Shift+Tab
+    // from its first) instead of going round again.
+    if (tabKeyNavigation() && atEdgeCell(next))
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
+void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool leaving = (hint == QAbstractItemDelegate::EditNextItem && atEdgeCell(true))
+                      || (hint == QAbstractItemDelegate::EditPreviousItem && atEdgeCell(false));
+    if (!leaving) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QAbstractScrollArea::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitStretchColumn();
+}
+
+void GridView::setStretchColumn(int col)
+{
+    m_stretchColumn = col;
+    fitStretchColumn();
+}
+
+void GridView::setFittedColumns(const QList<int> &columns)
+{
+    m_fittedColumns = columns;
+    for (int col : columns)
+        enforceWidth(col);
+    fitStretchColumn();
+}
+
+int GridView::textWidth(const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return 0;
+    // The style keeps this margin on either side of a cell's text and cuts what is left over.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + 1;
+}
+
+int GridView::contentWidth(int col, int first, int last) const
+{
+    // A little room beside the widest text keeps amounts of neighbouring columns apart.
+    const int gap = fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    int widest = 0;
+    for (int row = first; row <= last; ++row)
+        widest = std::max(widest, textWidth(m_table->index(row, col)));
+    return widest > 0 ? widest + gap : 0;
+}
+
+int GridView::minimumColumnWidth(int col) const
+{
+    int width = std::max(horizontalHeader()->sectionSizeHint(col), horizontalHeader()->minimumSectionSize());
+    if (m_fittedColumns.contains(col))
+        width = std::max(width, contentWidth(col, 0, m_table->rowCount() - 1));
+    return width;
+}
+
+bool GridView::cellTextFits(int col, int row) const
+{
+    return textWidth(m_table->index(row - 1, col)) <= columnWidth(col);
+}
+
+void GridView::growForCells(int first, int last, int firstCol, int lastCol)
+{
+    if (m_fittedColumns.isEmpty() || first < 0)
+        return;
+    bool grown = false;
+    for (int col : std::as_const(m_fittedColumns)) {
+        if (col < firstCol || col > lastCol)
+            continue;
+        const int widest = contentWidth(col, first, last);
+        if (widest > columnWidth(col)) {
+            m_fitting = true;
+            setColumnWidth(col, widest);
+            m_fitting = false;
+            grown = true;
+        }
+    }
+    if (grown)
+        fitStretchColumn();
+}
+
+void GridView::enforceWidth(int col)
+{
+    if (col == m_stretchColumn || col < 0 || col >= m_table->columnCount())
+        return;
+    const int least = minimumColumnWidth(col);
+    if (columnWidth(col) < least) {
+        m_fitting = true;
+        setColumnWidth(col, least);
+        m_fitting = false;
+    }
+}
+
+void GridView::fitStretchColumn()
+{
+    if (m_stretchColumn < 0 || m_stretchColumn >= m_table->columnCount() || m_fitting)
+        return;
+    int others = 0;
+    for (int col = 0; col < m_table->columnCount(); ++col)
+        if (col != m_stretchColumn && !isColumnHidden(col))
+            others += columnWidth(col);
+    const int width = std::max(minimumColumnWidth(m_stretchColumn), viewport()->width() - others);
+    if (columnWidth(m_stretchColumn) != width) {
+        m_fitting = true;
+        setColumnWidth(m_stretchColumn, width);
+        m_fitting = false;
+    }
 }

@@ -47,7 +47,26 @@ public:
     // Makes (col, row) of the grid current and scrolls it into view.
     void focusCell(int col, int row);
 
+    // Writes the text of an open cell editor into the grid and closes the editor; does
+    // nothing when no cell is being edited.
+    void commitEdit();
+    // Empties the selected cells that may be edited.
+    void clearSelectedCells();
+
+    // `col` takes the width the other columns leave, never less than its heading needs.
+    void setStretchColumn(int col);
+    // These columns are never narrower than their widest text: amounts are never cut.
+    void setFittedColumns(const QList<int> &columns);
+    // The narrowest `col` may be: its heading, and the widest text of a fitted column.
+    int minimumColumnWidth(int col) const;
+    // Whether the text of the cell shows whole in its column.
+    bool cellTextFits(int col, int row) const;
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 signals:
@@ -60,6 +79,12 @@ private:
     void syncButton();
     void colorCellButton(QPushButton *button) const;
     void applyBase();
+    bool atEdgeCell(bool last) const;
+    int textWidth(const QModelIndex &index) const;
+    int contentWidth(int col, int first, int last) const;
+    void growForCells(int first, int last, int firstCol, int lastCol);
+    void enforceWidth(int col);
+    void fitStretchColumn();
 
     GridModel *m_grid;
     GridTableModel *m_table;
@@ -74,4 +99,7 @@ private:
     ColorValue m_color = kNoColor;
     ColorValue m_colorTo = kNoColor;
     QPersistentModelIndex m_buttonIndex;
+    int m_stretchColumn = -1;
+    QList<int> m_fittedColumns;
+    bool m_fitting = false;
 };

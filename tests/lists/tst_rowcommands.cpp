@@ -20,9 +20,9 @@ private slots:
     void deleteTheOnlyRowThenAdd();
     void moveRows_data();
     void moveRows();
-    void cutCopiesTheRangeAndEmptiesTheCurrentCell();
+    void cutCopiesAndEmptiesTheWholeRange();
     void copyThenPaste();
-    void pasteDropsCellsOutsideTheGrid();
+    void pasteAddsRowsForLinesBelowTheGrid();
     void clipboardKeysWorkFromTheTree();
     void columnWidthsComeBack();
     void calculator_data();
@@ -190,7 +190,7 @@ void TestRowCommands::moveRows()
     QCOMPARE(w.grid().cellColor(7, current), marked);
 }
 
-void TestRowCommands::cutCopiesTheRangeAndEmptiesTheCurrentCell()
+void TestRowCommands::cutCopiesAndEmptiesTheWholeRange()
 {
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA", "BBB", "CCC"});
@@ -201,11 +201,14 @@ void TestRowCommands::cutCopiesTheRangeAndEmptiesTheCurrentCell()
     w.action(QStringLiteral("Cut1"))->trigger();
 
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("AAA\tAAA Corp\nBBB\tBBB Corp\n"));
-    QCOMPARE(w.grid().cell(0, 1), QStringLiteral("AAA"));
-    QCOMPARE(w.grid().cell(1, 1), QStringLiteral("AAA Corp"));
-    QCOMPARE(w.grid().cell(0, 2), QStringLiteral("BBB"));
-    QCOMPARE(w.grid().cell(1, 2), QString());
-    QCOMPARE(w.grid().cell(1, 3), QStringLiteral("CCC Corp"));
+    QCOMPARE(rowOf(w, 1).mid(0, 3), QStringList({"", "", "10.00"}));
+    QCOMPARE(rowOf(w, 2).mid(0, 3), QStringList({"", "", "20.00"}));
+    QCOMPARE(rowOf(w, 3).mid(0, 2), QStringList({"CCC", "CCC Corp"}));
+
+    // What was cut goes back in with Paste.
+    w.action(QStringLiteral("Paste1"))->trigger();
+    QCOMPARE(rowOf(w, 1).mid(0, 2), QStringList({"AAA", "AAA Corp"}));
+    QCOMPARE(rowOf(w, 2).mid(0, 2), QStringList({"BBB", "BBB Corp"}));
 }
 
 void TestRowCommands::copyThenPaste()
@@ -230,24 +233,35 @@ void TestRowCommands::copyThenPaste()
     QCOMPARE(w.grid().rowCount(), 5);
 }
 
-void TestRowCommands::pasteDropsCellsOutsideTheGrid()
+void TestRowCommands::pasteAddsRowsForLinesBelowTheGrid()
 {
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA", "BBB"});
+    // Texts once written below the grid must not come back with the new rows.
+    QCOMPARE(w.grid().rowCount(), 3);
+    w.grid().setCell(5, 3, QStringLiteral("stale"));
     // Text from another program, with Windows line ends.
     QGuiApplication::clipboard()->setText(QStringLiteral("x1\ty1\tz1\r\nx2\ty2\tz2\r\nx3\ty3\tz3\r\n"));
     clickCell(w, 7, 2);
 
     w.action(QStringLiteral("Paste1"))->trigger();
 
-    QCOMPARE(w.grid().cell(7, 2), QStringLiteral("x1"));
-    QCOMPARE(w.grid().cell(8, 2), QStringLiteral("y1"));
-    QCOMPARE(w.grid().rowCount(), 3);
+    QCOMPARE(w.grid().rowCount(), 5);
     QCOMPARE(w.grid().colCount(), 9);
     QCOMPARE(rowOf(w, 1)[7], QStringLiteral("d1"));
-    // Nothing waits past the last row to show up when a row is added.
+    QCOMPARE(rowOf(w, 2).mid(7), QStringList({"x1", "y1"}));
+    QStringList added(9, QString());
+    added[7] = QStringLiteral("x2");
+    added[8] = QStringLiteral("y2");
+    QCOMPARE(rowOf(w, 3), added);
+    added[7] = QStringLiteral("x3");
+    added[8] = QStringLiteral("y3");
+    QCOMPARE(rowOf(w, 4), added);
+    QCOMPARE(w.grid().selection(), QRect(QPoint(7, 2), QPoint(8, 4)));
+    // The third column of the text had no column to go to.
+    QCOMPARE(w.grid().cell(9, 2), QString());
     w.action(QStringLiteral("TAddBtn"))->trigger();
-    QCOMPARE(rowOf(w, 3), QStringList(9, QString()));
+    QCOMPARE(rowOf(w, 5), QStringList(9, QString()));
 }
 
 void TestRowCommands::clipboardKeysWorkFromTheTree()
@@ -277,24 +291,26 @@ void TestRowCommands::columnWidthsComeBack()
     WindowFixture f;
     TVantori1 &first = startWith(f, {"AAA"});
     QHeaderView *header = first.StringGrid1->horizontalHeader();
+    // Stock Name takes what the others leave, so its width is not the user's to keep.
+    const QList<int> kept{0, 2, 3, 4, 5, 6, 7, 8};
     QList<int> widths;
-    for (int c = 1; c < 9; ++c) {
-        header->resizeSection(c, 50 + 9 * c);
-        widths << 50 + 9 * c;
+    for (int c : kept) {
+        header->resizeSection(c, 110 + 9 * c);
+        widths << 110 + 9 * c;
     }
     f.window.reset();
 
     // Kept in the store the test pointed the settings at, not in the user's home.
     QSettings store(f.settingsFolder() + QStringLiteral("/Vantori Column Size.ini"), QSettings::IniFormat);
     store.beginGroup(QStringLiteral("ColSize.ini"));
-    for (int c = 1; c < 9; ++c)
-        QCOMPARE(store.value(QStringLiteral("Col%1").arg(c)).toInt(), widths[c - 1]);
-    QVERIFY(store.contains(QStringLiteral("Col0")));
+    for (int i = 0; i < kept.size(); ++i)
+        QCOMPARE(store.value(QStringLiteral("Col%1").arg(kept[i])).toInt(), widths[i]);
+    QVERIFY(store.contains(QStringLiteral("Col1")));
 
     Globals() = TGlobals{};
     TVantori1 &again = f.start();
     QList<int> restored;
-    for (int c = 1; c < 9; ++c)
+    for (int c : kept)
         restored << again.StringGrid1->columnWidth(c);
     QCOMPARE(restored, widths);
 }

@@ -39,6 +39,10 @@ private slots:
     void copyPasteRoundTrip();
     void pasteText_data();
     void pasteText();
+    void pasteAddsRows_data();
+    void pasteAddsRows();
+    void clearCells_data();
+    void clearCells();
 };
 
 void TestGridModel::hiddenTextsAppearWhenRowCountGrows()
@@ -200,6 +204,80 @@ void TestGridModel::pasteText()
     QCOMPARE(grid.rowCount(), 3);
     QCOMPARE(grid.cell(0, 3), QString()); // nothing lands below the grid
     QCOMPARE(grid.cell(9, 1), QString()); // nor beyond its columns
+}
+
+void TestGridModel::pasteAddsRows_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QStringList>("symbols");
+
+    QTest::newRow("three lines from the last row") << 2 << QStringLiteral("C\nD\nE\n") << 5
+                                                   << QStringList{"A", "C", "D", "E"};
+    QTest::newRow("lines that fit") << 1 << QStringLiteral("C\nD") << 3 << QStringList{"C", "D"};
+    QTest::newRow("one line past the end") << 1 << QStringLiteral("C\r\nD\r\nE") << 4
+                                           << QStringList{"C", "D", "E"};
+}
+
+void TestGridModel::pasteAddsRows()
+{
+    QFETCH(int, top);
+    QFETCH(QString, text);
+    QFETCH(int, rowCount);
+    QFETCH(QStringList, symbols);
+
+    GridModel grid(9, 2);
+    fillRows(grid, {"A", "B"});
+    grid.setCell(4, 3, QStringLiteral("unseen")); // written below the grid earlier
+    grid.setCellColors(4, 4, kRed, kGreen, kBlue);
+    QSignalSpy counted(&grid, &GridModel::rowCountChanged);
+    grid.setSelection(QRect(0, top, 1, 1));
+
+    const QRect pasted = grid.pasteText(text, GridModel::PasteRows::Add);
+
+    QCOMPARE(pasted, QRect(QPoint(0, top), QPoint(0, rowCount - 1)));
+    QCOMPARE(grid.rowCount(), rowCount);
+    QCOMPARE(counted.count(), rowCount > 3 ? 1 : 0);
+    QCOMPARE(symbolColumn(grid), symbols);
+    // Added rows hold the pasted texts and nothing else.
+    for (int row = 3; row < grid.rowCount(); ++row) {
+        QCOMPARE(grid.rowTexts(row).mid(1), QStringList(8, QString()));
+        QCOMPARE(grid.cellColor(4, row), kNoColor);
+    }
+}
+
+void TestGridModel::clearCells_data()
+{
+    QTest::addColumn<QRect>("range");
+    QTest::addColumn<QStringList>("row1");
+    QTest::addColumn<QStringList>("row2");
+
+    QTest::newRow("one cell") << QRect(1, 2, 1, 1) << QStringList{"A", "A name"} << QStringList{"B", ""};
+    QTest::newRow("a block") << QRect(0, 1, 2, 2) << QStringList{"", ""} << QStringList{"", ""};
+    QTest::newRow("from the heading row past the end")
+        << QRect(QPoint(1, 0), QPoint(12, 9)) << QStringList{"A", ""} << QStringList{"B", ""};
+}
+
+void TestGridModel::clearCells()
+{
+    QFETCH(QRect, range);
+    QFETCH(QStringList, row1);
+    QFETCH(QStringList, row2);
+
+    GridModel grid(9, 2);
+    fillRows(grid, {"A", "B"});
+    grid.setCell(0, 0, QStringLiteral("Symbol"));
+    grid.setCell(1, 0, QStringLiteral("Stock Name"));
+    grid.setCellColors(1, 1, kRed, kGreen, kBlue);
+
+    grid.clearCells(range);
+
+    QCOMPARE(grid.rowTexts(1).mid(0, 2), row1);
+    QCOMPARE(grid.rowTexts(2).mid(0, 2), row2);
+    QCOMPARE(grid.rowTexts(0).mid(0, 2), QStringList({"Symbol", "Stock Name"}));
+    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.cellColor(1, 1), kRed); // texts go, colours stay
 }
 
 QTEST_GUILESS_MAIN(TestGridModel)
