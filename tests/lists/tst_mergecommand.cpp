@@ -60,7 +60,7 @@ void TestMergeCommand::commandsAreThere()
     QVERIFY(menu->isEnabled());
     QVERIFY(button->isEnabled());
     QCOMPARE(menu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
-    QCOMPARE(button->toolTip(), "Merge Stock Lists");
+    QCOMPARE(button->toolTip(), "Merge Stock Lists (Ctrl+M)");
 }
 
 void TestMergeCommand::mergeIntoTheShownList_data()

@@ -101,7 +101,7 @@ void TestUnsavedChanges::everyWayOutAsks_data()
     QTest::addColumn<bool>("edited");
     QTest::addColumn<SaveChoice>("answer");
 
-    for (const char *way : {"close", "new", "open", "double-click"}) {
+    for (const char *way : {"close", "new", "open", "double-click", "enter on the tree"}) {
         QTest::addRow("%s, nothing changed", way) << QString::fromLatin1(way) << false << SaveChoice::Cancel;
         QTest::addRow("%s, Save", way) << QString::fromLatin1(way) << true << SaveChoice::Save;
         QTest::addRow("%s, Discard", way) << QString::fromLatin1(way) << true << SaveChoice::Discard;
@@ -144,6 +144,8 @@ void TestUnsavedChanges::everyWayOutAsks()
             QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             QTest::mouseDClick(w.TreeView1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         } else {
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
             w.TreeView1->setFocus();
             QTest::keyClick(w.TreeView1, Qt::Key_Return);
         }
