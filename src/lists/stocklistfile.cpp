@@ -66,7 +66,7 @@ bool totalShare(const GridModel &grid, int row, double *amount)
 
 } // namespace
 
-bool readInto(GridModel &grid, const QString &path, bool mergeMode, ColorValue gridColor)
+bool readInto(GridModel &grid, const QString &path, bool mergeMode, ColorValue gridColor, QStringList *unreadable)
 {
     int row = 1;
     if (mergeMode)
@@ -95,12 +95,17 @@ bool readInto(GridModel &grid, const QString &path, bool mergeMode, ColorValue g
         double amount = 0;
         if (!readLine(grid, row, fields) || !totalShare(grid, row, &amount)
             || !GridText::isShowable(total + amount)) {
-            // The bad line must not surface later when a row is added over it, nor
-            // keep the memory of its many fields.
+            // A line whose amounts do not read is kept as it stands, so the next save
+            // writes it back: only the stored fields, nothing computed from them, and
+            // none of the memory of a line of many fields.
             grid.clearRow(row);
-            break;
+            for (int col = 0; col < std::min<int>(int(fields.size()), kStoredFields); ++col)
+                grid.setCell(col, row, fields.at(col));
+            if (unreadable)
+                unreadable->append(fields.value(0));
+        } else {
+            total += amount;
         }
-        total += amount;
         ++row;
     }
     // Shown once at the end: a view told of every row on its own would cost far more
@@ -115,7 +120,7 @@ QByteArray toBytes(const GridModel &grid)
     QStringList lines;
     for (int row = 1; row < grid.rowCount(); ++row) {
         QString line;
-        for (int col = 0; col < 7; ++col)
+        for (int col = 0; col < kStoredFields; ++col)
             line += grid.cell(col, row) + kSeparator;
         lines << line;
     }
@@ -135,6 +140,8 @@ int firstDuplicateRow(const GridModel &grid)
     int found = 0;
     for (int row = 1; row < grid.rowCount(); ++row) {
         const QString symbol = GridText::foldSymbol(grid.cell(0, row));
+        if (symbol.trimmed().isEmpty())
+            continue; // rows without a symbol are not holdings of the same symbol
         const auto it = firstRowOf.constFind(symbol);
         if (it == firstRowOf.constEnd())
             firstRowOf.insert(symbol, row);

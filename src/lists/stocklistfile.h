@@ -16,11 +16,16 @@ inline const QString kSeparator = QStringLiteral("|@|");
 // the last field without starting another.
 QStringList splitFields(const QString &line);
 
+// Columns a line stores: Symbol to Old Amt.
+constexpr int kStoredFields = 7;
+
 // Reads the file into the grid: replacing its rows (after clearing them) or, when
-// merging, appending after the last row. A missing file leaves the grid cleared; a
-// line whose amounts are not numbers ends the reading there. Returns false when the
-// file does not exist or cannot be read.
-bool readInto(GridModel &grid, const QString &path, bool mergeMode, ColorValue gridColor);
+// merging, appending after the last row. A missing file leaves the grid cleared. A
+// line whose amounts are not numbers (or would carry the total past what can be shown)
+// is kept as its stored fields stand, without Difference, and its symbol is added to
+// *unreadable. Returns false when the file does not exist or cannot be read.
+bool readInto(GridModel &grid, const QString &path, bool mergeMode, ColorValue gridColor,
+              QStringList *unreadable = nullptr);
 
 // One line per data row, empty rows included; a grid without data rows is an empty file.
 QByteArray toBytes(const GridModel &grid);

@@ -247,10 +247,13 @@ void TVantori1::ReadStockList()
 {
     const QString path = resolveListPath(CurrentListPath);
     bool read = false;
+    QStringList unreadable;
     {
         QScopedValueRollback<int> loading(m_loading, m_loading + 1);
-        read = StockListFile::readInto(m_grid, path, MergeMode, Globals().GridColor);
+        read = StockListFile::readInto(m_grid, path, MergeMode, Globals().GridColor, &unreadable);
     }
+    if (!unreadable.isEmpty())
+        reportUnreadableLines(path, unreadable);
     if (!MergeMode)
         m_shownList = read ? QFileInfo(path).fileName() : QString();
     // Lines appended by a merge are not in any file yet.
@@ -259,11 +262,35 @@ void TVantori1::ReadStockList()
     Globals().TimerCount = 0;
     ReferenceTotal = 0.0;
     ShowTotals();
-    if (Label1->text().size() > 8) {
-        ReferenceTotal = GridText::StrToFloat(GridText::StripCommas(Label1->text().mid(7)));
+    double shown = 0;
+    if (Label1->text().size() > 8 && GridText::tryStrToFloat(GridText::StripCommas(Label1->text().mid(7)), &shown)) {
+        ReferenceTotal = shown;
         Label2->setText(GridText::format2n(ReferenceTotal));
         showChange(false);
     }
+}
+
+void TVantori1::reportUnreadableLines(const QString &path, const QStringList &symbols)
+{
+    QStringList named;
+    for (const QString &s : symbols)
+        named << (s.trimmed().isEmpty() ? QStringLiteral("(no symbol)") : s.trimmed());
+    constexpr int kNamed = 20;
+    QString list = named.mid(0, kNamed).join(QStringLiteral(", "));
+    if (named.size() > kNamed)
+        list += QStringLiteral(" and %1 more").arg(named.size() - kNamed);
+    const QString text =
+        QStringLiteral("Some lines of %1 hold amounts that are not numbers: %2. They are shown as they "
+                       "stand and not valued; Save writes them back unchanged.")
+            .arg(path, list);
+    // Start-up reads the start-up list twice (alone, then with the tree): say it once.
+    if (!StartUpDone && m_startUpReports.contains(text))
+        return;
+    m_startUpReports.insert(text);
+    if (StartUpDone)
+        prompts().error(text);
+    else // said once the window is up, so the message stands over it
+        QTimer::singleShot(0, this, [this, text] { prompts().error(text); });
 }
 
 bool TVantori1::HasDuplicateSymbols()

@@ -190,6 +190,7 @@ private:
     // False, after saying why, when the list file cannot be opened.
     bool listReadable(const QString &path);
     void selectShownList();
+    void reportUnreadableLines(const QString &path, const QStringList &symbols);
     void updateCaption();
     void setGridBackground();
     void playAlert();
@@ -212,6 +213,7 @@ private:
     QTimer *m_totalsTimer = nullptr;
     bool m_busyCursor = false;
     int m_loading = 0; // reading a list into the grid is not a change to it
+    QSet<QString> m_startUpReports;
     QPointer<TSetConf1> m_setConf;
 
     // Charts.

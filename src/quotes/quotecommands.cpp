@@ -170,9 +170,16 @@ void TVantori1::Timer1Timer()
 
 void TVantori1::ShowTotals()
 {
-    const Valuation::Totals t = Valuation::ShowTotals(m_grid, ReferenceTotal);
-    Label2->setText(t.label2);
-    Label1->setText(t.label1);
+    try {
+        const Valuation::Totals t = Valuation::ShowTotals(m_grid, ReferenceTotal);
+        Label2->setText(t.label2);
+        Label1->setText(t.label1);
+    } catch (const AppError &e) {
+        // Every command shows totals; none of them should stop over it.
+        Label1->setText(QStringLiteral(" Total: ?"));
+        Label2->setText(QStringLiteral("?"));
+        setStatusText(e.message());
+    }
 }
 
 void TVantori1::TCalcBtnClick()

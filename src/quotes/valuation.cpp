@@ -155,7 +155,11 @@ Totals ShowTotals(const GridModel &grid, double referenceTotal)
         const QString text = grid.cell(kExtAmt, row);
         if (text.isEmpty() || text == QLatin1String("0"))
             continue;
-        totals.total += double(amountAt(grid, kExtAmt, row));
+        // A text that is no amount is no part of the total; its row is named where it
+        // was read or computed.
+        double value = 0;
+        if (GridText::readNumber(GridText::StripCommas(text), &value) == NumberText::Valid)
+            totals.total += value;
     }
     const double change = totals.total - referenceTotal;
     if (!GridText::isShowable(totals.total))

@@ -45,7 +45,8 @@ struct Recalculation {
 // Old Amt. is zero; the rows before it keep their new values.
 void RecalculateRows(GridModel &grid, const TGlobals &g, double &referenceTotal);
 
-// The list total over every Ext. Amt. that is neither empty nor "0". Throws AppError.
+// The list total over every Ext. Amt. that reads as an amount. Throws AppError when the
+// total or its change is too large to show.
 Totals ShowTotals(const GridModel &grid, double referenceTotal);
 
 // "Old Amount" recalculation. referenceTotal is reset first. `savedAmounts` maps each

@@ -19,7 +19,7 @@ private slots:
     void garbledOptionsFileIsRewritten_data();
     void garbledOptionsFileIsRewritten();
     void shortOptionsFileStillStarts();
-    void badStartUpListShowsTheRowsBeforeTheBadLine();
+    void damagedStartUpListIsReadWhole();
     void unreachableListsFolderFallsBack_data();
     void unreachableListsFolderFallsBack();
     void storedGeometryIsApplied_data();
@@ -192,7 +192,7 @@ void TestStartup::shortOptionsFileStillStarts()
     QVERIFY(f.prompts.messages.isEmpty());
 }
 
-void TestStartup::badStartUpListShowsTheRowsBeforeTheBadLine()
+void TestStartup::damagedStartUpListIsReadWhole()
 {
     WindowFixture f;
     const QByteArray list = WindowFixture::crlf(QList<QByteArray>{
@@ -203,13 +203,26 @@ void TestStartup::badStartUpListShowsTheRowsBeforeTheBadLine()
     f.writeOptions(WindowFixture::options(QStringLiteral("Mine.Stk"), f.listsFolder()));
     TVantori1 &w = f.start();
 
+    // Every line is read; the one whose amount is not a number is shown as it stands,
+    // left out of the total, and named once.
     QVERIFY(w.StartUpDone);
-    QCOMPARE(f.symbols(), QStringList({"AAA"}));
-    QCOMPARE(f.nodeTexts(), QStringList({"Mine.Stk", "AAA - Alpha - 3.00 x 6.00 = 6.00"}));
-    QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 6.00"));
-    QVERIFY(f.prompts.messages.isEmpty());
-    // Showing it never changes the file.
-    QCOMPARE(WindowFixture::read(f.listsFolder() + QStringLiteral("/Mine.Stk")), list);
+    QCOMPARE(f.symbols(), QStringList({"AAA", "BAD", "CCC"}));
+    QCOMPARE(f.nodeTexts(), QStringList({"Mine.Stk", "AAA - Alpha - 3.00 x 6.00 = 6.00", "BAD - Bad - 3.00 x six = 5.00",
+                                         "CCC - Gamma - 3.00 x 6.00 = 6.00"}));
+    QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 12.00"));
+    QTRY_COMPARE(f.prompts.errorTexts().size(), 1);
+    QVERIFY2(f.prompts.errorTexts().first().contains(QStringLiteral("Mine.Stk hold amounts that are not numbers: BAD.")),
+             qPrintable(f.prompts.errorTexts().first()));
+    QVERIFY(!w.listModified());
+    // Showing it never changes the file, and saving it writes every line back.
+    const QString path = f.listsFolder() + QStringLiteral("/Mine.Stk");
+    QCOMPARE(WindowFixture::read(path), list);
+    f.prompts.saveAnswers << path;
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(WindowFixture::read(path), WindowFixture::crlf(QList<QByteArray>{
+        WindowFixture::line({"AAA", "Alpha", "1.00", "2", "3.00", "6.00", "6.00"}),
+        WindowFixture::line({"BAD", "Bad", "1.00", "2", "3.00", "six", "5.00"}),
+        WindowFixture::line({"CCC", "Gamma", "1.00", "2", "3.00", "6.00", "6.00"})}));
 }
 
 void TestStartup::unreachableListsFolderFallsBack_data()

@@ -17,6 +17,7 @@ private slots:
     void duplicateSymbolsRefuseTheSave_data();
     void duplicateSymbolsRefuseTheSave();
     void cancelledSaveChangesNothing();
+    void emptyRowsAreNoDuplicates();
     void failedSaveKeepsEveryFile();
     void open_data();
     void open();
@@ -138,7 +139,7 @@ void TestListCommands::duplicateSymbolsRefuseTheSave_data()
 
     QTest::newRow("letter case differs") << QStringList{"ABC", "abc"} << "ABC" << 1;
     QTest::newRow("first repeated symbol from the top") << QStringList{"XYZ", "ABC", "DEF", "aBc", "DEF"} << "ABC" << 2;
-    QTest::newRow("two empty rows") << QStringList{"KEEP", "", ""} << "" << 2;
+    QTest::newRow("two empty rows, then a repeat") << QStringList{"KEEP", "", "", "keep"} << "KEEP" << 1;
 }
 
 void TestListCommands::duplicateSymbolsRefuseTheSave()
@@ -171,6 +172,22 @@ void TestListCommands::duplicateSymbolsRefuseTheSave()
     QCOMPARE(w.CurrentListName, QStringLiteral("Alpha.Stk"));
     QCOMPARE(w.caption(), caption + QLatin1Char('*')); // still unsaved
     QCOMPARE(f.symbols(), symbols);
+}
+
+void TestListCommands::emptyRowsAreNoDuplicates()
+{
+    WindowFixture f;
+    TVantori1 &w = startOnAlpha(f);
+    w.action(QStringLiteral("TAddBtn"))->trigger();
+    w.action(QStringLiteral("TAddBtn"))->trigger();
+    const QString path = f.listsFolder() + QStringLiteral("/Alpha.Stk");
+    f.prompts.saveAnswers << path;
+
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+
+    QCOMPARE(f.prompts.errorTexts(), QStringList());
+    QCOMPARE(WindowFixture::read(path).count("\r\n"), 4);
+    QVERIFY(!w.listModified());
 }
 
 void TestListCommands::cancelledSaveChangesNothing()
@@ -268,16 +285,18 @@ void TestListCommands::open()
 void TestListCommands::hostileListNeverStopsStartUp_data()
 {
     QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("symbol");
 
-    QTest::newRow("letters where the totals look") << QByteArray("XYZ|@|Xyz|@|1|@|1|@|1|@|abc|@|1|@|1|@|");
-    QTest::newRow("total too large") << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|999,999,999,999,999.00|@|0|@|");
-    QTest::newRow("amount too large") << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|1e308|@|0|@|");
-    QTest::newRow("200,000 fields") << QByteArray("x|@|").repeated(200000);
+    QTest::newRow("letters where the totals look") << QByteArray("XYZ|@|Xyz|@|1|@|1|@|1|@|abc|@|1|@|1|@|") << "XYZ";
+    QTest::newRow("amount too large by itself") << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|9,999,999,999,999,999.00|@|0|@|") << "BIG";
+    QTest::newRow("amount too large") << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|1e308|@|0|@|") << "BIG";
+    QTest::newRow("200,000 fields") << QByteArray("x|@|").repeated(200000) << "x";
 }
 
 void TestListCommands::hostileListNeverStopsStartUp()
 {
     QFETCH(QByteArray, line);
+    QFETCH(QString, symbol);
 
     WindowFixture f;
     WindowFixture::write(f.listsFolder() + QStringLiteral("/Alpha.Stk"), m_alpha + line + "\r\n" + m_alpha);
@@ -285,13 +304,14 @@ void TestListCommands::hostileListNeverStopsStartUp()
     f.writeOptions(WindowFixture::options(QStringLiteral("Alpha.Stk"), f.listsFolder()));
     TVantori1 &w = f.start();
 
-    QCOMPARE(f.prompts.errorTexts(), QStringList());
     QVERIFY(w.StartUpDone);
-    QCOMPARE(f.symbols(), QStringList({"AAA", "ABB"}));
-    QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 300.00"));
-    QCOMPARE(f.nodeTexts(), QStringList({"Alpha.Stk", "AAA - AAA Corp - 10.50 x 100.00 = 100.00",
-                                         "ABB - ABB Corp - 20.50 x 200.00 = 200.00", "Beta.Stk",
-                                         "BBB - BBB Corp - 10.50 x 100.00 = 100.00"}));
+    // Read whole, the line that does not read kept and named, the total of the rest shown.
+    QCOMPARE(f.symbols(), QStringList({"AAA", "ABB", symbol, "AAA", "ABB"}));
+    QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 600.00"));
+    QCOMPARE(f.nodeTexts().size(), 8);
+    QCOMPARE(f.nodeTexts().at(6), QStringLiteral("Beta.Stk"));
+    QTRY_COMPARE(f.prompts.errorTexts().size(), 1);
+    QVERIFY(f.prompts.errorTexts().first().contains(QStringLiteral("not numbers: ") + symbol + QLatin1Char('.')));
 }
 
 void TestListCommands::openLargeLists_data()
@@ -302,10 +322,11 @@ void TestListCommands::openLargeLists_data()
 
     const QByteArray good = WindowFixture::line({"AAA", "A Corp", "1.00", "10", "2.00", "20.00", "10.00"}) + "\r\n";
     QTest::newRow("one 800 KB line of 200,000 fields")
-        << good + QByteArray("x|@|").repeated(200000) + "\r\n" + good << QStringList{"AAA"} << " Total: 20.00";
+        << good + QByteArray("x|@|").repeated(200000) + "\r\n" + good << QStringList{"AAA", "x", "AAA"}
+        << " Total: 40.00";
     QTest::newRow("200,000-digit amount and a letter")
         << good + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "x|@|1|@|\r\n" + good
-        << QStringList{"AAA"} << " Total: 20.00";
+        << QStringList{"AAA", "BIG", "AAA"} << " Total: 40.00";
     QByteArray many;
     QStringList symbols;
     for (int i = 1; i <= 50000; ++i) {
@@ -333,7 +354,7 @@ void TestListCommands::openLargeLists()
     // Well above the fraction of a second it takes; minutes when reading grew faster than the file.
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 
-    QCOMPARE(f.prompts.errorTexts(), QStringList());
+    QCOMPARE(f.prompts.errorTexts().size(), symbols.size() == 3 ? 1 : 0); // the damaged line is named
     QCOMPARE(f.symbols(), symbols);
     QCOMPARE(w.Label1->text(), total);
     QCOMPARE(w.caption(), QStringLiteral("Vantori - ") + path);

@@ -80,7 +80,7 @@ private slots:
     void read();
     void readMissingFile();
     void readWindows1252();
-    void readStopsAtBadAmount();
+    void badLineSavesBackWhole();
     void readLargeLists_data();
     void readLargeLists();
     void secondByteOrderMarkKept();
@@ -100,66 +100,82 @@ void TestStockListFile::read_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("named");
 
-    QTest::newRow("well-formed line") << kAbcLine << Rows{kAbcRow};
+    QTest::newRow("well-formed line") << kAbcLine << Rows{kAbcRow} << QStringList{};
     QTest::newRow("no trailing separator")
-        << QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,550.00\r\n") << Rows{kAbcRow};
+        << QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,550.00\r\n") << Rows{kAbcRow} << QStringList{};
     QTest::newRow("eight fields")
         << QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,550.00|@|note|@|\r\n")
-        << Rows{{"ABC", "ABC Industries", "25.50", "100", "27.10", "2,710.00", "2,550.00", "2,550.00", "", "0.00"}};
+        << Rows{{"ABC", "ABC Industries", "25.50", "100", "27.10", "2,710.00", "2,550.00", "2,550.00", "", "0.00"}} << QStringList{};
     QTest::newRow("lf line ends, last without one")
         << QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,550.00|@|\n"
                       "XYZ|@|XYZ Fund|@|12|@|10|@|11.75|@|117.50|@|120.00|@|")
-        << Rows{kAbcRow, {"XYZ", "XYZ Fund", "12", "10", "11.75", "117.50", "117.50", "", "0.00", ""}};
+        << Rows{kAbcRow, {"XYZ", "XYZ Fund", "12", "10", "11.75", "117.50", "117.50", "", "0.00", ""}} << QStringList{};
     QTest::newRow("empty line skipped")
         << QByteArray("\r\n") + kAbcLine + "\r\n\r\nIBM|@|IBM|@|1|@|1|@|1|@|1.00|@|1.00|@|\r\n"
-        << Rows{kAbcRow, {"IBM", "IBM", "1", "1", "1", "1.00", "1.00", "", "0.00", ""}};
+        << Rows{kAbcRow, {"IBM", "IBM", "1", "1", "1", "1.00", "1.00", "", "0.00", ""}} << QStringList{};
     QTest::newRow("symbol alone") << QByteArray("IBM\r\nVTI|@|\r\n")
-                                  << Rows{row10({"IBM"}), row10({"VTI"})};
+                                  << Rows{row10({"IBM"}), row10({"VTI"})} << QStringList{};
     QTest::newRow("empty row") << QByteArray("|@||@||@||@||@||@||@|\r\n") + kAbcLine
-                               << Rows{row10({"", "", "", "", "", "", "", "", "0.00"}), kAbcRow};
+                               << Rows{row10({"", "", "", "", "", "", "", "", "0.00"}), kAbcRow} << QStringList{};
     QTest::newRow("empty amounts") << QByteArray("ABC|@|ABC Industries|@||@||@||@||@||@|\r\n")
-                                   << Rows{row10({"ABC", "ABC Industries", "", "", "", "", "", "", "0.00"})};
+                                   << Rows{row10({"ABC", "ABC Industries", "", "", "", "", "", "", "0.00"})} << QStringList{};
     QTest::newRow("blanks kept") << QByteArray(" ABC |@|  Name  |@| 1 |@|2|@|3|@| 6.00 |@|9|@|\r\n")
-                                 << Rows{{" ABC ", "  Name  ", " 1 ", "2", "3", " 6.00 ", " 6.00 ", "", "0.00", ""}};
-    QTest::newRow("empty file") << QByteArray() << Rows{kEmptyRow};
-    QTest::newRow("only line ends") << QByteArray("\r\n\r\n") << Rows{kEmptyRow};
+                                 << Rows{{" ABC ", "  Name  ", " 1 ", "2", "3", " 6.00 ", " 6.00 ", "", "0.00", ""}} << QStringList{};
+    QTest::newRow("empty file") << QByteArray() << Rows{kEmptyRow} << QStringList{};
+    QTest::newRow("only line ends") << QByteArray("\r\n\r\n") << Rows{kEmptyRow} << QStringList{};
+    // A line whose amounts do not read is kept as its seven stored fields stand, named, and
+    // the reading goes on.
     QTest::newRow("letters in the first amount")
         << QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|abc|@|2,550.00|@|\r\n") + kAbcLine
-        << Rows{kEmptyRow};
+        << Rows{row10({"ABC", "ABC Industries", "25.50", "100", "27.10", "abc", "2,550.00"}), kAbcRow}
+        << QStringList{"ABC"};
     QTest::newRow("letters after a good line")
-        << kAbcLine + "XYZ|@|XYZ Fund|@|12|@|10|@|11.75|@|1.2.3|@|120.00|@|\r\n" + kAbcLine << Rows{kAbcRow};
+        << kAbcLine + "XYZ|@|XYZ Fund|@|12|@|10|@|11.75|@|1.2.3|@|120.00|@|\r\n" + kAbcLine
+        << Rows{kAbcRow, row10({"XYZ", "XYZ Fund", "12", "10", "11.75", "1.2.3", "120.00"}), kAbcRow}
+        << QStringList{"XYZ"};
     QTest::newRow("two fields: the symbol is the amount")
-        << kAbcLine + "ABC|@|ABC Industries\r\n" + kAbcLine << Rows{kAbcRow};
+        << kAbcLine + "ABC|@|ABC Industries\r\n" + kAbcLine
+        << Rows{kAbcRow, row10({"ABC", "ABC Industries"}), kAbcRow} << QStringList{"ABC"};
     // Too small for a double: nothing to show, so it reads as 0 and the reading goes on.
     QTest::newRow("tiny amount")
         << "TINY|@|Tiny|@|1|@|1|@|1e-400|@|1e-400|@|5.00|@|\r\n" + kAbcLine
-        << Rows{{"TINY", "Tiny", "1", "1", "1e-400", "1e-400", "1e-400", "", "0.00", ""}, kAbcRow};
+        << Rows{{"TINY", "Tiny", "1", "1", "1e-400", "1e-400", "1e-400", "", "0.00", ""}, kAbcRow} << QStringList{};
     QTest::newRow("amount too large")
-        << kAbcLine + "BIG|@|Big|@|1|@|10|@|1e308|@|1e308|@|1e308|@|\r\n" + kAbcLine << Rows{kAbcRow};
+        << kAbcLine + "BIG|@|Big|@|1|@|10|@|1e308|@|1e308|@|1e308|@|\r\n" + kAbcLine
+        << Rows{kAbcRow, row10({"BIG", "Big", "1", "10", "1e308", "1e308", "1e308"}), kAbcRow} << QStringList{"BIG"};
     QTest::newRow("negative amount too large")
-        << kAbcLine + "BIG|@|Big|@|1|@|10|@|1|@|-1e308|@|0|@|\r\n" + kAbcLine << Rows{kAbcRow};
+        << kAbcLine + "BIG|@|Big|@|1|@|10|@|1|@|-1e308|@|0|@|\r\n" + kAbcLine
+        << Rows{kAbcRow, row10({"BIG", "Big", "1", "10", "1", "-1e308", "0"}), kAbcRow} << QStringList{"BIG"};
     QTest::newRow("infinite amount")
-        << kAbcLine + "INF|@|Inf|@|1|@|10|@|1|@|inf|@|0|@|\r\n" + kAbcLine << Rows{kAbcRow};
+        << kAbcLine + "INF|@|Inf|@|1|@|10|@|1|@|inf|@|0|@|\r\n" + kAbcLine
+        << Rows{kAbcRow, row10({"INF", "Inf", "1", "10", "1", "inf", "0"}), kAbcRow} << QStringList{"INF"};
     QTest::newRow("amount not a number")
-        << kAbcLine + "NAN|@|NaN|@|1|@|10|@|1|@|NaN|@|0|@|\r\n" + kAbcLine << Rows{kAbcRow};
-    // The totals line must be able to add up every row read in.
+        << kAbcLine + "NAN|@|NaN|@|1|@|10|@|1|@|NaN|@|0|@|\r\n" + kAbcLine
+        << Rows{kAbcRow, row10({"NAN", "NaN", "1", "10", "1", "NaN", "0"}), kAbcRow} << QStringList{"NAN"};
+    // The totals line must be able to add up every row it values.
     QTest::newRow("eight fields, letters in Ext. Amt.")
-        << kAbcLine + "XYZ|@|Xyz|@|1|@|1|@|1|@|abc|@|1|@|1|@|\r\n" + kAbcLine << Rows{kAbcRow};
+        << kAbcLine + "XYZ|@|Xyz|@|1|@|1|@|1|@|abc|@|1|@|1|@|\r\n" + kAbcLine
+        << Rows{kAbcRow, row10({"XYZ", "Xyz", "1", "1", "1", "abc", "1"}), kAbcRow} << QStringList{"XYZ"};
     const QByteArray big = "BIG|@|Big|@|1|@|1|@|1|@|900,000,000,000,000.00|@|0|@|\r\n";
     QTest::newRow("total too large") << kAbcLine + big + big + kAbcLine
                                      << Rows{kAbcRow,
                                              {"BIG", "Big", "1", "1", "1", "900,000,000,000,000.00",
-                                              "900,000,000,000,000.00", "", "0.00", ""}};
+                                              "900,000,000,000,000.00", "", "0.00", ""},
+                                             row10({"BIG", "Big", "1", "1", "1", "900,000,000,000,000.00", "0"}),
+                                             kAbcRow}
+                                     << QStringList{"BIG"};
     QTest::newRow("two byte order marks")
         << "\xEF\xBB\xBF\xEF\xBB\xBF" + kAbcLine
-        << Rows{QStringList{QChar(0xFEFF) + kAbcRow[0]} + kAbcRow.mid(1)};
+        << Rows{QStringList{QChar(0xFEFF) + kAbcRow[0]} + kAbcRow.mid(1)} << QStringList{};
 }
 
 void TestStockListFile::read()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Rows, rows);
+    QFETCH(QStringList, named);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -168,7 +184,9 @@ void TestStockListFile::read()
 
     GridModel grid(9, 2);
     fillStale(grid);
-    QVERIFY(StockListFile::readInto(grid, path, false, kGridColor));
+    QStringList unreadable;
+    QVERIFY(StockListFile::readInto(grid, path, false, kGridColor, &unreadable));
+    QCOMPARE(unreadable, named);
 
     QCOMPARE(grid.rowCount(), rows.size() + 1);
     for (int row = 1; row < grid.rowCount(); ++row) {
@@ -234,19 +252,22 @@ void TestStockListFile::readWindows1252()
         QCOMPARE(cells(again, row), cells(grid, row));
 }
 
-void TestStockListFile::readStopsAtBadAmount()
+void TestStockListFile::badLineSavesBackWhole()
 {
     GridModel grid(9, 2);
-    QVERIFY(StockListFile::readInto(grid, fixture("badamount.Stk"), false, kGridColor));
-    QCOMPARE(symbols(grid), QStringList{"ABC"});
+    QStringList unreadable;
+    QVERIFY(StockListFile::readInto(grid, fixture("badamount.Stk"), false, kGridColor, &unreadable));
+    QCOMPARE(symbols(grid), (QStringList{"ABC", "XYZ", "MSFT"}));
+    QCOMPARE(unreadable, QStringList{"XYZ"});
+    // The next save writes every line: the bad one exactly as it was stored.
     QCOMPARE(StockListFile::toBytes(grid),
-             QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,710.00|@|\r\n"));
+             QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,710.00|@|\r\n"
+                        "XYZ|@|XYZ Growth Fund|@|12.00|@|1000|@|11.75|@|n/a|@|12,000.00|@|\r\n"
+                        "MSFT|@|Microsoft Corp.|@|310.00|@|10|@|322.40|@|3,224.00|@|3,224.00|@|\r\n"));
 
-    // Add a row as the user would: it must not bring back the line that stopped the reading.
+    // Add a row as the user would: it comes up empty.
     grid.setRowCount(grid.rowCount() + 1);
-    QCOMPARE(cells(grid, 2), kEmptyRow);
-    grid.setRowCount(grid.rowCount() + 1);
-    QCOMPARE(cells(grid, 3), kEmptyRow);
+    QCOMPARE(cells(grid, 4), kEmptyRow);
 }
 
 void TestStockListFile::readLargeLists_data()
@@ -256,13 +277,14 @@ void TestStockListFile::readLargeLists_data()
     QTest::addColumn<QString>("lastSymbol");
 
     const QByteArray badEnd = "\r\n" + kAbcLine;
+    // The line that does not read is kept, named, and the one after it is read too.
     QTest::newRow("one 800 KB line of 200,000 fields") << kAbcLine + QByteArray("x|@|").repeated(200000) + badEnd
-                                                          << 2 << "ABC";
+                                                          << 4 << "ABC";
     QTest::newRow("200,000-digit amount and a letter")
-        << kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "x|@|1|@|" + badEnd << 2 << "ABC";
+        << kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "x|@|1|@|" + badEnd << 4 << "ABC";
     QTest::newRow("200,000-digit amount") << kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9')
                                                  + "|@|1|@|" + badEnd
-                                          << 2 << "ABC";
+                                          << 4 << "ABC";
     QTest::newRow("200,000-digit fraction") << kAbcLine + "LONG|@|Long|@|1|@|1|@|1|@|0." + QByteArray(200000, '9')
                                                    + "|@|1|@|" + badEnd
                                             << 4 << "ABC";
@@ -327,8 +349,8 @@ void TestStockListFile::merge_data()
     QTest::newRow("after an empty last row")
         << fixture("windows1252.Stk") << true << true
         << QStringList{"ABC", "XYZ", "MSFT", "", "NESN", "GLE", "OR"};
-    QTest::newRow("stops at a bad amount")
-        << fixture("badamount.Stk") << false << true << QStringList{"ABC", "XYZ", "MSFT", "ABC"};
+    QTest::newRow("keeps a bad line")
+        << fixture("badamount.Stk") << false << true << QStringList{"ABC", "XYZ", "MSFT", "ABC", "XYZ", "MSFT"};
     QTest::newRow("missing file") << QStringLiteral("/nonexistent/Missing.Stk") << false << false
                                   << QStringList{"ABC", "XYZ", "MSFT"};
 }
@@ -370,8 +392,9 @@ void TestStockListFile::mergeKeepsTheTotalShowable()
     GridModel grid(9, 2);
     fillRows(grid, {{"OWN", "Own", "1", "1", "1", "900,000,000,000,000.00", "0"}, {"TYPED", "", "", "", "", "abc", ""}});
     QVERIFY(StockListFile::readInto(grid, path, true, kGridColor));
-    // What the grid held counts, as far as it reads; the line that would pass the limit ends the merge.
-    QCOMPARE(symbols(grid), QStringList({"OWN", "TYPED", "ABC"}));
+    // What the grid held counts, as far as it reads; the line that would pass the limit is
+    // kept unvalued and named.
+    QCOMPARE(symbols(grid), QStringList({"OWN", "TYPED", "ABC", "BIG", "ABC"}));
 }
 
 void TestStockListFile::toBytes_data()
@@ -463,7 +486,7 @@ void TestStockListFile::firstDuplicateRow_data()
     QTest::newRow("far apart") << QStringList{"ABC", "XYZ", "MSFT", "Abc"} << 1;
     QTest::newRow("first row that repeats") << QStringList{"XYZ", "ABC", "MSFT", "abc", "xyz"} << 1;
     QTest::newRow("lower pair") << QStringList{"XYZ", "ABC", "MSFT", "abc"} << 2;
-    QTest::newRow("two empty rows") << QStringList{"ABC", "", "XYZ", ""} << 2;
+    QTest::newRow("two empty rows are no repeat") << QStringList{"ABC", "", "XYZ", "", "  "} << 0;
     QTest::newRow("one empty row") << QStringList{""} << 0;
     QTest::newRow("no data rows") << QStringList{} << 0;
     QTest::newRow("trailing blank differs") << QStringList{"IBM", "IBM "} << 0;

@@ -345,15 +345,17 @@ void TestValuation::showTotals()
 
 void TestValuation::showTotalsBadAmount()
 {
+    // Texts that are no amount are left out of the total (their rows are named where they
+    // were read or computed); they never stop it.
     auto grid = makeGrid({{"A", "a", "", "", "", "100.00", "", "", ""},
-                          {"B", "b", "", "", "", " ", "", "", ""}},
+                          {"B", "b", "", "", "", " ", "", "", ""},
+                          {"C", "c", "", "", "", "n/a", "", "", ""},
+                          {"D", "d", "", "", "", "1e308", "", "", ""},
+                          {"E", "e", "", "", "", "2.50", "", "", ""}},
                          g);
-    try {
-        Valuation::ShowTotals(*grid, 0);
-        QFAIL("a blank amount was summed");
-    } catch (const AppError &e) {
-        QCOMPARE(e.message(), badNumber(" "));
-    }
+    const Valuation::Totals t = Valuation::ShowTotals(*grid, 2.5);
+    QCOMPARE(t.label1, QString(" Total: 102.50"));
+    QCOMPARE(t.label2, QString("100.00"));
 }
 
 void TestValuation::showTotalsTooLarge_data()
@@ -362,8 +364,6 @@ void TestValuation::showTotalsTooLarge_data()
     QTest::addColumn<double>("reference");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("an amount") << QStringList{"10.00", "1e308"} << 0.0 << "S2: Ext. Amt. '1e308' is too large";
-    QTest::newRow("a negative amount") << QStringList{"-1e308"} << 0.0 << "S1: Ext. Amt. '-1e308' is too large";
     QTest::newRow("the sum") << QStringList{"900,000,000,000,000.00", "900,000,000,000,000.00"} << 0.0
                              << "The list total is too large";
     QTest::newRow("the change") << QStringList{"10.00"} << -999999999999999.0
