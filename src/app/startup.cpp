@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <QTabWidget>
 #include <QToolBar>
@@ -21,6 +22,9 @@
 namespace {
 const QString kOptionsFile = QStringLiteral("/Options.Ini");
 const QString kDefaultList = QStringLiteral("/Stocks1.Stk");
+// The options file has no line for it, and its format stays as older copies read it.
+const QString kWindowStore = QStringLiteral("Vantori Window");
+const QString kMaximized = QStringLiteral("MainWindow/Maximized");
 const QString kColorsFile = QStringLiteral("/Colors.Ini");
 constexpr int kDesignedLeft = 70, kDesignedTop = 70, kDesignedWidth = 1024, kDesignedHeight = 870;
 } // namespace
@@ -129,16 +133,23 @@ void TVantori1::applyStoredGeometry()
             wanted.moveTopLeft(avail.topLeft() + QPoint(std::min(kDesignedLeft, avail.width() - wanted.width()),
                                                        std::min(kDesignedTop, avail.height() - wanted.height())));
     }
-    move(wanted.topLeft());
-    resize(wanted.size());
+    // The inside of the window is stored and restored, never the frame around it: a window
+    // manager adds its frame outside, and mixing the two moved the window at every start.
+    setGeometry(wanted);
+    if (QSettings(QSettings::IniFormat, QSettings::UserScope, kWindowStore).value(kMaximized).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TVantori1::FormClose()
 {
-    Geometry.left = x();
-    Geometry.top = y();
-    Geometry.height = height();
-    Geometry.width = width();
+    // A maximised window keeps the place it will come back to when unmaximised.
+    const bool maximized = isMaximized();
+    const QRect inside = maximized ? normalGeometry() : geometry();
+    Geometry.left = inside.x();
+    Geometry.top = inside.y();
+    Geometry.height = inside.height();
+    Geometry.width = inside.width();
+    QSettings(QSettings::IniFormat, QSettings::UserScope, kWindowStore).setValue(kMaximized, maximized);
     TGlobals stored = Globals();
     // A folder on a drive that was away at start keeps its place in the options, unless
     // the user chose another one since.

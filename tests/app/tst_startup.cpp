@@ -59,7 +59,7 @@ void TestStartup::firstStartWritesDefaultOptions()
     QCOMPARE(w.caption(), QStringLiteral("Vantori"));
     QCOMPARE(f.symbols(), QStringList({QString(), QString(), QString()}));
     QCOMPARE(w.nodeCount(), 0);
-    QCOMPARE(QRect(w.pos(), w.size()), designedRect());
+    QCOMPARE(w.geometry(), designedRect());
 
     w.close();
     const QRect r = designedRect();
@@ -180,7 +180,7 @@ void TestStartup::shortOptionsFileStillStarts()
 
     QCOMPARE(f.symbols(), QStringList({"AAA", "BBB"}));
     QCOMPARE(f.selectedNode(), 0);
-    QCOMPARE(QRect(w.pos(), w.size()), designedRect());
+    QCOMPARE(w.geometry(), designedRect());
     // Read whole, so left alone until the program closes and writes all nineteen lines.
     QCOMPARE(WindowFixture::read(f.optionsPath()), options);
     w.close();
@@ -288,7 +288,7 @@ void TestStartup::storedGeometryIsApplied()
     f.writeOptions(WindowFixture::options(QString(), f.programFolder(), stored));
     TVantori1 &w = f.start();
 
-    QCOMPARE(QRect(w.pos(), w.size()), expected);
+    QCOMPARE(w.geometry(), expected);
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(w.frameGeometry()));
 }
 
@@ -297,8 +297,7 @@ void TestStartup::geometryIsStoredAtClose()
     WindowFixture f;
     {
         TVantori1 &w = f.start();
-        w.move(130, 110);
-        w.resize(720, 540);
+        w.setGeometry(130, 110, 720, 540);
         w.close();
     }
     QCOMPARE(WindowFixture::read(f.optionsPath()),
@@ -308,7 +307,21 @@ void TestStartup::geometryIsStoredAtClose()
     f.window.reset();
     Globals() = TGlobals{};
     TVantori1 &again = f.start();
-    QCOMPARE(QRect(again.pos(), again.size()), QRect(130, 110, 720, 540));
+    QCOMPARE(again.geometry(), QRect(130, 110, 720, 540));
+    QVERIFY(!again.isMaximized());
+
+    // Closed maximised, it comes back maximised, and unmaximises to where it was.
+    again.showMaximized();
+    QTRY_VERIFY(again.isMaximized());
+    again.close();
+    QCOMPARE(WindowFixture::read(f.optionsPath()),
+             WindowFixture::crlf(WindowFixture::options(QString(), f.programFolder(), {130, 110, 540, 720})));
+    f.window.reset();
+    Globals() = TGlobals{};
+    TVantori1 &third = f.start();
+    QTRY_VERIFY(third.isMaximized());
+    third.showNormal();
+    QTRY_COMPARE(third.geometry(), QRect(130, 110, 720, 540));
 }
 
 void TestStartup::closingWritesOnlyTheOptionsFile_data()
@@ -329,8 +342,7 @@ void TestStartup::closingWritesOnlyTheOptionsFile()
     WindowFixture::write(f.listsFolder() + QStringLiteral("/Mine.Stk"), list);
     f.writeOptions(WindowFixture::options(QStringLiteral("Mine.Stk"), f.listsFolder()));
     TVantori1 &w = f.start();
-    w.move(100, 80);
-    w.resize(640, 480);
+    w.setGeometry(100, 80, 640, 480);
     w.grid().setCell(0, 1, QStringLiteral("EDITED"));
     w.grid().setCell(3, 2, QStringLiteral("999"));
     f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard;

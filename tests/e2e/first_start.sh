@@ -6,7 +6,7 @@ set -euo pipefail
 
 program=$1
 skip=77
-for tool in xvfb-run xdotool; do
+for tool in xvfb-run xdotool openbox; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed"
         exit $skip
@@ -90,3 +90,45 @@ for n in $(seq 13 19); do
     expect "$n" FALSE
 done
 echo "PASS: first start closed with F12 left the options file expected"
+
+# Under a window manager, which puts a frame around the window: moved and closed, the
+# window comes back where it was left, twice over.
+openbox >"$work/wm.log" 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true; cleanup' EXIT
+sleep 1
+
+start_window() {
+    HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/home \
+        QT_QPA_PLATFORM=xcb "$folder/vantori" >"$work/out.log" 2>&1 &
+    pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Vantori" | head -n 1) ||
+        fail "no Vantori window appeared under the window manager"
+    sleep 1
+}
+close_window() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    xdotool key --window "$window" F12
+    timeout 30 tail --pid="$pid" -f /dev/null || fail "the program did not end after F12"
+    wait "$pid" || true
+    pid=
+}
+inside() { # the window's inside as x y width height
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+start_window
+xdotool windowmove --sync "$window" 200 150
+xdotool windowsize --sync "$window" 900 700
+sleep 1
+left=$(inside)
+close_window
+for round in 1 2; do
+    start_window
+    now=$(inside)
+    [ "$now" = "$left" ] || fail "round $round: the window came back at '$now', not where it was left ('$left')"
+    close_window
+done
+
+echo "PASS: under a window manager the window comes back where it was left"
