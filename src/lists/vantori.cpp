@@ -28,7 +28,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QFileSystemWatcher>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -503,6 +505,7 @@ void TVantori1::BuildListTree()
         addHoldingNodesFrom(m_grid, findListItem(shown.toLower()));
     }
     TreeView1->addTopLevelItems(lists);
+    watchLibrary();
     if (currentNode) {
         TreeView1->setCurrentItem(currentNode);
         CurrentListPath = Globals().StockListsPath + QLatin1Char('/') + currentNode->text(0);
@@ -537,6 +540,91 @@ bool TVantori1::nodeShowsLoss(const QTreeWidgetItem *node) const
 }
 
 void TVantori1::TRefreshBtnClick()
+{
+    // Lists another program added, removed or changed show as they are now.
+    rereadLibrary();
+    markLossesInTree();
+}
+
+void TVantori1::rereadLibrary()
+{
+    if (m_listFolder.isEmpty() || !QFileInfo(m_listFolder).isDir())
+        return;
+    static const QIcon list = treeIcon(QStringLiteral("list"), QStringLiteral("listselected"));
+    QSet<QString> expanded;
+    QSet<QString> marked; // a loss mark stays with its holding while the holding is there
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *top = TreeView1->topLevelItem(i);
+        if (top->isExpanded())
+            expanded.insert(top->text(0));
+        for (int c = 0; c < top->childCount(); ++c)
+            if (nodeShowsLoss(top->child(c)))
+                marked.insert(top->text(0) + QLatin1Char('\n') + top->child(c)->text(0));
+    }
+    const int scroll = TreeView1->verticalScrollBar()->value();
+
+    // The grid is not touched: every list, the shown one too, is read from its file.
+    m_listFiles = StockListFile::listFiles(m_listFolder);
+    TreeView1->clear();
+    m_listNodes.clear();
+    QList<QTreeWidgetItem *> lists;
+    GridModel aside(9, 2);
+    for (const QString &name : std::as_const(m_listFiles)) {
+        auto *node = new QTreeWidgetItem(QStringList{name}, ListNode);
+        node->setIcon(0, list);
+        lists << node;
+        if (!m_listNodes.contains(name.toLower()))
+            m_listNodes.insert(name.toLower(), node);
+        StockListFile::readInto(aside, m_listFolder + QLatin1Char('/') + name, false, Globals().GridColor);
+        addHoldingNodesFrom(aside, node);
+    }
+    TreeView1->addTopLevelItems(lists);
+    static const QIcon loss = treeIcon(QStringLiteral("holdingloss"), QStringLiteral("holdingselected"));
+    for (QTreeWidgetItem *node : std::as_const(lists)) {
+        node->setExpanded(expanded.contains(node->text(0)));
+        for (int c = 0; !marked.isEmpty() && c < node->childCount(); ++c) {
+            if (marked.contains(node->text(0) + QLatin1Char('\n') + node->child(c)->text(0))) {
+                node->child(c)->setIcon(0, loss);
+                node->child(c)->setData(0, Qt::UserRole, true);
+            }
+        }
+    }
+    selectShownList();
+    TreeView1->verticalScrollBar()->setValue(scroll);
+    watchLibrary();
+}
+
+void TVantori1::watchLibrary()
+{
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        m_watchDelay = new QTimer(this);
+        m_watchDelay->setSingleShot(true);
+        m_watchDelay->setInterval(300); // a copy arrives in several writes: read once it has settled
+        connect(m_watchDelay, &QTimer::timeout, this, [this] {
+            handler([this] {
+                rereadLibrary();
+                markLossesInTree();
+            });
+        });
+        const auto later = [this] { m_watchDelay->start(); };
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, later);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, later);
+    }
+    const QStringList watched = m_watcher->directories() + m_watcher->files();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    if (m_listFolder.isEmpty())
+        return;
+    m_watcher->addPath(m_listFolder);
+    QStringList files;
+    for (const QString &name : std::as_const(m_listFiles))
+        files << m_listFolder + QLatin1Char('/') + name;
+    if (!files.isEmpty())
+        m_watcher->addPaths(files);
+}
+
+void TVantori1::markLossesInTree()
 {
     static const QIcon loss = treeIcon(QStringLiteral("holdingloss"), QStringLiteral("holdingselected"));
     const ColorValue lossColor = Globals().LossColor;

@@ -20,6 +20,7 @@ class Prompts;
 class QLabel;
 class QSplitter;
 class QTimer;
+class QFileSystemWatcher;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QuoteFetcher;
@@ -102,7 +103,12 @@ public:
     int nodeCount() const;
     QStringList holdingTextsOfCurrentList() const;
     void RestoreOldAmounts();
+    // Re-reads the stock lists folder into the tree, then marks the holdings at a loss.
     void TRefreshBtnClick();
+    // Marks the holdings whose symbol shows a loss in the grid; collapses the lists.
+    void markLossesInTree();
+    // The tree from the folder as it is now; the grid and the list it shows stay as they are.
+    void rereadLibrary();
     void TreeView1DblClick();
     void deleteSelectedList();
     bool nodeShowsLoss(const QTreeWidgetItem *node) const;
@@ -214,6 +220,9 @@ private:
     bool m_busyCursor = false;
     int m_loading = 0; // reading a list into the grid is not a change to it
     QSet<QString> m_startUpReports;
+    QFileSystemWatcher *m_watcher = nullptr; // the tree follows the folder
+    QTimer *m_watchDelay = nullptr;
+    void watchLibrary();
     QPointer<TSetConf1> m_setConf;
 
     // Charts.

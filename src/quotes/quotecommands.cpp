@@ -136,7 +136,7 @@ void TVantori1::finishRetrieval()
     showChange(true);
     if (!stopped)
         playAlert();
-    TRefreshBtnClick();
+    markLossesInTree();
     setStatusText(Retrieval::summaryText(summary));
     m_requests.clear();
     m_outcomes.clear();

@@ -10,6 +10,8 @@ class TestListTree : public QObject {
 
 private slots:
     void nodesOfEveryList();
+    void treeFollowsTheFolder_data();
+    void treeFollowsTheFolder();
     void doubleClickOpensAList_data();
     void doubleClickOpensAList();
     void deleteKey_data();
@@ -65,6 +67,54 @@ void TestListTree::nodesOfEveryList()
     // The rebuild read both lists through the grid and came back to the one asked for.
     QCOMPARE(f.symbols(), QStringList({"ABC", "XYZ"}));
     QCOMPARE(w.grid().cell(6, 2), QStringLiteral("3,625.00"));
+}
+
+void TestListTree::treeFollowsTheFolder_data()
+{
+    QTest::addColumn<bool>("byRefresh"); // else the folder is watched
+
+    QTest::newRow("Refresh") << true;
+    QTest::newRow("watched") << false;
+}
+
+void TestListTree::treeFollowsTheFolder()
+{
+    QFETCH(bool, byRefresh);
+
+    WindowFixture f;
+    TVantori1 &w = startOnOne(f);
+    w.grid().setCell(1, 1, QStringLiteral("Edited, not saved"));
+    const auto listNodes = [&w] {
+        QStringList names;
+        for (int i = 0; i < w.TreeView1->topLevelItemCount(); ++i)
+            names << w.TreeView1->topLevelItem(i)->text(0);
+        return names;
+    };
+    const auto refresh = [&] {
+        if (byRefresh)
+            w.action(QStringLiteral("TRefreshBtn"))->trigger();
+    };
+
+    // Another program copies a list in, changes one and removes one.
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Added.Stk"), WindowFixture::holdings({"NEW"}));
+    refresh();
+    QTRY_COMPARE(listNodes(), (QStringList{"Added.Stk", "One.Stk", "Two.Stk"}));
+    QTRY_COMPARE(w.nodeAt(1)->text(0).left(6), QStringLiteral("NEW - "));
+
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Two.Stk"), WindowFixture::holdings({"CHG"}));
+    refresh();
+    QTRY_COMPARE(w.nodeAt(w.FindListNode(QStringLiteral("two.stk")) + 1)->text(0).left(6), QStringLiteral("CHG - "));
+
+    QVERIFY(QFile::remove(f.listsFolder() + QStringLiteral("/Added.Stk")));
+    refresh();
+    QTRY_COMPARE(listNodes(), (QStringList{"One.Stk", "Two.Stk"}));
+
+    // The grid, its unsaved edit and the tree's selection of the shown list stay.
+    QCOMPARE(w.grid().cell(1, 1), QStringLiteral("Edited, not saved"));
+    QVERIFY(w.listModified());
+    QCOMPARE(f.selectedNode(), 0);
+    QCOMPARE(f.prompts.messages.size(), 0);
+    w.setWindowModified(false);
 }
 
 void TestListTree::doubleClickOpensAList_data()
