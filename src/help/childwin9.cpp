@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTextBrowser>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -76,13 +75,14 @@ TMDIChild9::TMDIChild9(Prompts &prompts, HelpDesk &desk, TGlobals &globals, QWid
 
 void TMDIChild9::buildToolBar()
 {
-    ToolBar1 = new QToolBar(this);
+    // A frame, not a tool bar: the four buttons fill it exactly and none may fold away.
+    ToolBar1 = new QFrame(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedSize(kToolBarWidth, kToolBarHeight);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setContentsMargins(2, 2, 2, 2);
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: 2px groove palette(mid); background: palette(window);"
-                                           " spacing: 0px; padding: 1px; }"));
+    ToolBar1->setFrameShape(QFrame::Panel);
+    ToolBar1->setFrameShadow(QFrame::Raised);
+    ToolBar1->setLineWidth(2);
+    ToolBar1->setAutoFillBackground(true);
     auto add = [this](const char *name, const QString &hint, const QIcon &icon, void (TMDIChild9::*run)()) {
         auto *b = new QToolButton(ToolBar1);
         b->setObjectName(QLatin1String(name));
@@ -90,9 +90,9 @@ void TMDIChild9::buildToolBar()
         b->setAccessibleName(hint);
         b->setIcon(icon);
         b->setAutoRaise(true);
-        b->setFixedSize(25, 25);
+        b->setIconSize(QSize(16, 16));
+        b->setGeometry(2 + 25 * int(ToolBar1->findChildren<QToolButton *>().size() - 1), 7, 25, 25);
         connect(b, &QToolButton::clicked, this, [this, run] { guarded(m_prompts, [this, run] { (this->*run)(); }); });
-        ToolBar1->addWidget(b);
         return b;
     };
     TBackBtn = add("TBackBtn", QStringLiteral("Go Back one Page"), style()->standardIcon(QStyle::SP_ArrowBack),

@@ -10,7 +10,6 @@ class QComboBox;
 class QFrame;
 class QListWidget;
 class QTextBrowser;
-class QToolBar;
 class QToolButton;
 
 // The help viewer: the pages in a browser, a small floating tool bar (back, forward, home,
@@ -38,7 +37,7 @@ public:
     void InitColors();
 
     QTextBrowser *WebBrowser1 = nullptr;
-    QToolBar *ToolBar1 = nullptr;
+    QFrame *ToolBar1 = nullptr;
     QToolButton *TBackBtn = nullptr;
     QToolButton *TfrwdBtn = nullptr;
     QToolButton *THomeBtn = nullptr;
