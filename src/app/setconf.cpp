@@ -131,7 +131,6 @@ TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &program
         x += 92;
     }
     OKBtn1->setDefault(true);
-    HelpBtn->setEnabled(false);
 
     connect(OKBtn1, &QPushButton::clicked, this, [this] { guarded(m_prompts, [this] { OKBtn1Click(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { guarded(m_prompts, [this] { CancelBtnClick(); }); });

@@ -3,6 +3,7 @@
 
 #include "app/colorscheme.h"
 #include "app/setconf.h"
+#include "help/helpdesk.h"
 #include "platform/gridview.h"
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
@@ -70,6 +71,9 @@ void TVantori1::FormShow()
     g.TimerCount = 0;
     TreeListName.clear();
     StartUpDone = true;
+    // Once the window stands, so the tips come up over it.
+    if (g.ShowStartTips)
+        QTimer::singleShot(0, this, [this] { handler([this] { showTips(); }); });
 }
 
 void TVantori1::LoadStartUpList()
@@ -142,6 +146,8 @@ void TVantori1::applyStoredGeometry()
 
 void TVantori1::FormClose()
 {
+    if (m_helpDesk)
+        m_helpDesk->closeViewer(); // its place on the screen is kept with the options
     // A maximised window keeps the place it will come back to when unmaximised.
     const bool maximized = isMaximized();
     const QRect inside = maximized ? normalGeometry() : geometry();
@@ -308,6 +314,9 @@ void TVantori1::SetOptions1Click()
 TSetConf1 *TVantori1::settingsDialog()
 {
     if (!m_setConf)
+    {
         m_setConf = new TSetConf1(prompts(), Globals(), ProgramFolder, this);
+        connect(m_setConf, &TSetConf1::helpRequested, this, &TVantori1::OpenHelpPage);
+    }
     return m_setConf;
 }

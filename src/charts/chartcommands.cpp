@@ -20,14 +20,20 @@ void bringUp(QWidget *window)
 void TVantori1::PieChartDistribution1Click()
 {
     if (!m_pieChart)
+    {
         m_pieChart = new TPieChrt1(prompts(), m_grid, [this] { return Label1->text(); }, Globals(), this);
+        connect(m_pieChart, &TPieChrt1::helpRequested, this, &TVantori1::OpenHelpPage);
+    }
     bringUp(m_pieChart);
 }
 
 void TVantori1::ProfitLossHistogram1Click()
 {
     if (!m_histogram)
+    {
         m_histogram = new TGrProLos1(prompts(), m_grid, Globals(), this);
+        connect(m_histogram, &TGrProLos1::helpRequested, this, &TVantori1::OpenHelpPage);
+    }
     bringUp(m_histogram);
 }
 

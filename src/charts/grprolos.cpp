@@ -79,7 +79,6 @@ TGrProLos1::TGrProLos1(Prompts &prompts, const GridModel &holdings, const TGloba
     OKBtn1 = button(QStringLiteral("OK"), QStringLiteral("Select Asset Symbol to Graph"), "OKBtn1");
     CancelBtn = button(QStringLiteral("Cancel"), QStringLiteral("Close Profit/Loss Window"), "CancelBtn");
     HelpBtn = button(QStringLiteral("Help"), QStringLiteral("Help for Profit/Loss Window"), "HelpBtn");
-    HelpBtn->setEnabled(false);
     connect(OKBtn1, &QPushButton::clicked, this, [this] { guarded(m_prompts, [this] { OKBtn1Click(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });

@@ -181,7 +181,6 @@ TPieChrt1::TPieChrt1(Prompts &prompts, const GridModel &holdings, std::function<
     OKBtn1 = button(QStringLiteral("OK"), QStringLiteral("Close Pie Chart Distribution Window"), "OKBtn1");
     CancelBtn = button(QStringLiteral("Cancel"), QStringLiteral("Close Asset Distribution Window"), "CancelBtn");
     HelpBtn = button(QStringLiteral("Help"), QStringLiteral("Help for Asset Distribution Window"), "HelpBtn");
-    HelpBtn->setEnabled(false);
     OKBtn1->setDefault(true);
     connect(OKBtn1, &QPushButton::clicked, this, [this] { OKBtn1Click(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });

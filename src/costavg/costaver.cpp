@@ -231,10 +231,8 @@ void TCostAve1::buildActions()
         }
         addAction(a);
     }
-    // Help comes with the help viewer; until then the button says where it would go.
     QAction *help = action(QStringLiteral("THelpBtn"));
     connect(help, &QAction::triggered, this, [this] { emit helpRequested(helpPage()); });
-    help->setEnabled(false);
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(action(QStringLiteral("Exit1")));

@@ -32,6 +32,9 @@ class TPieChrt1;
 class TPrntAveC1;
 class TPrntStck1;
 class TCostAve1;
+class HelpDesk;
+class TQuikTips1;
+class TAbout1;
 
 // The desktop services the main window reaches; tests hand in scripted ones.
 struct PlatformServices {
@@ -251,4 +254,23 @@ private:
     void connectCellEvents();
     QString m_shownList;
     QPointer<TCostAve1> m_costAve;
+
+    // ---- Help: the viewer, the tips window and the about box.
+public:
+    // Every Help button and command ends here: the viewer comes up on `page`, a file name
+    // under "Help". A window with a Help button needs one line:
+    //     connect(window, &Window::helpRequested, this, &TVantori1::OpenHelpPage);
+    void OpenHelpPage(const QString &page);
+    void HelpTableofContents1Click();
+    void QuickTips1Click();
+    void AboutVantori1Click();
+    HelpDesk &helpDesk();
+    TQuikTips1 *quickTips();
+    TAbout1 *aboutBox();
+
+private:
+    void showTips();
+    HelpDesk *m_helpDesk = nullptr;
+    QPointer<TQuikTips1> m_quikTips;
+    QPointer<TAbout1> m_about;
 };

@@ -73,9 +73,9 @@ void TVantori1::buildActions()
         {"SetColors1", "Set Colors", "colors", QKeySequence(), nullptr, &TVantori1::SetColors1Click},
         {"SetOptions1", "Set Options", "options", QKeySequence(), nullptr, &TVantori1::SetOptions1Click},
         {"WindowsCalculator1", "Windows Calculator", "calculator", QKeySequence(), nullptr, &TVantori1::WindowsCalculator1Click},
-        {"HelpTableofContents1", "Help Table of Contents", "help", QKeySequence(Qt::Key_F1), nullptr, nullptr},
-        {"QuickTips1", "Quick Tips", nullptr, QKeySequence(), nullptr, nullptr},
-        {"AboutVantori1", "About Vantori", "about", QKeySequence(), nullptr, nullptr},
+        {"HelpTableofContents1", "Help Table of Contents", "help", QKeySequence(Qt::Key_F1), nullptr, &TVantori1::HelpTableofContents1Click},
+        {"QuickTips1", "Quick Tips", "tips", QKeySequence(), nullptr, &TVantori1::QuickTips1Click},
+        {"AboutVantori1", "About Vantori", "about", QKeySequence(), nullptr, &TVantori1::AboutVantori1Click},
         // Tool bar
         {"TOpenBtn", "Open", "open", QKeySequence(), "Open Stock List", &TVantori1::TOpenBtnClick},
         {"TRefreshBtn", "Refresh", "refresh", QKeySequence(), nullptr, &TVantori1::TRefreshBtnClick},
@@ -90,7 +90,7 @@ void TVantori1::buildActions()
         {"TDownBtn", "Move Down", "down", QKeySequence(), "Move Highlighted Stock Down one", &TVantori1::TDownBtnClick},
         {"TCalcBtn", "Recalculate (Last Save)", "calc", QKeySequence(), "Recalculate Totals using  Last Save Difference", &TVantori1::TCalcBtnClick},
         {"TCalcBtn2", "Recalculate (Cost)", "calc2", QKeySequence(), "Recalculate Totals using Average Price Difference", &TVantori1::TCalcBtn2Click},
-        {"THelpBtn", "Help", "help", QKeySequence(), "Help with Stock List", nullptr},
+        {"THelpBtn", "Help", "help", QKeySequence(), "Help with Stock List", &TVantori1::HelpTableofContents1Click},
         // Only while quotes are being fetched
         {"StopQuotes1", "Stop Getting Quotes", "stop", QKeySequence(Qt::Key_Escape), nullptr, &TVantori1::stopRetrieval},
     };

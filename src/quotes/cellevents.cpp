@@ -102,7 +102,10 @@ void TVantori1::StringGrid1DblClickCell(int col, int row)
 void TVantori1::StringGrid1ButtonClick()
 {
     if (!m_costAve)
+    {
         m_costAve = new TCostAve1(prompts(), m_grid, Globals(), [this] { return m_shownList; }, this);
+        connect(m_costAve, &TCostAve1::helpRequested, this, &TVantori1::OpenHelpPage);
+    }
     m_costAve->showFor(ButtonRow);
 }
 

@@ -79,7 +79,6 @@ TPrntAveC1::TPrntAveC1(Prompts &prompts, ReportCanvas &canvas, const GridModel &
     CancelBtn = button("CancelBtn", "Cancel", "Close Average Cost Report Window");
     HelpBtn = button("HelpBtn", "Help", "Help with Average Cost Report Window");
     // Help comes with the help viewer.
-    HelpBtn->setEnabled(false);
     connect(OKBtn1, &QPushButton::clicked, this, [this] { OKBtn1Click(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });

@@ -48,7 +48,6 @@ TPrntStck1::TPrntStck1(Prompts &prompts, ReportCanvas &canvas, const GridModel &
     CancelBtn = button("CancelBtn", "Cancel", "Close the Print Stock List Window", 148);
     HelpBtn = button("HelpBtn", "Help", "Help with Printing the Stock List", 276);
     // Help comes with the help viewer.
-    HelpBtn->setEnabled(false);
 
     connect(OKBtn1, &QPushButton::clicked, this, [this] { OKBtn1Click(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });

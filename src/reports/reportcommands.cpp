@@ -24,7 +24,10 @@ void TVantori1::setReportCanvas(std::unique_ptr<ReportCanvas> canvas)
 void TVantori1::PrintcurrentStockList1Click()
 {
     if (!m_prntStck1)
+    {
         m_prntStck1 = new TPrntStck1(prompts(), reportCanvas(), m_grid, Globals(), this);
+        connect(m_prntStck1, &TPrntStck1::helpRequested, this, &TVantori1::OpenHelpPage);
+    }
     m_prntStck1->show();
     m_prntStck1->raise();
     m_prntStck1->activateWindow();
@@ -35,6 +38,7 @@ void TVantori1::PrintDollarCostAverages1Click()
     if (!m_prntAveC1) {
         // The report revalues against average costs as the tool bar's Cost Amount button does.
         m_prntAveC1 = new TPrntAveC1(prompts(), reportCanvas(), m_grid, Globals(), [this] { TCalcBtn2Click(); }, this);
+        connect(m_prntAveC1, &TPrntAveC1::helpRequested, this, &TVantori1::OpenHelpPage);
     }
     m_prntAveC1->show();
     m_prntAveC1->raise();

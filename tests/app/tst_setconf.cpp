@@ -499,7 +499,7 @@ void TestSetConf::helpNamesThePageShown()
     s.open("SetColors1");
     QAbstractButton *help = s.button(QStringLiteral("Help"));
     QVERIFY(help);
-    QVERIFY(!help->isEnabled()); // until the help pages come
+    QVERIFY(help->isEnabled());
     QSignalSpy spy(s.dialog, &TSetConf1::helpRequested);
     s.dialog->HelpBtnClick();
     s.dialog->PageControl1->setCurrentIndex(1);

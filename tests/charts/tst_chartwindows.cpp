@@ -121,7 +121,7 @@ private slots:
     void amountThatIsNoNumberIsReportedAndEarlierBarsStay();
     void pickedHoldingDeletedIsReported();
     void showingAgainResetsPicksButKeepsTheChart();
-    void histogramCancelHidesAndHelpWaits();
+    void histogramCancelHidesAndHelpNamesItsPage();
 
     void pieShowsOneSliceAPerRow();
     void pieShownTwiceIsTheSamePie();
@@ -286,13 +286,13 @@ void TestChartWindows::showingAgainResetsPicksButKeepsTheChart()
     QCOMPARE(shownBars(w), QStringList{"BBB 2710 2550"});
 }
 
-void TestChartWindows::histogramCancelHidesAndHelpWaits()
+void TestChartWindows::histogramCancelHidesAndHelpNamesItsPage()
 {
     TGrProLos1 w(m_prompts, m_holdings, m_globals);
     w.show();
     QPushButton *help = named<QPushButton>(&w, QStringLiteral("Help"));
     QVERIFY(help);
-    QVERIFY(!help->isEnabled());
+    QVERIFY(help->isEnabled());
     QCOMPARE(help->toolTip(), QStringLiteral("Help for Profit/Loss Window"));
     QSignalSpy spy(&w, &TGrProLos1::helpRequested);
     w.HelpBtnClick();
@@ -349,7 +349,7 @@ void TestChartWindows::pieOkAndCancelClose()
 {
     TPieChrt1 w(m_prompts, m_holdings, [] { return QStringLiteral(" Total: 4,510.00"); }, m_globals);
     QPushButton *help = named<QPushButton>(&w, QStringLiteral("Help"));
-    QVERIFY(!help->isEnabled());
+    QVERIFY(help->isEnabled());
     QSignalSpy spy(&w, &TPieChrt1::helpRequested);
     w.HelpBtnClick();
     QCOMPARE(spy.size(), 1);

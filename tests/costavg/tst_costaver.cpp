@@ -73,7 +73,7 @@ private slots:
     void writesNothingIntoAnotherList();
     void saveKeepsRecordsAddedMeanwhile();
     void showingAgainOnlyRaises();
-    void helpButtonWaitsForHelp();
+    void helpButtonNamesItsPage();
 
 private:
     TVantori1 &start(WindowFixture &f, const Setup &s = Setup());
@@ -569,16 +569,15 @@ void TestCostAver::showingAgainOnlyRaises()
     QVERIFY(!c->isWindowModified());
 }
 
-void TestCostAver::helpButtonWaitsForHelp()
+void TestCostAver::helpButtonNamesItsPage()
 {
     WindowFixture f;
     TVantori1 &w = start(f);
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     QAction *help = c->action(QStringLiteral("THelpBtn"));
-    QVERIFY(!help->isEnabled());
+    QVERIFY(help->isEnabled());
     QSignalSpy asked(c, &TCostAve1::helpRequested);
-    help->setEnabled(true); // as the help viewer will
     help->trigger();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0][0].toString(), "enter_and_maintain_cost averaging.htm");

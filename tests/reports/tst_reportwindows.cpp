@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(w.OKBtn1->geometry(), QRect(15, 80, 75, 25));
         QCOMPARE(w.CancelBtn->geometry(), QRect(148, 80, 75, 25));
         QCOMPARE(w.HelpBtn->geometry(), QRect(276, 80, 75, 25));
-        QVERIFY(!w.HelpBtn->isEnabled());
+        QVERIFY(w.HelpBtn->isEnabled());
         QSignalSpy help(&w, &TPrntStck1::helpRequested);
         w.HelpBtnClick();
         QCOMPARE(help.size(), 1);
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Average Cost Report"));
         QCOMPARE(w.StringGrid1->accessibleName(), QStringLiteral("Click on Symbol to Select"));
         QCOMPARE(w.OKBtn1->toolTip(), QStringLiteral("Print Average Cost Report"));
-        QVERIFY(!w.HelpBtn->isEnabled());
+        QVERIFY(w.HelpBtn->isEnabled());
         const GridModel &list = w.list();
         QCOMPARE(list.rowCount(), 4);
         QCOMPARE(list.rowTexts(0), (QStringList{"Symbol", "Asset Name"}));

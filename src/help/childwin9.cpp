@@ -1,0 +1,365 @@
+#include "help/childwin9.h"
+
+#include "app/settingsevents.h"
+#include "help/helpdesk.h"
+#include "platform/apperror.h"
+#include "platform/errorguard.h"
+#include "platform/qtcolors.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QToolButton>
+
+namespace {
+
+struct IndexEntry {
+    const char *item;
+    const char *page;
+};
+const IndexEntry kIndex[] = {
+    {"About Vantori", "about vantori.htm"},
+    {"Changing Vantori Colors", "setting_program_colors.htm"},
+    {"Opening a Stock List", "using_vantori.htm"},
+    {"Printing Stock List", "using_vantori.htm"},
+    {"Refreshing Quote Table", "using_vantori.htm"},
+    {"Retrieving Stock Quotes", "using_vantori.htm"},
+    {"Saving a Stock List", "using_vantori.htm"},
+    {"Set Stock List to Initially Load", "setting_program_options.htm"},
+    {"Setting Vantori Options", "setting_program_options.htm"},
+};
+
+constexpr int kToolBarWidth = 104, kToolBarHeight = 39, kToolBarGap = 10;
+
+// Stored sizes beyond any screen of the day are taken as damaged and replaced.
+qint32 corrected(qint32 value, qint32 limit, qint32 replacement)
+{
+    return value > limit ? replacement : value;
+}
+
+} // namespace
+
+TMDIChild9::TMDIChild9(Prompts &prompts, HelpDesk &desk, TGlobals &globals, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_prompts(prompts), m_desk(desk), m_globals(globals)
+{
+    setObjectName(QStringLiteral("MDIChild9"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Help with ..."));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(font().pointSizeF());
+    setFont(tahoma);
+
+    WebBrowser1 = new QTextBrowser(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setAccessibleName(QStringLiteral("Help Page"));
+    WebBrowser1->setOpenLinks(true);
+    connect(WebBrowser1, &QTextBrowser::sourceChanged, this, [this](const QUrl &url) {
+        // One form for every address: a page's local path, as the requests are made.
+        m_desk.LastHelpPage = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    });
+
+    buildToolBar();
+    buildIndexPanel();
+    connect(&settingsEvents(), &SettingsEvents::schemeChanged, this, [this] { InitColors(); });
+
+    guarded(m_prompts, [this] { FormShow(); });
+    show();
+}
+
+void TMDIChild9::buildToolBar()
+{
+    // A frame, not a tool bar: the four buttons fill it exactly and none may fold away.
+    ToolBar1 = new QFrame(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedSize(kToolBarWidth, kToolBarHeight);
+    ToolBar1->setFrameShape(QFrame::Panel);
+    ToolBar1->setFrameShadow(QFrame::Raised);
+    ToolBar1->setLineWidth(2);
+    ToolBar1->setAutoFillBackground(true);
+    auto add = [this](const char *name, const QString &hint, const QIcon &icon, void (TMDIChild9::*run)()) {
+        auto *b = new QToolButton(ToolBar1);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        b->setAccessibleName(hint);
+        b->setIcon(icon);
+        b->setAutoRaise(true);
+        b->setIconSize(QSize(16, 16));
+        b->setGeometry(2 + 25 * int(ToolBar1->findChildren<QToolButton *>().size() - 1), 7, 25, 25);
+        connect(b, &QToolButton::clicked, this, [this, run] { guarded(m_prompts, [this, run] { (this->*run)(); }); });
+        return b;
+    };
+    TBackBtn = add("TBackBtn", QStringLiteral("Go Back one Page"), style()->standardIcon(QStyle::SP_ArrowBack),
+                   &TMDIChild9::TBackBtnClick);
+    TfrwdBtn = add("TfrwdBtn", QStringLiteral("Go Forward One Page"), style()->standardIcon(QStyle::SP_ArrowForward),
+                   &TMDIChild9::TfrwdBtnClick);
+    THomeBtn = add("THomeBtn", QStringLiteral("Go to Home Page"), style()->standardIcon(QStyle::SP_DirHomeIcon),
+                   &TMDIChild9::THomeBtnClick);
+    TFindBtn = add("TFindBtn", QStringLiteral("Search Help for Topic"), QIcon(), &TMDIChild9::TFindBtnClick);
+    const QPixmap search(m_desk.programFolder() + QStringLiteral("/Bmps/search16_h.bmp"));
+    TFindBtn->setIcon(search.isNull() ? style()->standardIcon(QStyle::SP_FileDialogContentsView) : QIcon(search));
+    TBackBtn->setEnabled(false);
+    TfrwdBtn->setEnabled(false);
+    connect(WebBrowser1, &QTextBrowser::backwardAvailable, TBackBtn, &QWidget::setEnabled);
+    connect(WebBrowser1, &QTextBrowser::forwardAvailable, TfrwdBtn, &QWidget::setEnabled);
+}
+
+void TMDIChild9::buildIndexPanel()
+{
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAccessibleName(QStringLiteral("Help Index"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setLineWidth(3);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setGeometry(0, 36, 211, 277);
+    Panel1->setCursor(Qt::SizeAllCursor);
+    Panel1->setToolTip(QStringLiteral("Drag the edge to move the index"));
+    Panel1->installEventFilter(this);
+
+    CMBINDEX = new QComboBox(Panel1);
+    CMBINDEX->setObjectName(QStringLiteral("CMBINDEX"));
+    CMBINDEX->setAccessibleName(QStringLiteral("Search Help Index"));
+    CMBINDEX->setEditable(true);
+    CMBINDEX->setInsertPolicy(QComboBox::NoInsert);
+    CMBINDEX->setGeometry(3, 3, 205, 24);
+    CMBINDEX->setCursor(Qt::IBeamCursor);
+    CMBINDEX->lineEdit()->setPlaceholderText(QStringLiteral("Type a topic"));
+    CMBINDEX->lineEdit()->installEventFilter(this);
+    connect(CMBINDEX, &QComboBox::editTextChanged, this, [this](const QString &text) { CMBINDEXChange(text); });
+
+    ListBox1 = new QListWidget(Panel1);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(QStringLiteral("Help Topics"));
+    ListBox1->setGeometry(3, 30, 205, 244);
+    ListBox1->setCursor(Qt::ArrowCursor);
+    for (const IndexEntry &e : kIndex)
+        ListBox1->addItem(QString::fromLatin1(e.item));
+    // A double click (seen on the list itself), and Enter on a topic as well.
+    ListBox1->viewport()->installEventFilter(this);
+    connect(ListBox1, &QListWidget::itemActivated, this,
+            [this] { guarded(m_prompts, [this] { ListBox1DblClick(); }); });
+    Panel1->hide();
+}
+
+void TMDIChild9::FormShow()
+{
+    NewPage();
+    m_desk.LastHelpPage = m_globals.HelpPage;
+    setWindowTitle(QStringLiteral("Help with ") + m_globals.HelpPage.chopped(std::min<qsizetype>(4, m_globals.HelpPage.size())));
+
+    TGlobals &g = m_globals;
+    g.HelpLeft = corrected(g.HelpLeft, 1000, 100);
+    g.HelpTop = corrected(g.HelpTop, 1000, 100);
+    g.HelpHeight = corrected(g.HelpHeight, 2000, 250);
+    g.HelpWidth = corrected(g.HelpWidth, 2000, 250);
+    move(g.HelpLeft, g.HelpTop);
+    resize(g.HelpWidth, g.HelpHeight);
+
+    g.HelpOpen = true;
+    IndexShown = false;
+    IndexPages.clear();
+    for (const IndexEntry &e : kIndex)
+        IndexPages << QString::fromLatin1(e.page);
+    InitColors();
+}
+
+void TMDIChild9::InitColors()
+{
+    for (QWidget *w : {static_cast<QWidget *>(CMBINDEX), static_cast<QWidget *>(ListBox1)}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Base, toQColor(m_globals.TreeColor));
+        pal.setColor(QPalette::Text, toQColor(m_globals.TreeTextColor));
+        w->setPalette(pal);
+    }
+}
+
+void TMDIChild9::NewPage()
+{
+    const QString page = m_globals.HelpPage;
+    if (QFileInfo::exists(page)) {
+        WebBrowser1->setSource(QUrl::fromLocalFile(page));
+    } else {
+        WebBrowser1->setHtml(QStringLiteral("<h2>Page not found</h2><p>The help page \"%1\" is not there. "
+                                            "Reinstalling Vantori puts its help pages back.</p>")
+                                 .arg(page.toHtmlEscaped()));
+    }
+    m_desk.LastHelpPage = page;
+}
+
+void TMDIChild9::pageRequested()
+{
+    m_requestPending = true;
+    raise();
+    activateWindow();
+    // Also when the desktop does not hand the focus over (it already had it, or it
+    // refuses to steal it): the page asked for is the page shown.
+    FormActivate();
+}
+
+void TMDIChild9::FormActivate()
+{
+    // Only a new request moves the viewer: coming back to it keeps the page the user
+    // followed a link to.
+    if (!m_requestPending)
+        return;
+    m_requestPending = false;
+    if (m_globals.HelpPage != m_desk.LastHelpPage)
+        NewPage();
+}
+
+bool TMDIChild9::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        guarded(m_prompts, [this] { FormActivate(); });
+    return QWidget::event(event);
+}
+
+void TMDIChild9::closeEvent(QCloseEvent *event)
+{
+    m_globals.HelpLeft = x();
+    m_globals.HelpTop = y();
+    m_globals.HelpHeight = height();
+    m_globals.HelpWidth = width();
+    m_globals.HelpOpen = false;
+    QWidget::closeEvent(event);
+}
+
+void TMDIChild9::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    WebBrowser1->setGeometry(rect());
+    FormResize();
+}
+
+void TMDIChild9::FormResize()
+{
+    ToolBar1->move(width() - ToolBar1->width() - kToolBarGap, 0);
+    ToolBar1->raise();
+    Panel1->raise();
+}
+
+void TMDIChild9::TBackBtnClick()
+{
+    if (WebBrowser1->isBackwardAvailable())
+        WebBrowser1->backward();
+}
+
+void TMDIChild9::TfrwdBtnClick()
+{
+    if (WebBrowser1->isForwardAvailable())
+        WebBrowser1->forward();
+}
+
+void TMDIChild9::THomeBtnClick()
+{
+    m_desk.OpenHelpPage(QStringLiteral("Index.htm"));
+}
+
+void TMDIChild9::TFindBtnClick()
+{
+    if (IndexShown) {
+        Panel1->hide();
+        IndexShown = false;
+        loadFindImage(QStringLiteral("search16_h.bmp"));
+    } else {
+        Panel1->show();
+        Panel1->raise();
+        CMBINDEX->setFocus();
+        IndexShown = true;
+        loadFindImage(QStringLiteral("Undo.bmp"));
+    }
+}
+
+void TMDIChild9::loadFindImage(const QString &file)
+{
+    const QString path = m_desk.programFolder() + QStringLiteral("/Bmps/") + file;
+    const QPixmap image(path);
+    if (image.isNull())
+        throw AppError(QStringLiteral("The button image \"%1\" could not be loaded.").arg(path));
+    TFindBtn->setIcon(QIcon(image));
+}
+
+void TMDIChild9::CMBINDEXChange(const QString &text)
+{
+    const QString wanted = text.toLower();
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        if (ListBox1->item(i)->text().left(wanted.size()).toLower() == wanted) {
+            ListBox1->setCurrentRow(i);
+            return;
+        }
+    }
+}
+
+void TMDIChild9::CMBINDEXKeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        CMBINDEX->addItem(CMBINDEX->currentText());
+}
+
+void TMDIChild9::ListBox1DblClick()
+{
+    const int row = ListBox1->currentRow();
+    if (row < 0 || row >= IndexPages.size() || !ListBox1->currentItem()->isSelected())
+        return;
+    m_desk.OpenHelpPage(IndexPages[row].trimmed());
+}
+
+bool TMDIChild9::eventFilter(QObject *watched, QEvent *event)
+{
+    if (CMBINDEX && watched == CMBINDEX->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Added with the text as typed, before the box reacts to the key itself.
+        const QString typed = CMBINDEX->currentText();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CMBINDEXKeyDown(key);
+            CMBINDEX->setEditText(typed);
+            return true;
+        }
+    }
+    if (ListBox1 && watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        if (QListWidgetItem *item = ListBox1->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            ListBox1->setCurrentItem(item);
+            guarded(m_prompts, [this] { ListBox1DblClick(); });
+            return true;
+        }
+    }
+    if (watched == Panel1) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() == Qt::LeftButton) {
+                m_dragging = true;
+                m_dragOffset = mouse->position().toPoint();
+                return true;
+            }
+            break;
+        case QEvent::MouseMove:
+            if (m_dragging) {
+                // The panel lands where it is let go, but always within the page.
+                QPoint to = Panel1->mapTo(this, mouse->position().toPoint()) - m_dragOffset;
+                to.setX(std::clamp(to.x(), 0, std::max(0, width() - Panel1->width())));
+                to.setY(std::clamp(to.y(), 0, std::max(0, height() - Panel1->height())));
+                Panel1->move(to);
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_dragging) {
+                m_dragging = false;
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
