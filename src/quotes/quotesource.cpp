@@ -611,7 +611,9 @@ QString testReport(const QString &shownUrl, int status, const QString &failure, 
         lines << QStringLiteral("Status: HTTP %1").arg(status);
     else
         lines << QStringLiteral("Status: no answer");
-    if (!failure.isEmpty())
+    // A reason the rules gave is told once, after them.
+    const bool read = !answer.trace.isEmpty();
+    if (!failure.isEmpty() && !(read && failure == answer.reason))
         lines << QStringLiteral("Failed: ") + failure;
     for (const QString &t : answer.trace)
         lines << t;
@@ -622,7 +624,7 @@ QString testReport(const QString &shownUrl, int status, const QString &failure, 
         if (!answer.timeText.isEmpty())
             priced += QStringLiteral(" at ") + answer.timeText;
         lines << priced;
-    } else if (failure.isEmpty() && !answer.reason.isEmpty()) {
+    } else if (read && !answer.reason.isEmpty()) {
         lines << QStringLiteral("No price: ") + answer.reason;
     }
     if (status > 0) {
