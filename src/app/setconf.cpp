@@ -113,8 +113,9 @@ public:
         for (int i = 0; i < 3; ++i) {
             texts[i] = new QLineEdit(this);
             texts[i]->setAccessibleName(QStringLiteral("%1 Rule Text %2").arg(label).arg(i + 1));
-            texts[i]->setToolTip(QStringLiteral("The %1 text of the %2 rule; {SYMBOL} stands for the symbol")
-                                     .arg(QLatin1String(places[i]), label.toLower()));
+            hints[i] = QStringLiteral("The %1 text of the %2 rule; {SYMBOL} stands for the symbol")
+                           .arg(QLatin1String(places[i]), label.toLower());
+            texts[i]->setToolTip(hints[i]);
             row->addWidget(texts[i], 1);
         }
         QObject::connect(kind, &QComboBox::currentIndexChanged, this, [this] { showTexts(); });
@@ -135,6 +136,9 @@ public:
         for (QLineEdit *t : texts)
             t->setCursorPosition(0);
         showTexts();
+        // The boxes are narrow; the hint shows the whole text.
+        for (int i = 0; i < 3; ++i)
+            texts[i]->setToolTip(texts[i]->text().isEmpty() ? hints[i] : hints[i] + QLatin1Char('\n') + texts[i]->text());
     }
     void setEditable(bool editable)
     {
@@ -145,6 +149,7 @@ public:
 
     QComboBox *kind = nullptr;
     std::array<QLineEdit *, 3> texts{};
+    std::array<QString, 3> hints;
 
 private:
     void showTexts()
@@ -152,7 +157,7 @@ private:
         const int count = QuoteSources::textCount(QuoteSources::RuleKind(kind->currentData().toInt()));
         for (int i = 0; i < 3; ++i)
             texts[i]->setVisible(i < count);
-        static const QStringList hints[4] = {
+        static const QStringList markerHints[4] = {
             {}, {QStringLiteral("first marker"), QStringLiteral("second marker"), QStringLiteral("end marker")},
             {QStringLiteral("begin marker"), QStringLiteral("end marker")}, {}};
         const int k = kind->currentData().toInt();
@@ -160,7 +165,7 @@ private:
                             : k == int(QuoteSources::RuleKind::JsonPath) ? QStringLiteral("a.b[0].c")
                                                                           : QStringLiteral("column heading");
         for (int i = 0; i < 3; ++i)
-            texts[i]->setPlaceholderText(count == 1 ? one : count == 3 ? hints[1].value(i) : hints[2].value(i));
+            texts[i]->setPlaceholderText(count == 1 ? one : count == 3 ? markerHints[1].value(i) : markerHints[2].value(i));
     }
 };
 
@@ -514,8 +519,10 @@ void TSetConf1::testDone()
     TestBtn->setText(QStringLiteral("Test"));
     const QuoteFetcher::Result r = m_tester->results().value(0);
     const QString symbol = TestSymbolText->text().trimmed();
-    TestResult->setPlainText(
-        QuoteSources::testReport(m_tester->shownUrl(symbol), r.status, r.failure, r.body, r.answer));
+    // The answer itself may repeat the key.
+    TestResult->setPlainText(QuoteSources::hideKey(
+        QuoteSources::testReport(m_tester->shownUrl(symbol), r.status, r.failure, r.body, r.answer),
+        QuoteKeyText->text()));
     emit testFinished();
 }
 

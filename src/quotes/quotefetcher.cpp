@@ -200,6 +200,10 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
                                  .arg(seconds(int(qMin<qint64>(waitMs, INT_MAX))));
         } else {
             result.answer = QuoteSources::interpret(source, status, p.page, symbols.at(p.index));
+            // A service may repeat the key in its error text; the reason reaches the status line.
+            result.answer.reason = QuoteSources::hideKey(result.answer.reason, key);
+            for (QString &line : result.answer.trace)
+                line = QuoteSources::hideKey(line, key);
             result.scanResult = result.answer.priceText;
             if (result.scanResult.isEmpty())
                 result.failure = result.answer.reason;
@@ -401,8 +405,7 @@ bool QuoteFetcher::start(const QStringList &symbols)
     d->symbols = symbols;
     d->results = QVector<Result>(symbols.size());
     d->retried = QVector<bool>(symbols.size(), false);
-    ++d->generation;
-    d->sinceLaunch.invalidate();
+    ++d->generation; // the least time between requests holds across runs too
     d->next = 0;
     d->active = 0;
     d->done = 0;

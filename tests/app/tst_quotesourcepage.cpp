@@ -195,6 +195,11 @@ void TestQuoteSourcePage::testButton_data()
                                              << "" << false << "Status: HTTP 200"
                                              << QStringList{"Price (CSV column): failed, no column \"price\" in the heading line \"{\"",
                                                             "No price: the source answered: Thank you for using our service!"};
+    QTest::newRow("key repeated in the answer")
+        << "Twelve Data (free key)" << "XXXX"
+        << json("{\"code\":401,\"message\":\"apikey SECRETKEY42 is not valid\",\"status\":\"error\"}", 401) << "" << false
+        << "Status: HTTP 401"
+        << QStringList{"Not read: HTTP status 401: apikey (key hidden) is not valid", "\"message\":\"apikey (key hidden) is"};
     QTest::newRow("JSON path that does not match") << "Finnhub (free key)" << "AAPL" << json(fixture("finnhub_aapl.json"))
                                                    << "quote.c" << false << "Status: HTTP 200"
                                                    << QStringList{"Price (JSON path): failed, no \"quote\" in the answer",

@@ -91,6 +91,9 @@ void TestSourceFetch::eachSourcePricesItsSample_data()
     QTest::newRow("alpha") << "alphavantage" << "IBM" << "IBM" << 200 << fixture("alpha_ibm.csv") << "119.70" << "";
     QTest::newRow("alpha limit") << "alphavantage" << "IBM" << "IBM" << 200 << fixture("alpha_limit.json") << ""
                                  << "the source answered: Thank you for using our service!";
+    QTest::newRow("alpha key in the error") << "alphavantage" << "IBM" << "IBM" << 200
+                                            << QByteArray("{\"Error Message\":\"Invalid API call, apikey=demo.\"}") << ""
+                                            << "the source answered: Invalid API call, apikey=(key hidden).";
     QTest::newRow("finnhub") << "finnhub" << "AAPL" << "AAPL" << 200 << fixture("finnhub_aapl.json") << "261.74" << "";
     QTest::newRow("finnhub unknown") << "finnhub" << "ZZZZ" << "ZZZZ" << 200 << fixture("finnhub_unknown.json") << ""
                                      << "a price of 0, which is no price";
