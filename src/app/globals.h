@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/colorvalue.h"
+#include "quotes/quotesource.h"
 
 #include <QString>
 
@@ -54,6 +55,8 @@ struct TGlobals {
 
     // Scheme and host of the quote service; empty means the default service.
     QString QuoteService;
+    // The source the quotes come from, its key and the custom source ("QuoteSource.Ini").
+    QuoteSources::Choice QuoteSourceChoice;
 };
 
 // The one settings object of the process.

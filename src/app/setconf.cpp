@@ -12,7 +12,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +60,8 @@ void Swatch::setColor(ColorValue color)
 namespace {
 
 const QString kColorsFile = QStringLiteral("/Colors.Ini");
+// Room under the designed options for the quote source box.
+constexpr int kSourceBoxHeight = 330;
 
 QLabel *rightLabel(const QString &text, QWidget *parent, const QRect &geometry)
 {
@@ -89,9 +95,84 @@ QPushButton *button(const char *name, const QString &caption, const QString &hin
 
 } // namespace
 
+// One extraction rule: its kind and up to three texts, as many shown as the kind takes.
+class RuleRow : public QWidget {
+public:
+    RuleRow(const QString &label, QWidget *parent) : QWidget(parent)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(3);
+        kind = new QComboBox(this);
+        for (QuoteSources::RuleKind k : QuoteSources::kinds())
+            kind->addItem(QuoteSources::kindName(k), int(k));
+        kind->setAccessibleName(label + QStringLiteral(" Rule"));
+        kind->setToolTip(QStringLiteral("How the %1 is found in the answer").arg(label.toLower()));
+        row->addWidget(kind);
+        const char *const places[3] = {"first", "second", "third"};
+        for (int i = 0; i < 3; ++i) {
+            texts[i] = new QLineEdit(this);
+            texts[i]->setAccessibleName(QStringLiteral("%1 Rule Text %2").arg(label).arg(i + 1));
+            hints[i] = QStringLiteral("The %1 text of the %2 rule; {SYMBOL} stands for the symbol")
+                           .arg(QLatin1String(places[i]), label.toLower());
+            texts[i]->setToolTip(hints[i]);
+            row->addWidget(texts[i], 1);
+        }
+        QObject::connect(kind, &QComboBox::currentIndexChanged, this, [this] { showTexts(); });
+        showTexts();
+    }
+
+    QuoteSources::Rule rule() const
+    {
+        return QuoteSources::Rule{QuoteSources::RuleKind(kind->currentData().toInt()), texts[0]->text(),
+                                  texts[1]->text(), texts[2]->text()};
+    }
+    void setRule(const QuoteSources::Rule &r)
+    {
+        kind->setCurrentIndex(std::max(0, kind->findData(int(r.kind))));
+        texts[0]->setText(r.a);
+        texts[1]->setText(r.b);
+        texts[2]->setText(r.c);
+        for (QLineEdit *t : texts)
+            t->setCursorPosition(0);
+        showTexts();
+        // The boxes are narrow; the hint shows the whole text.
+        for (int i = 0; i < 3; ++i)
+            texts[i]->setToolTip(texts[i]->text().isEmpty() ? hints[i] : hints[i] + QLatin1Char('\n') + texts[i]->text());
+    }
+    void setEditable(bool editable)
+    {
+        kind->setEnabled(editable);
+        for (QLineEdit *t : texts)
+            t->setReadOnly(!editable);
+    }
+
+    QComboBox *kind = nullptr;
+    std::array<QLineEdit *, 3> texts{};
+    std::array<QString, 3> hints;
+
+private:
+    void showTexts()
+    {
+        const int count = QuoteSources::textCount(QuoteSources::RuleKind(kind->currentData().toInt()));
+        for (int i = 0; i < 3; ++i)
+            texts[i]->setVisible(i < count);
+        static const QStringList markerHints[4] = {
+            {}, {QStringLiteral("first marker"), QStringLiteral("second marker"), QStringLiteral("end marker")},
+            {QStringLiteral("begin marker"), QStringLiteral("end marker")}, {}};
+        const int k = kind->currentData().toInt();
+        const QString one = k == int(QuoteSources::RuleKind::Regex)      ? QStringLiteral("expression with a group")
+                            : k == int(QuoteSources::RuleKind::JsonPath) ? QStringLiteral("a.b[0].c")
+                                                                          : QStringLiteral("column heading");
+        for (int i = 0; i < 3; ++i)
+            texts[i]->setPlaceholderText(count == 1 ? one : count == 3 ? markerHints[1].value(i) : markerHints[2].value(i));
+    }
+};
+
 struct TSetConf1::Pending {
     int timerInterval = 0;
     QString quoteService;
+    QuoteSources::Choice quoteSource;
 };
 
 TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &programFolder, QWidget *parent)
@@ -110,12 +191,13 @@ TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &program
                         (metrics.horizontalAdvance(QStringLiteral(
                              "Ring Alarm with above Sound File when Stock Quotes Retrieved.")) + 24) / 375.0});
     // The frame adds to this; outside it the dialog is 403 by 424 at the designed size.
-    setFixedSize(px(395), px(392));
+    // Taller than the designed 392 by the quote source box under the options.
+    setFixedSize(px(395), px(392 + kSourceBoxHeight));
     move(297, 75);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 0, px(395), px(337));
+    PageControl1->setGeometry(0, 0, px(395), px(337 + kSourceBoxHeight));
     buildColorsPage();
     buildOptionsPage();
 
@@ -126,7 +208,7 @@ TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &program
                      QStringLiteral("Help with Program Color and Option Setting Window"), this);
     int x = 66;
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn}) {
-        b->setGeometry(px(x), px(350), px(80), px(28));
+        b->setGeometry(px(x), px(350 + kSourceBoxHeight), px(80), px(28));
         b->setAutoDefault(false);
         x += 92;
     }
@@ -248,6 +330,199 @@ void TSetConf1::buildOptionsPage()
     QuoteServiceText->setPlaceholderText(QuoteFetcher::defaultService());
     QuoteServiceText->setToolTip(QStringLiteral("Address of the web quote service; leave empty for %1")
                                      .arg(QuoteFetcher::defaultService()));
+    buildQuoteSourceBox(296);
+}
+
+void TSetConf1::buildQuoteSourceBox(int top)
+{
+    auto *box = new QGroupBox(QStringLiteral("Quote Source"), TabSheet2);
+    box->setObjectName(QStringLiteral("QuoteSourceGroup"));
+    box->setGeometry(px(6), px(top), px(381), px(kSourceBoxHeight - 4));
+    auto *form = new QGridLayout(box);
+    form->setContentsMargins(px(6), px(4), px(6), px(6));
+    form->setHorizontalSpacing(px(6));
+    form->setVerticalSpacing(px(3));
+    int row = 0;
+    auto addRow = [&](const QString &label, QWidget *field, int span = 2) {
+        auto *l = new QLabel(label, box);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setBuddy(field);
+        form->addWidget(l, row, 0);
+        form->addWidget(field, row, 1, 1, span);
+        ++row;
+    };
+
+    QuoteSourceBox = new QComboBox(box);
+    QuoteSourceBox->setObjectName(QStringLiteral("QuoteSourceBox"));
+    QuoteSourceBox->setAccessibleName(QStringLiteral("Quote Source"));
+    QuoteSourceBox->setToolTip(QStringLiteral("Where the prices come from. Custom starts from the source shown before it."));
+    for (const QuoteSources::Source &s : QuoteSources::builtIns())
+        QuoteSourceBox->addItem(s.name, s.id);
+    addRow(QStringLiteral("Source:"), QuoteSourceBox);
+
+    QuoteKeyText = new QLineEdit(box);
+    QuoteKeyText->setObjectName(QStringLiteral("QuoteKeyText"));
+    QuoteKeyText->setAccessibleName(QStringLiteral("Key"));
+    QuoteKeyText->setEchoMode(QLineEdit::Password);
+    QuoteKeyText->setToolTip(QStringLiteral("Your key for the source, from its web site; kept only on this computer"));
+    addRow(QStringLiteral("Key:"), QuoteKeyText);
+
+    QuoteAddressText = new QLineEdit(box);
+    QuoteAddressText->setObjectName(QStringLiteral("QuoteAddressText"));
+    QuoteAddressText->setAccessibleName(QStringLiteral("Address"));
+    QuoteAddressText->setToolTip(QStringLiteral("The request address; {SYMBOL} stands for the symbol, {KEY} for the key"));
+    addRow(QStringLiteral("Address:"), QuoteAddressText);
+
+    QuoteAgentText = new QLineEdit(box);
+    QuoteAgentText->setObjectName(QStringLiteral("QuoteAgentText"));
+    QuoteAgentText->setAccessibleName(QStringLiteral("User Agent"));
+    QuoteAgentText->setToolTip(QStringLiteral("The browser name sent with each request"));
+    addRow(QStringLiteral("User agent:"), QuoteAgentText);
+
+    const QString labels[4] = {QStringLiteral("Price"), QStringLiteral("Time"), QStringLiteral("Currency"),
+                               QStringLiteral("Name")};
+    for (int i = 0; i < 4; ++i) {
+        QuoteRules[i] = new RuleRow(labels[i], box);
+        addRow(labels[i] + QLatin1Char(':'), QuoteRules[i]);
+    }
+
+    TestSymbolText = new QLineEdit(QStringLiteral("AAPL"), box);
+    TestSymbolText->setObjectName(QStringLiteral("TestSymbolText"));
+    TestSymbolText->setAccessibleName(QStringLiteral("Test Symbol"));
+    TestSymbolText->setToolTip(QStringLiteral("A symbol as the source knows it: AAPL, VOD.L, SAP.DE, ^GSPC, BTC-USD, "
+                                              "or a currency such as USD for the euro rates"));
+    TestBtn = button("TestBtn", QStringLiteral("Test"), QStringLiteral("Fetch the test symbol from the source as shown"),
+                     box);
+    TestBtn->setAutoDefault(false);
+    addRow(QStringLiteral("Test symbol:"), TestSymbolText, 1);
+    form->addWidget(TestBtn, row - 1, 2);
+
+    TestResult = new QPlainTextEdit(box);
+    TestResult->setObjectName(QStringLiteral("TestResult"));
+    TestResult->setAccessibleName(QStringLiteral("Test Result"));
+    TestResult->setReadOnly(true);
+    TestResult->setPlaceholderText(QStringLiteral("Test shows the address sent, the answer and what each rule found."));
+    form->addWidget(TestResult, row, 0, 1, 3);
+    form->setRowStretch(row, 1);
+    form->setColumnStretch(1, 1);
+
+    m_custom = QuoteSources::builtIn(QuoteSources::customId());
+    connect(QuoteSourceBox, &QComboBox::currentIndexChanged, this, [this](int index) { sourceChosen(index); });
+    connect(TestBtn, &QPushButton::clicked, this, [this] { guarded(m_prompts, [this] { TestBtnClick(); }); });
+    connect(QuoteServiceText, &QLineEdit::textEdited, this, [this] {
+        if (QuoteSourceBox->currentData().toString() == QuoteSources::classicId())
+            showSource(QuoteSources::classic(QuoteServiceText->text()), false);
+    });
+
+    m_tester = new QuoteFetcher(this);
+    m_tester->setKeepBodies(true);
+    m_tester->setTimeoutMs(15000);
+    m_tester->setMaxRetryWaitMs(0); // a test reports a limit rather than wait for it
+    connect(m_tester, &QuoteFetcher::finished, this, [this] { testDone(); });
+}
+
+void TSetConf1::showSource(const QuoteSources::Source &source, bool editable)
+{
+    QuoteAddressText->setText(source.urlTemplate);
+    QuoteAddressText->setCursorPosition(0);
+    QuoteAgentText->setText(source.userAgent);
+    QuoteAgentText->setCursorPosition(0);
+    const QuoteSources::Rule *rules[4] = {&source.price, &source.time, &source.currency, &source.name_};
+    for (int i = 0; i < 4; ++i) {
+        QuoteRules[i]->setRule(*rules[i]);
+        QuoteRules[i]->setEditable(editable);
+    }
+    QuoteAddressText->setReadOnly(!editable);
+    QuoteAgentText->setReadOnly(!editable);
+    const bool custom = QuoteSourceBox->currentData().toString() == QuoteSources::customId();
+    QuoteKeyText->setEnabled(source.needsKey || custom);
+}
+
+void TSetConf1::sourceChosen(int index)
+{
+    const QString id = QuoteSourceBox->itemData(index).toString();
+    const int before = m_shownSource;
+    m_shownSource = index;
+    if (id == QuoteSources::customId()) {
+        // Custom starts from whatever source was shown before it.
+        if (before >= 0 && QuoteSourceBox->itemData(before).toString() != QuoteSources::customId()) {
+            m_custom = shownSourceFor(QuoteSourceBox->itemData(before).toString());
+            m_custom.id = QuoteSources::customId();
+            m_custom.name = QuoteSourceBox->itemText(index);
+        }
+        showSource(m_custom, true);
+    } else {
+        if (before >= 0 && QuoteSourceBox->itemData(before).toString() == QuoteSources::customId())
+            m_custom = shownSource();
+        showSource(id == QuoteSources::classicId() ? QuoteSources::classic(QuoteServiceText->text())
+                                                   : QuoteSources::builtIn(id),
+                   false);
+    }
+    // The euro rates know currencies, the others ticker symbols.
+    const QString symbol = TestSymbolText->text().trimmed();
+    if (id == QLatin1String("ecb") && (symbol.isEmpty() || symbol == QLatin1String("AAPL")))
+        TestSymbolText->setText(QStringLiteral("USD"));
+    else if (id != QLatin1String("ecb") && id != QuoteSources::customId() && symbol == QLatin1String("USD"))
+        TestSymbolText->setText(QStringLiteral("AAPL"));
+}
+
+QuoteSources::Source TSetConf1::shownSourceFor(const QString &id) const
+{
+    if (id == QuoteSources::classicId())
+        return QuoteSources::classic(QuoteServiceText->text());
+    return QuoteSources::builtIn(id);
+}
+
+QuoteSources::Source TSetConf1::shownSource() const
+{
+    const QString id = QuoteSourceBox->currentData().toString();
+    if (id != QuoteSources::customId())
+        return shownSourceFor(id);
+    QuoteSources::Source s = m_custom;
+    s.id = QuoteSources::customId();
+    s.urlTemplate = QuoteAddressText->text().trimmed();
+    s.userAgent = QuoteAgentText->text();
+    s.needsKey = s.urlTemplate.contains(QStringLiteral("{KEY}"));
+    s.price = QuoteRules[0]->rule();
+    s.time = QuoteRules[1]->rule();
+    s.currency = QuoteRules[2]->rule();
+    s.name_ = QuoteRules[3]->rule();
+    return s;
+}
+
+void TSetConf1::TestBtnClick()
+{
+    if (m_tester->isRunning()) {
+        m_tester->stop();
+        return;
+    }
+    QuoteSources::Source source = shownSource();
+    QString problem;
+    if (!QuoteSources::checkSource(source, &problem)) {
+        TestResult->setPlainText(QStringLiteral("Not tested: ") + problem);
+        emit testFinished();
+        return;
+    }
+    // Tested like any other source, so the answer shows in full.
+    if (source.id == QuoteSources::classicId())
+        source.id = QStringLiteral("classic-test");
+    m_tester->setSource(source, QuoteKeyText->text());
+    const QString symbol = TestSymbolText->text().trimmed();
+    TestResult->setPlainText(QStringLiteral("Asking %1 ...").arg(m_tester->shownUrl(symbol)));
+    TestBtn->setText(QStringLiteral("Stop"));
+    m_tester->start({symbol});
+}
+
+void TSetConf1::testDone()
+{
+    TestBtn->setText(QStringLiteral("Test"));
+    const QuoteFetcher::Result r = m_tester->results().value(0);
+    const QString symbol = TestSymbolText->text().trimmed();
+    // The answer itself may repeat the key.
+    TestResult->setPlainText(QuoteSources::hideKey(
+        QuoteSources::testReport(m_tester->shownUrl(symbol), r.status, r.failure, r.body, r.answer),
+        QuoteKeyText->text()));
+    emit testFinished();
 }
 
 Swatch *TSetConf1::swatch(int number) const
@@ -274,6 +549,15 @@ void TSetConf1::GetOptions()
     Text2->setText(g.StockListsPath);
     Text3->setText(g.AlertSoundFile);
     QuoteServiceText->setText(g.QuoteService);
+    m_custom = g.QuoteSourceChoice.custom;
+    m_shownSource = -1;
+    QuoteKeyText->setText(g.QuoteSourceChoice.key);
+    const int source = std::max(0, QuoteSourceBox->findData(g.QuoteSourceChoice.id));
+    {
+        const QSignalBlocker block(QuoteSourceBox);
+        QuoteSourceBox->setCurrentIndex(source);
+    }
+    sourceChosen(source);
     CHKBOLD->setChecked(g.BoldText);
     CHKGRID->setChecked(g.GridLines);
     CHKHTML->setChecked(g.RingAlarm);
@@ -300,6 +584,14 @@ bool TSetConf1::collect(Pending *out, QString *error) const
         *error = QStringLiteral("'%1' is not a web address the quotes can come from. Type one such as "
                                 "http://quotes.example.com, or leave the box empty for %2.")
                      .arg(out->quoteService, QuoteFetcher::defaultService());
+        return false;
+    }
+    out->quoteSource.id = QuoteSourceBox->currentData().toString();
+    out->quoteSource.key = QuoteKeyText->text().trimmed();
+    out->quoteSource.custom = out->quoteSource.id == QuoteSources::customId() ? shownSource() : m_custom;
+    QString problem;
+    if (out->quoteSource.id == QuoteSources::customId() && !QuoteSources::checkSource(out->quoteSource.custom, &problem)) {
+        *error = QStringLiteral("The custom quote source cannot be used: %1").arg(problem);
         return false;
     }
     return true;
@@ -378,11 +670,20 @@ void TSetConf1::OKBtn1Click()
     g.HorzGridLines = CHKHGRID->isChecked();
     g.VertGridLines = CHKVGRID->isChecked();
     g.QuoteService = pending.quoteService;
+    const bool sourceChanged = !(g.QuoteSourceChoice.id == pending.quoteSource.id
+                                 && g.QuoteSourceChoice.key == pending.quoteSource.key
+                                 && g.QuoteSourceChoice.custom == pending.quoteSource.custom);
+    g.QuoteSourceChoice = pending.quoteSource;
     g.TimerCount = 0; // the timer re-arms with the new interval at its next tick
 
     emit settingsEvents().schemeChanged();
     hide();
     QString writeError;
+    const QString sourcePath = m_programFolder + QStringLiteral("/QuoteSource.Ini");
+    if (sourceChanged && !QuoteSources::writeChoice(sourcePath, g.QuoteSourceChoice, &writeError))
+        m_prompts.error(QStringLiteral("The quote source is in use now but could not be kept for the next start: "
+                                       "\"%1\" could not be written. %2")
+                            .arg(sourcePath, writeError));
     const QString path = m_programFolder + kColorsFile;
     if (!ColorScheme::writeFile(path, g, &writeError))
         m_prompts.error(QStringLiteral("The colours are in use now but could not be kept for the next start: "

@@ -9,7 +9,10 @@ class Prompts;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
+class QuoteFetcher;
+class RuleRow;
 class QTabWidget;
 
 // A text box that reports double-clicks (and Enter or Space, for the keyboard).
@@ -64,6 +67,15 @@ public:
     QCheckBox *CHKWINMAX = nullptr;
     QComboBox *CMBTIMER = nullptr;
     QCheckBox *CHKSTARTTIPS = nullptr;
+    // The quote source: which one, its key, the fields of a custom one, and a test.
+    QComboBox *QuoteSourceBox = nullptr;
+    QLineEdit *QuoteKeyText = nullptr;
+    QLineEdit *QuoteAddressText = nullptr;
+    QLineEdit *QuoteAgentText = nullptr;
+    std::array<RuleRow *, 4> QuoteRules{}; // price, time, currency, name
+    QLineEdit *TestSymbolText = nullptr;
+    QPushButton *TestBtn = nullptr;
+    QPlainTextEdit *TestResult = nullptr;
 
     // Swatch 1..8 are the start colours, 9..15 the end colours, 16..23 the text colours.
     Swatch *swatch(int number) const;
@@ -82,10 +94,16 @@ public:
     void swatchDblClick(int number);
     // Fills the swatches with one of the ready-made schemes; OK makes it the scheme.
     void presetClick(int index);
+    // Fetches one symbol from the source as the page shows it; the answer lands in TestResult.
+    void TestBtnClick();
+    // The source as the page's fields describe it.
+    QuoteSources::Source shownSource() const;
+    QuoteSources::Source shownSourceFor(const QString &id) const;
 
 signals:
     // Help lands later; the page named is the one for the selected tab.
     void helpRequested(const QString &page);
+    void testFinished();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -94,6 +112,10 @@ private:
     void buildColorsPage();
     void buildOptionsPage();
     void applyButtonColors();
+    void buildQuoteSourceBox(int top);
+    void showSource(const QuoteSources::Source &source, bool editable);
+    void sourceChosen(int index);
+    void testDone();
     // Everything OK would store, or the message that stops it.
     struct Pending;
     bool collect(Pending *out, QString *error) const;
@@ -105,4 +127,7 @@ private:
     QString m_programFolder;
     std::array<Swatch *, 24> m_swatches{}; // by number; index 0 unused
     double m_scale = 1.0;
+    QuoteSources::Source m_custom; // the custom source while another one is shown
+    int m_shownSource = -1;
+    QuoteFetcher *m_tester = nullptr;
 };

@@ -66,6 +66,7 @@ void TVantori1::FormShow()
     Settings::SetDefaultOptions(g, ProgramFolder);
     ReadColorsFile();
     LoadStartUpList();
+    g.QuoteSourceChoice = QuoteSources::readChoice(ProgramFolder + QStringLiteral("/QuoteSource.Ini"));
     applyStoredGeometry();
     ApplyColorScheme();
     g.TimerCount = 0;

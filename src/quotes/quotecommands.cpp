@@ -91,6 +91,8 @@ void TVantori1::RetrieveQuotes()
     for (const Retrieval::Request &r : std::as_const(m_requests))
         symbols << r.symbol;
     WebData1->setService(Globals().QuoteService);
+    WebData1->setSource(QuoteSources::effective(Globals().QuoteSourceChoice, Globals().QuoteService),
+                        Globals().QuoteSourceChoice.key);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_busyCursor = true;
     setStatusText(QStringLiteral("Getting quotes 0 of %1").arg(symbols.size()));

@@ -2,6 +2,8 @@
 
 #include "platform/textfile.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -35,6 +37,15 @@ struct QuoteFetcher::Private {
     int maxConcurrent = 6;
     int timeoutMs = kDefaultTimeoutMs;
     QString userAgent = QStringLiteral("WebData");
+    QuoteSources::Source source;
+    bool classic = true;
+    QString key;
+    bool keepBodies = false;
+    int maxRetryWaitMs = 60000;
+    QElapsedTimer sinceLaunch; // for the least time between requests
+    bool launchQueued = false;
+    QVector<bool> retried;
+    int generation = 0; // timers of an earlier run must not act on this one
 
     bool running = false;
     bool stopped = false;
@@ -46,6 +57,8 @@ struct QuoteFetcher::Private {
     QHash<QNetworkReply *, Pending> pending;
 
     void launchMore();
+    int concurrency() const { return classic ? maxConcurrent : qMax(1, source.maxConcurrent); }
+    void retryLater(int index, int waitMs);
     void launch(int index);
     void onReadyRead(QNetworkReply *reply);
     void onFinished(QNetworkReply *reply);
@@ -56,8 +69,35 @@ struct QuoteFetcher::Private {
 
 void QuoteFetcher::Private::launchMore()
 {
-    while (running && active < maxConcurrent && next < symbols.size())
+    while (running && active < concurrency() && next < symbols.size()) {
+        if (!classic && source.minGapMs > 0 && sinceLaunch.isValid()) {
+            const qint64 left = source.minGapMs - sinceLaunch.elapsed();
+            if (left > 0) {
+                if (!launchQueued) {
+                    launchQueued = true;
+                    QTimer::singleShot(int(left), q, [this] {
+                        launchQueued = false;
+                        launchMore();
+                    });
+                }
+                return;
+            }
+        }
+        sinceLaunch.start();
         launch(next++);
+    }
+}
+
+void QuoteFetcher::Private::retryLater(int index, int waitMs)
+{
+    // The slot stays taken while the request waits, so the limit still holds.
+    QTimer::singleShot(waitMs, q, [this, index, run = generation] {
+        if (!running || run != generation || index >= results.size())
+            return;
+        --active;
+        sinceLaunch.start();
+        launch(index);
+    });
 }
 
 void QuoteFetcher::Private::launch(int index)
@@ -67,14 +107,16 @@ void QuoteFetcher::Private::launch(int index)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Never hand anything but a web address to the manager: it would read local files.
-        const Result failed{QString(), QStringLiteral("The quote service address \"%1\" is not an http or https address.")
-                                           .arg(service)};
+        Result failed;
+        failed.failure = QStringLiteral("The quote service address \"%1\" is not an http or https address.")
+                             .arg(classic ? service : q->shownUrl(symbols.at(index)));
+        failed.detailed = !classic;
         QTimer::singleShot(0, q, [this, index, failed] { complete(index, failed); });
         return;
     }
 
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    request.setHeader(QNetworkRequest::UserAgentHeader, classic ? userAgent : source.userAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(timeoutMs);
@@ -127,7 +169,50 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
 
     Result result;
     result.failure = p.failure;
-    if (result.failure.isEmpty()) {
+    result.detailed = !classic;
+    if (result.failure.isEmpty() && !classic) {
+        if (reply->isOpen())
+            p.page += reply->read(kMaxPageBytes + 1 - p.page.size());
+        const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = statusValue.isValid() ? statusValue.toInt() : 0;
+        const QNetworkReply::NetworkError error = reply->error();
+        result.status = status;
+        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+            result.failure = QStringLiteral("No answer for %1 s.").arg(seconds(timeoutMs));
+        } else if (p.page.size() > kMaxPageBytes) {
+            result.failure = QStringLiteral("The page is larger than %1 MB.").arg(kMaxPageBytes / (1024 * 1024));
+        } else if (status == 0) {
+            result.failure = QuoteSources::hideKey(reply->errorString(), key);
+        } else if (status == 429 && !retried.value(p.index)) {
+            retried[p.index] = true;
+            bool ok = false;
+            const QByteArray after = reply->rawHeader("Retry-After").trimmed();
+            qint64 waitMs = qint64(after.toInt(&ok)) * 1000;
+            if (!ok) {
+                const QDateTime at = QDateTime::fromString(QString::fromLatin1(after), Qt::RFC2822Date);
+                waitMs = at.isValid() ? QDateTime::currentDateTimeUtc().msecsTo(at) : qMax(2000, source.minGapMs);
+            }
+            if (waitMs <= maxRetryWaitMs) {
+                retryLater(p.index, int(qMax<qint64>(0, waitMs)));
+                return;
+            }
+            result.failure = QStringLiteral("HTTP status 429, too many requests; the source asks to wait %1 s")
+                                 .arg(seconds(int(qMin<qint64>(waitMs, INT_MAX))));
+        } else {
+            result.answer = QuoteSources::interpret(source, status, p.page, symbols.at(p.index));
+            // A service may repeat the key in its error text; the reason reaches the status line.
+            result.answer.reason = QuoteSources::hideKey(result.answer.reason, key);
+            for (QString &line : result.answer.trace)
+                line = QuoteSources::hideKey(line, key);
+            result.scanResult = result.answer.priceText;
+            if (result.scanResult.isEmpty())
+                result.failure = result.answer.reason;
+            if (status == 429)
+                result.failure = QStringLiteral("HTTP status 429, too many requests (also after waiting once)");
+        }
+        if (keepBodies)
+            result.body = p.page;
+    } else if (result.failure.isEmpty()) {
         if (reply->isOpen())
             p.page += reply->read(kMaxPageBytes + 1 - p.page.size());
         const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -216,6 +301,8 @@ QString QuoteFetcher::service() const
 
 QString QuoteFetcher::requestUrl(const QString &symbol) const
 {
+    if (!d->classic)
+        return QuoteSources::requestUrl(d->source, symbol, d->key);
     return d->service + QStringLiteral("/scripts/webquote.dll?iPage=lqd&Symbol=")
            + QString::fromLatin1(QUrl::toPercentEncoding(symbol));
 }
@@ -250,6 +337,44 @@ QString QuoteFetcher::scan(const QString &page, const QString &first, const QStr
     return page.mid(pos, end - pos);
 }
 
+void QuoteFetcher::setSource(const QuoteSources::Source &source, const QString &key)
+{
+    d->source = source;
+    d->classic = source.id == QuoteSources::classicId() || source.id.isEmpty();
+    d->key = key;
+    if (d->classic) {
+        // The classic source is the service's quote page.
+        const QString origin = source.urlTemplate.section(QStringLiteral("/scripts/webquote.dll"), 0, 0);
+        if (!source.urlTemplate.isEmpty())
+            setService(origin);
+    }
+}
+
+QuoteSources::Source QuoteFetcher::source() const
+{
+    return d->classic ? QuoteSources::classic(d->service) : d->source;
+}
+
+bool QuoteFetcher::usesClassic() const
+{
+    return d->classic;
+}
+
+QString QuoteFetcher::shownUrl(const QString &symbol) const
+{
+    return d->classic ? requestUrl(symbol) : QuoteSources::requestUrl(d->source, symbol, d->key, true);
+}
+
+void QuoteFetcher::setKeepBodies(bool keep)
+{
+    d->keepBodies = keep;
+}
+
+void QuoteFetcher::setMaxRetryWaitMs(int ms)
+{
+    d->maxRetryWaitMs = qMax(0, ms);
+}
+
 void QuoteFetcher::setMaxConcurrent(int count)
 {
     d->maxConcurrent = qMax(1, count);
@@ -279,6 +404,8 @@ bool QuoteFetcher::start(const QStringList &symbols)
     d->stopped = false;
     d->symbols = symbols;
     d->results = QVector<Result>(symbols.size());
+    d->retried = QVector<bool>(symbols.size(), false);
+    ++d->generation; // the least time between requests holds across runs too
     d->next = 0;
     d->active = 0;
     d->done = 0;

@@ -1,4 +1,6 @@
 #pragma once
+#include "quotes/quotesource.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,11 @@ public:
     struct Result {
         QString scanResult; // text cut out of the page; empty when anything failed
         QString failure;    // why no page was read (status, network error, timeout); empty if read
+        // Filled for every source but the classic one.
+        bool detailed = false;
+        int status = 0;
+        QByteArray body;             // kept only with setKeepBodies(true)
+        QuoteSources::Answer answer; // what the rules found; failure then says why there is no price
     };
 
     explicit QuoteFetcher(QObject *parent = nullptr);
@@ -28,6 +35,16 @@ public:
     // Scheme, host and optional port; empty means the default service.
     void setService(const QString &service);
     QString service() const;
+    // A source other than the classic one: its address, agent, rules and limits take
+    // over. The classic source (the default) keeps the service set above.
+    void setSource(const QuoteSources::Source &source, const QString &key = QString());
+    QuoteSources::Source source() const;
+    bool usesClassic() const;
+    // The address as the user may see it: the key hidden.
+    QString shownUrl(const QString &symbol) const;
+    void setKeepBodies(bool keep);
+    // Longest wait a Retry-After may ask for; longer ones count as failure at once.
+    void setMaxRetryWaitMs(int ms);
 
     // A page bigger than this is cut off and counts as not read, so a hostile
     // server cannot fill the memory.

@@ -81,15 +81,25 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request,
         grid.setCell(kOldAmt, row, QStringLiteral("0"));
 
     if (!isPrice(result.scanResult)) {
-        QString hint = QStringLiteral("The retrieval at %1 brought no price.").arg(timeText(now));
+        QString hint = QStringLiteral("The retrieval at %1 brought no price").arg(timeText(now));
+        if (result.detailed && !result.failure.isEmpty())
+            hint += QStringLiteral(": ") + result.failure;
+        hint += QLatin1Char('.');
         if (!grid.cell(kPrice, row).isEmpty())
             hint += QStringLiteral(" The price shown is older.");
         grid.setCellHint(kPrice, row, hint);
-        return {Outcome::NoPrice, QString()};
+        RowResult none{Outcome::NoPrice, result.detailed ? result.failure : QString()};
+        none.ruleMissed = result.detailed && result.answer.ruleMissed;
+        return none;
     }
 
     grid.setCell(kPrice, row, result.scanResult);
-    grid.setCellHint(kPrice, row, QStringLiteral("Price received at %1").arg(timeText(now)));
+    QString hint = QStringLiteral("Price received at %1").arg(timeText(now));
+    if (result.detailed && !result.answer.timeText.isEmpty())
+        hint += QStringLiteral("; the source quoted it at %1").arg(result.answer.timeText);
+    if (result.detailed && !result.answer.currency.isEmpty())
+        hint += QStringLiteral(" (%1)").arg(result.answer.currency);
+    grid.setCellHint(kPrice, row, hint);
     try {
         Valuation::valueRowAfterQuote(grid, row, g);
     } catch (const AppError &e) {
@@ -117,6 +127,10 @@ void addToSummary(Summary &summary, const Request &request, const RowResult &res
         break;
     case Outcome::NoPrice:
         summary.unpriced.append(request.symbol);
+        if (!result.reason.isEmpty())
+            summary.reasons.insert(trimBlanks(request.symbol), result.reason);
+        if (result.ruleMissed)
+            ++summary.ruleMissed;
         break;
     case Outcome::Failed:
         summary.failed.append(result.reason);
@@ -148,14 +162,15 @@ QString summaryText(const Summary &summary)
                        .arg(total == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols"),
                             summary.outstanding.isEmpty() ? QString() : QStringLiteral("Stopped. "));
     // Each name once, blanks trimmed, at most kMaxNamed of them.
-    const auto names = [](const QStringList &symbols) {
+    const auto names = [&summary](const QStringList &symbols) {
         QStringList names;
         QSet<QString> seen;
         for (const QString &symbol : symbols) {
             const QString name = trimBlanks(symbol);
             if (!seen.contains(name)) {
                 seen.insert(name);
-                names.append(name);
+                const QString reason = summary.reasons.value(name);
+                names.append(reason.isEmpty() ? name : name + QStringLiteral(" (") + reason + QLatin1Char(')'));
             }
         }
         QString list = names.mid(0, kMaxNamed).join(QStringLiteral(", "));
@@ -176,6 +191,10 @@ QString summaryText(const Summary &summary)
         parts << QStringLiteral("No answer before the stop: ") + names(summary.outstanding);
     for (int i = 0; i < parts.size(); ++i)
         text += QLatin1Char(' ') + parts.at(i) + (i + 1 < parts.size() ? QStringLiteral(".") : QString());
+    if (summary.priced.isEmpty() && summary.ruleMissed > 0 && summary.ruleMissed == summary.unpriced.size()
+        && summary.failed.isEmpty() && summary.outstanding.isEmpty())
+        text += QStringLiteral(". The quote source may have changed what it answers: choose another one "
+                               "with Tools, Set Options");
     return text;
 }
 

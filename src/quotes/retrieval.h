@@ -3,6 +3,7 @@
 #include "quotes/quotefetcher.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -30,12 +31,17 @@ struct Summary {
     QStringList failed;
     // Symbols whose answer had not come when the user stopped the retrieval.
     QStringList outstanding;
+    // Why a symbol got no price, by symbol (blanks trimmed), where the source says.
+    QHash<QString, QString> reasons;
+    // Answers that were read but held nothing the price rule looks for.
+    int ruleMissed = 0;
 };
 
 enum class Outcome { Priced, NoPrice, Failed };
 struct RowResult {
     Outcome outcome = Outcome::NoPrice;
-    QString reason; // for Failed: the row named with what is wrong
+    QString reason; // for Failed: the row named with what is wrong; for NoPrice: why, if known
+    bool ruleMissed = false;
 };
 
 // Writes one request's result into its row: an empty Old Amt. becomes "0"; a result

@@ -9,3 +9,6 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/quotefetcher.h ${CMAKE_CURRENT_LIST_DIR}/quotefetcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/retrieval.h ${CMAKE_CURRENT_LIST_DIR}/retrieval.cpp
 )
+list(APPEND VANTORI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/quotesource.h ${CMAKE_CURRENT_LIST_DIR}/quotesource.cpp
+)

@@ -10,3 +10,6 @@ foreach(t tst_colorscheme tst_setconf)
   set_tests_properties(${t} PROPERTIES ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/fixtures/desktopscreen.json")
 endforeach()
+vantori_add_test(tst_quotesourcepage GUI tst_quotesourcepage.cpp)
+set_tests_properties(tst_quotesourcepage PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/fixtures/desktopscreen.json")

@@ -25,6 +25,8 @@ public:
         bool trickle = false; // sends the head, then one byte every 40 ms, forever
         bool flood = false;   // sends the head, then 64 KB every 2 ms, forever
         bool split = false;   // the body goes out in pieces cut at each "@", 20 ms apart
+        QByteArray headers;   // more header lines, each ended by CR LF
+        QByteArray contentType = "text/html";
     };
     struct Seen {
         QByteArray target;
@@ -45,6 +47,8 @@ public:
     bool isListening() const { return m_server.isListening(); }
     QString service() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     void setAnswer(const QString &symbol, const Answer &answer) { m_answers.insert(symbol, answer); }
+    // Answers given once each, in order, before the one set by setAnswer.
+    void queueAnswer(const QString &symbol, const Answer &answer) { m_queued[symbol].append(answer); }
 
     QList<Seen> seen;       // requests in the order they arrived
     QStringList answered;   // symbols in the order their answers were complete
@@ -89,15 +93,25 @@ private:
             else if (name == "cache-control")
                 s.cacheControl = value;
         }
-        const qsizetype at = s.target.indexOf("Symbol=");
-        s.symbol = at < 0 ? QString() : QUrl::fromPercentEncoding(s.target.mid(at + 7));
+        // The symbol of the query ("Symbol=" or "symbol=", up to the next "&"), else
+        // the last step of the path.
+        const qsizetype at = s.target.toLower().indexOf("symbol=");
+        if (at >= 0) {
+            QByteArray value = s.target.mid(at + 7);
+            value = value.left(value.indexOf('&') < 0 ? value.size() : value.indexOf('&'));
+            s.symbol = QUrl::fromPercentEncoding(value);
+        } else {
+            const QByteArray path = s.target.left(s.target.indexOf('?') < 0 ? s.target.size() : s.target.indexOf('?'));
+            s.symbol = QUrl::fromPercentEncoding(path.mid(path.lastIndexOf('/') + 1));
+        }
         seen.append(s);
         maxInFlight = qMax(maxInFlight, ++inFlight);
 
         Answer notFound;
         notFound.status = 404;
         notFound.body = "no such page";
-        const Answer answer = m_answers.value(s.symbol, notFound);
+        const Answer answer = m_queued.value(s.symbol).isEmpty() ? m_answers.value(s.symbol, notFound)
+                                                                 : m_queued[s.symbol].takeFirst();
         if (answer.silent)
             return;
         QPointer<QTcpSocket> target(socket);
@@ -113,7 +127,9 @@ private:
         switch (status) {
         case 200: return "OK";
         case 204: return "No Content";
+        case 401: return "Unauthorized";
         case 404: return "Not Found";
+        case 429: return "Too Many Requests";
         case 500: return "Internal Server Error";
         case 503: return "Service Unavailable";
         default: return "Status";
@@ -131,7 +147,7 @@ private:
             body = pieces.join();
         }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n"
-                          "Content-Type: text/html\r\nConnection: close\r\n";
+                          "Content-Type: " + answer.contentType + "\r\nConnection: close\r\n" + answer.headers;
         if (!answer.trickle && !answer.flood)
             head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         socket->write(head + "\r\n");
@@ -167,6 +183,7 @@ private:
 
     QTcpServer m_server;
     QHash<QString, Answer> m_answers;
+    QHash<QString, QList<Answer>> m_queued;
 };
 
 inline QByteArray formAction(const QByteArray &service = "$SERVICE")

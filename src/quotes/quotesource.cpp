@@ -1,0 +1,748 @@
+#include "quotes/quotesource.h"
+
+#include "lists/gridtext.h"
+#include "platform/textfile.h"
+#include "quotes/quotefetcher.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUrl>
+
+#include <cmath>
+
+namespace QuoteSources {
+
+namespace {
+
+const QString kHidden = QStringLiteral("(key hidden)");
+
+Rule rule(RuleKind kind, const QString &a = QString(), const QString &b = QString(), const QString &c = QString())
+{
+    return Rule{kind, a, b, c};
+}
+
+Source make(const char *id, const char *name, const QString &url, bool needsKey, int atOnce, int gapMs)
+{
+    Source s;
+    s.id = QLatin1String(id);
+    s.name = QLatin1String(name);
+    s.urlTemplate = url;
+    s.userAgent = browserAgent();
+    s.needsKey = needsKey;
+    s.maxConcurrent = atOnce;
+    s.minGapMs = gapMs;
+    return s;
+}
+
+QString shortText(const QString &text, int max = 80)
+{
+    QString t = text.simplified();
+    if (t.size() > max)
+        t = t.left(max) + QStringLiteral("...");
+    return t;
+}
+
+QString withSymbol(const QString &text, const QString &symbol)
+{
+    QString t = text;
+    return t.replace(QStringLiteral("{SYMBOL}"), symbol);
+}
+
+Extracted found(const QString &value)
+{
+    return Extracted{true, value, QString()};
+}
+
+Extracted failed(const QString &step)
+{
+    return Extracted{false, QString(), step};
+}
+
+Extracted markers(const QString &body, const QStringList &marks)
+{
+    qsizetype pos = 0;
+    for (int i = 0; i + 1 < marks.size(); ++i) {
+        if (marks.at(i).isEmpty())
+            return failed(QStringLiteral("marker %1 is empty").arg(i + 1));
+        const qsizetype at = body.indexOf(marks.at(i), pos);
+        if (at < 0)
+            return failed(QStringLiteral("marker \"%1\" not found").arg(shortText(marks.at(i))));
+        pos = at + marks.at(i).size();
+    }
+    if (marks.last().isEmpty())
+        return failed(QStringLiteral("the end marker is empty"));
+    const qsizetype end = body.indexOf(marks.last(), pos);
+    if (end < 0)
+        return failed(QStringLiteral("end marker \"%1\" not found").arg(shortText(marks.last())));
+    return found(body.mid(pos, end - pos).trimmed());
+}
+
+Extracted regex(const QString &body, const QString &pattern, const QString &symbol)
+{
+    QString p = pattern;
+    p.replace(QStringLiteral("{SYMBOL}"), QRegularExpression::escape(symbol));
+    const QRegularExpression re(p);
+    if (!re.isValid())
+        return failed(QStringLiteral("the expression is not valid: %1").arg(re.errorString()));
+    const QRegularExpressionMatch m = re.match(body);
+    if (!m.hasMatch())
+        return failed(QStringLiteral("the expression \"%1\" does not match").arg(shortText(p)));
+    return found((re.captureCount() >= 1 ? m.captured(1) : m.captured(0)).trimmed());
+}
+
+// a.b[0].c, one step at a time so a failure can name where it stopped.
+Extracted jsonPath(const QString &body, const QString &path)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8(), &error);
+    if (doc.isNull())
+        return failed(QStringLiteral("the answer is not JSON (%1), it begins \"%2\"")
+                          .arg(error.errorString(), shortText(body, 40)));
+    if (path.trimmed().isEmpty())
+        return failed(QStringLiteral("the JSON path is empty"));
+    QJsonValue v = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    QString walked;
+    static const QRegularExpression step(QStringLiteral("^([^\\[\\]]*)((?:\\[\\d+\\])*)$"));
+    static const QRegularExpression index(QStringLiteral("\\[(\\d+)\\]"));
+    const QStringList parts = path.trimmed().split(QLatin1Char('.'));
+    for (const QString &part : parts) {
+        const QRegularExpressionMatch m = step.match(part);
+        if (!m.hasMatch())
+            return failed(QStringLiteral("\"%1\" is not a path step").arg(part));
+        const QString key = m.captured(1);
+        if (!key.isEmpty()) {
+            if (!v.isObject())
+                return failed(QStringLiteral("%1 is not an object, so it has no \"%2\"")
+                                  .arg(walked.isEmpty() ? QStringLiteral("the answer") : walked, key));
+            const QJsonObject o = v.toObject();
+            if (!o.contains(key))
+                return failed(QStringLiteral("no \"%1\" in %2").arg(key, walked.isEmpty() ? QStringLiteral("the answer") : walked));
+            v = o.value(key);
+            walked += (walked.isEmpty() ? QString() : QStringLiteral(".")) + key;
+        }
+        auto it = index.globalMatch(m.captured(2));
+        while (it.hasNext()) {
+            const int i = it.next().captured(1).toInt();
+            if (!v.isArray())
+                return failed(QStringLiteral("%1 is not a list").arg(walked.isEmpty() ? QStringLiteral("the answer") : walked));
+            const QJsonArray a = v.toArray();
+            if (i >= a.size())
+                return failed(QStringLiteral("%1 has %2 items, no [%3]").arg(walked).arg(a.size()).arg(i));
+            v = a.at(i);
+            walked += QStringLiteral("[%1]").arg(i);
+        }
+    }
+    switch (v.type()) {
+    case QJsonValue::String:
+        return found(v.toString().trimmed());
+    case QJsonValue::Double:
+        return found(QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
+    case QJsonValue::Bool:
+        return found(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+    case QJsonValue::Null:
+        return failed(QStringLiteral("%1 is null").arg(walked));
+    default:
+        return failed(QStringLiteral("%1 is not a single value").arg(walked));
+    }
+}
+
+QStringList csvFields(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            fields << field.trimmed();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field.trimmed();
+    return fields;
+}
+
+Extracted csvColumn(const QString &body, const QString &heading)
+{
+    QStringList lines;
+    for (const QString &line : body.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    if (lines.isEmpty())
+        return failed(QStringLiteral("the answer is empty"));
+    const QStringList head = csvFields(lines.first());
+    int column = -1;
+    for (int i = 0; i < head.size(); ++i)
+        if (head.at(i).compare(heading.trimmed(), Qt::CaseInsensitive) == 0) {
+            column = i;
+            break;
+        }
+    if (column < 0)
+        return failed(QStringLiteral("no column \"%1\" in the heading line \"%2\"").arg(heading, shortText(lines.first())));
+    if (lines.size() < 2)
+        return failed(QStringLiteral("no data line under the heading"));
+    const QStringList data = csvFields(lines.at(1));
+    if (column >= data.size())
+        return failed(QStringLiteral("the data line has %1 fields, no column %2").arg(data.size()).arg(column + 1));
+    return found(data.at(column));
+}
+
+// An error some services answer with a good status, or the text of a bad one.
+QString jsonErrorText(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return QString();
+    const QJsonObject o = doc.object();
+    for (const char *key : {"Error Message", "Information", "Note"}) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isString())
+            return v.toString();
+    }
+    if (o.value(QLatin1String("status")).toString() == QLatin1String("error"))
+        return o.value(QLatin1String("message")).toString(QStringLiteral("the source reported an error"));
+    QJsonValue err = o.value(QLatin1String("error"));
+    if (err.isUndefined() || err.isNull())
+        err = o.value(QLatin1String("chart")).toObject().value(QLatin1String("error"));
+    if (err.isString())
+        return err.toString();
+    if (err.isObject()) {
+        const QJsonObject e = err.toObject();
+        const QString text = e.value(QLatin1String("description")).toString(e.value(QLatin1String("message")).toString());
+        return text.isEmpty() ? e.value(QLatin1String("code")).toString() : text;
+    }
+    return QString();
+}
+
+QString timeText(const QString &value)
+{
+    const QString t = value.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,12}$"));
+    if (digits.match(t).hasMatch()) {
+        const qint64 secs = t.toLongLong();
+        if (secs <= 0)
+            return QString();
+        return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+    const QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+    if (dt.isValid() && t.size() > 10)
+        return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QDate d = QDate::fromString(t, Qt::ISODate);
+    if (d.isValid())
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return t.left(40);
+}
+
+// At least two decimals, no trailing zeros beyond them.
+QString tidyDecimals(const QString &number)
+{
+    QString n = number;
+    qsizetype point = n.indexOf(QLatin1Char('.'));
+    if (point < 0) {
+        n += QStringLiteral(".00");
+        return n;
+    }
+    while (n.size() - point - 1 > 2 && n.endsWith(QLatin1Char('0')))
+        n.chop(1);
+    while (n.size() - point - 1 < 2)
+        n += QLatin1Char('0');
+    return n;
+}
+
+} // namespace
+
+QString classicId() { return QStringLiteral("classic"); }
+QString customId() { return QStringLiteral("custom"); }
+
+QString browserAgent()
+{
+    return QStringLiteral("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                          "Chrome/136.0.0.0 Safari/537.36");
+}
+
+Source classic(const QString &service)
+{
+    QString s = service.trimmed();
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    if (s.isEmpty())
+        s = QuoteFetcher::defaultService();
+    Source c;
+    c.id = classicId();
+    c.name = QStringLiteral("Classic quote page");
+    c.urlTemplate = s + QStringLiteral("/scripts/webquote.dll?iPage=lqd&Symbol={SYMBOL}");
+    c.userAgent = QStringLiteral("WebData");
+    c.price = rule(RuleKind::ClassicMarkers, QStringLiteral("action=\"") + s + QStringLiteral("/detail/stock_quote\""),
+                   QuoteFetcher::scanFrom(), QuoteFetcher::scanTo());
+    c.maxConcurrent = 6;
+    return c;
+}
+
+QList<Source> builtIns()
+{
+    QList<Source> list;
+    list << classic(QString());
+
+    Source yahoo = make("yahoo", "Yahoo Finance (no key)",
+                        QStringLiteral("https://query1.finance.yahoo.com/v8/finance/chart/{SYMBOL}?range=1d&interval=1d"),
+                        false, 2, 500);
+    yahoo.price = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.regularMarketPrice"));
+    yahoo.time = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.regularMarketTime"));
+    yahoo.currency = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.currency"));
+    yahoo.name_ = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.longName"));
+    list << yahoo;
+
+    Source alpha = make("alphavantage", "Alpha Vantage (free key)",
+                        QStringLiteral("https://www.alphavantage.co/query?function=GLOBAL_QUOTE&symbol={SYMBOL}"
+                                       "&apikey={KEY}&datatype=csv"),
+                        true, 1, 1100);
+    alpha.price = rule(RuleKind::CsvColumn, QStringLiteral("price"));
+    alpha.time = rule(RuleKind::CsvColumn, QStringLiteral("latestDay"));
+    list << alpha;
+
+    Source finnhub = make("finnhub", "Finnhub (free key)",
+                          QStringLiteral("https://finnhub.io/api/v1/quote?symbol={SYMBOL}&token={KEY}"), true, 4, 1000);
+    finnhub.price = rule(RuleKind::JsonPath, QStringLiteral("c"));
+    finnhub.time = rule(RuleKind::JsonPath, QStringLiteral("t"));
+    list << finnhub;
+
+    Source twelve = make("twelvedata", "Twelve Data (free key)",
+                         QStringLiteral("https://api.twelvedata.com/price?symbol={SYMBOL}&apikey={KEY}"), true, 1, 7500);
+    twelve.price = rule(RuleKind::JsonPath, QStringLiteral("price"));
+    list << twelve;
+
+    Source ecb = make("ecb", "ECB euro rates (no key)",
+                      QStringLiteral("https://www.ecb.europa.eu/stats/eurofxref/eurofxref-daily.xml"), false, 1, 0);
+    ecb.price = rule(RuleKind::Markers, QStringLiteral("currency='{SYMBOL}' rate='"), QStringLiteral("'"));
+    ecb.time = rule(RuleKind::Markers, QStringLiteral("<Cube time='"), QStringLiteral("'"));
+    list << ecb;
+
+    Source custom = yahoo;
+    custom.id = customId();
+    custom.name = QStringLiteral("Custom");
+    list << custom;
+    return list;
+}
+
+Source builtIn(const QString &id)
+{
+    const QList<Source> all = builtIns();
+    for (const Source &s : all)
+        if (s.id == id)
+            return s;
+    return all.first();
+}
+
+Source withService(Source source, const QString &service)
+{
+    const QUrl url(source.urlTemplate);
+    const QString origin = url.scheme() + QStringLiteral("://") + url.authority();
+    if (source.urlTemplate.startsWith(origin))
+        source.urlTemplate = service + source.urlTemplate.mid(origin.size());
+    for (Rule *r : {&source.price, &source.time, &source.currency, &source.name_})
+        for (QString *t : {&r->a, &r->b, &r->c})
+            t->replace(origin, service);
+    return source;
+}
+
+bool checkSource(const Source &source, QString *problem)
+{
+    const QUrl url(requestUrl(source, QStringLiteral("TEST"), QStringLiteral("KEY")), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        *problem = QStringLiteral("the address \"%1\" is not an http or https address").arg(shortText(source.urlTemplate));
+        return false;
+    }
+    if (source.price.kind == RuleKind::None) {
+        *problem = QStringLiteral("it has no rule for the price");
+        return false;
+    }
+    const Rule *rules[4] = {&source.price, &source.time, &source.currency, &source.name_};
+    const char *labels[4] = {"price", "time", "currency", "name"};
+    for (int i = 0; i < 4; ++i) {
+        const Rule &r = *rules[i];
+        const QString texts[3] = {r.a, r.b, r.c};
+        for (int t = 0; t < textCount(r.kind); ++t)
+            if (texts[t].isEmpty()) {
+                *problem = QStringLiteral("the %1 rule needs text %2").arg(QLatin1String(labels[i])).arg(t + 1);
+                return false;
+            }
+        if (r.kind == RuleKind::Regex) {
+            const QRegularExpression re(r.a);
+            if (!re.isValid()) {
+                *problem = QStringLiteral("the %1 expression is not valid: %2").arg(QLatin1String(labels[i]), re.errorString());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QString requestUrl(const Source &source, const QString &symbol, const QString &key, bool hide)
+{
+    QString url = source.urlTemplate;
+    url.replace(QStringLiteral("{SYMBOL}"), QString::fromLatin1(QUrl::toPercentEncoding(symbol)));
+    url.replace(QStringLiteral("{KEY}"), hide ? (key.isEmpty() ? QString() : kHidden)
+                                              : QString::fromLatin1(QUrl::toPercentEncoding(key)));
+    return url;
+}
+
+QString hideKey(const QString &text, const QString &key)
+{
+    if (key.isEmpty())
+        return text;
+    QString t = text;
+    t.replace(QString::fromLatin1(QUrl::toPercentEncoding(key)), kHidden);
+    t.replace(key, kHidden);
+    return t;
+}
+
+QString kindName(RuleKind kind)
+{
+    switch (kind) {
+    case RuleKind::None: return QStringLiteral("Not given");
+    case RuleKind::ClassicMarkers: return QStringLiteral("Three markers");
+    case RuleKind::Markers: return QStringLiteral("Begin and end markers");
+    case RuleKind::Regex: return QStringLiteral("Regular expression");
+    case RuleKind::JsonPath: return QStringLiteral("JSON path");
+    case RuleKind::CsvColumn: return QStringLiteral("CSV column");
+    }
+    return QString();
+}
+
+QList<RuleKind> kinds()
+{
+    return {RuleKind::None, RuleKind::ClassicMarkers, RuleKind::Markers, RuleKind::Regex, RuleKind::JsonPath,
+            RuleKind::CsvColumn};
+}
+
+int textCount(RuleKind kind)
+{
+    switch (kind) {
+    case RuleKind::None: return 0;
+    case RuleKind::ClassicMarkers: return 3;
+    case RuleKind::Markers: return 2;
+    default: return 1;
+    }
+}
+
+Extracted extract(const Rule &r, const QString &body, const QString &symbol)
+{
+    switch (r.kind) {
+    case RuleKind::None:
+        return failed(QStringLiteral("the source does not give it"));
+    case RuleKind::ClassicMarkers:
+        return markers(body, {withSymbol(r.a, symbol), withSymbol(r.b, symbol), withSymbol(r.c, symbol)});
+    case RuleKind::Markers:
+        return markers(body, {withSymbol(r.a, symbol), withSymbol(r.b, symbol)});
+    case RuleKind::Regex:
+        return regex(body, r.a, symbol);
+    case RuleKind::JsonPath:
+        return jsonPath(body, withSymbol(r.a, symbol));
+    case RuleKind::CsvColumn:
+        return csvColumn(body, withSymbol(r.a, symbol));
+    }
+    return failed(QString());
+}
+
+QString normaliseNumber(const QString &text, QString *reason)
+{
+    QString t = text.trimmed();
+    t.remove(QChar(0x00A0));
+    t.remove(QChar(0x202F));
+    t.remove(QLatin1Char(' '));
+    t.remove(QLatin1Char('\''));
+    const qsizetype dot = t.lastIndexOf(QLatin1Char('.'));
+    const qsizetype comma = t.lastIndexOf(QLatin1Char(','));
+    if (dot >= 0 && comma >= 0) {
+        // The later one separates the decimals.
+        const QChar thousands = dot > comma ? QLatin1Char(',') : QLatin1Char('.');
+        t.remove(thousands);
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (comma >= 0) {
+        // "1,234" and "1,234,567" group thousands; "12,5" is a decimal comma.
+        const bool grouping = t.count(QLatin1Char(',')) > 1 || t.size() - comma - 1 == 3;
+        if (grouping)
+            t.remove(QLatin1Char(','));
+        else
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    double value = 0;
+    switch (GridText::readNumber(t, &value)) {
+    case GridText::NumberText::Valid:
+        return t;
+    case GridText::NumberText::TooLarge:
+        if (reason)
+            *reason = QStringLiteral("'%1' is too large for a price").arg(shortText(text, 40));
+        return QString();
+    case GridText::NumberText::NotANumber:
+        break;
+    }
+    if (reason)
+        *reason = QStringLiteral("'%1' is not a number").arg(shortText(text, 40));
+    return QString();
+}
+
+bool isMinorUnit(const QString &currency, QString *main)
+{
+    static const struct {
+        const char *minor, *major;
+    } units[] = {{"GBp", "GBP"}, {"GBX", "GBP"}, {"ZAc", "ZAR"}, {"ILA", "ILS"}};
+    for (const auto &u : units)
+        if (currency == QLatin1String(u.minor)) {
+            if (main)
+                *main = QLatin1String(u.major);
+            return true;
+        }
+    return false;
+}
+
+Answer interpret(const Source &source, int status, const QByteArray &bytes, const QString &symbol)
+{
+    Answer answer;
+    const QString body = TextFile::decode(bytes);
+    if (status >= 300 || status < 200) {
+        const QString detail = jsonErrorText(bytes);
+        answer.reason = QStringLiteral("HTTP status %1").arg(status)
+                        + (detail.isEmpty() ? QString() : QStringLiteral(": ") + shortText(detail));
+        answer.trace << QStringLiteral("Not read: %1").arg(answer.reason);
+        return answer;
+    }
+
+    const struct {
+        const char *label;
+        const Rule *rule;
+    } rules[] = {{"Price", &source.price}, {"Time", &source.time}, {"Currency", &source.currency}, {"Name", &source.name_}};
+    QString values[4];
+    bool foundPrice = false;
+    for (int i = 0; i < 4; ++i) {
+        const Rule &r = *rules[i].rule;
+        const QString label = QLatin1String(rules[i].label) + QStringLiteral(" (") + kindName(r.kind) + QStringLiteral(")");
+        if (r.kind == RuleKind::None) {
+            if (i == 0)
+                answer.trace << label + QStringLiteral(": the source has no price rule");
+            continue;
+        }
+        const Extracted e = extract(r, body, symbol);
+        if (e.found) {
+            values[i] = e.value;
+            answer.trace << label + QStringLiteral(": ") + shortText(e.value);
+            if (i == 0)
+                foundPrice = true;
+        } else {
+            answer.trace << label + QStringLiteral(": failed, ") + e.failedStep;
+            if (i == 0)
+                answer.reason = e.failedStep;
+        }
+    }
+
+    if (!foundPrice) {
+        const QString detail = jsonErrorText(bytes);
+        if (!detail.isEmpty()) {
+            answer.reason = QStringLiteral("the source answered: ") + shortText(detail);
+        } else {
+            answer.ruleMissed = source.price.kind != RuleKind::None;
+            if (answer.reason.isEmpty())
+                answer.reason = QStringLiteral("no price rule");
+        }
+        return answer;
+    }
+
+    QString why;
+    const QString number = normaliseNumber(values[0], &why);
+    double value = 0;
+    if (number.isEmpty() || GridText::readNumber(number, &value) != GridText::NumberText::Valid) {
+        answer.reason = why.isEmpty() ? QStringLiteral("'%1' is not a number").arg(shortText(values[0], 40)) : why;
+        return answer;
+    }
+    if (value < 0) {
+        answer.reason = QStringLiteral("the source gave a negative price (%1)").arg(shortText(values[0], 40));
+        return answer;
+    }
+    if (value == 0) {
+        answer.reason = QStringLiteral("the source gave a price of 0, which is no price (is the symbol known there?)");
+        return answer;
+    }
+
+    QString currency = values[2].trimmed();
+    QString main;
+    if (isMinorUnit(currency, &main)) {
+        answer.priceText = QString::number(std::round(value) / 100.0, 'f', 2);
+        answer.trace << QStringLiteral("%1 %2 in %3 is %4").arg(currency, values[0], main, answer.priceText);
+        currency = main;
+    } else if (number.contains(QLatin1Char('e')) || number.contains(QLatin1Char('E'))) {
+        answer.priceText = tidyDecimals(QString::number(value, 'f', 6));
+    } else {
+        answer.priceText = tidyDecimals(number.startsWith(QLatin1Char('+')) ? number.mid(1) : number);
+    }
+    answer.currency = currency.left(12);
+    if (!values[1].isEmpty())
+        answer.timeText = timeText(values[1]);
+    answer.name = values[3].left(200);
+    return answer;
+}
+
+QString testReport(const QString &shownUrl, int status, const QString &failure, const QByteArray &body,
+                   const Answer &answer)
+{
+    QStringList lines;
+    lines << QStringLiteral("Address sent: ") + shownUrl;
+    if (status > 0)
+        lines << QStringLiteral("Status: HTTP %1").arg(status);
+    else
+        lines << QStringLiteral("Status: no answer");
+    // A reason the rules gave is told once, after them.
+    const bool read = !answer.trace.isEmpty();
+    if (!failure.isEmpty() && !(read && failure == answer.reason))
+        lines << QStringLiteral("Failed: ") + failure;
+    for (const QString &t : answer.trace)
+        lines << t;
+    if (!answer.priceText.isEmpty()) {
+        QString priced = QStringLiteral("Price: ") + answer.priceText;
+        if (!answer.currency.isEmpty())
+            priced += QLatin1Char(' ') + answer.currency;
+        if (!answer.timeText.isEmpty())
+            priced += QStringLiteral(" at ") + answer.timeText;
+        lines << priced;
+    } else if (read && !answer.reason.isEmpty()) {
+        lines << QStringLiteral("No price: ") + answer.reason;
+    }
+    if (status > 0) {
+        const QByteArray head = body.left(2048);
+        QString shown = TextFile::decode(head);
+        // Control bytes would garble the box; show them as dots.
+        for (QChar &c : shown)
+            if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+                c = QLatin1Char('.');
+        lines << QStringLiteral("Answer (first %1 of %2 bytes):").arg(head.size()).arg(body.size());
+        lines << shown;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+Choice readChoice(const QString &path)
+{
+    Choice choice;
+    choice.custom = builtIn(customId());
+    if (!QFile::exists(path))
+        return choice;
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return choice;
+    const QString id = ini.value(QStringLiteral("Source/Id")).toString();
+    bool known = false;
+    for (const Source &s : builtIns())
+        known = known || s.id == id;
+    if (!known)
+        return choice;
+    choice.id = id;
+    choice.key = ini.value(QStringLiteral("Source/Key")).toString();
+    ini.beginGroup(QStringLiteral("Custom"));
+    Source &c = choice.custom;
+    c.urlTemplate = ini.value(QStringLiteral("Address"), c.urlTemplate).toString();
+    c.userAgent = ini.value(QStringLiteral("Agent"), c.userAgent).toString();
+    c.needsKey = c.urlTemplate.contains(QStringLiteral("{KEY}"));
+    c.maxConcurrent = qBound(1, ini.value(QStringLiteral("AtOnce"), c.maxConcurrent).toInt(), 16);
+    c.minGapMs = qBound(0, ini.value(QStringLiteral("GapMs"), c.minGapMs).toInt(), 600000);
+    const struct {
+        const char *key;
+        Rule *rule;
+    } rules[] = {{"Price", &c.price}, {"Time", &c.time}, {"Currency", &c.currency}, {"Name", &c.name_}};
+    for (const auto &r : rules) {
+        const QString k = QLatin1String(r.key);
+        if (!ini.contains(k + QStringLiteral("Kind")))
+            continue;
+        const int kind = ini.value(k + QStringLiteral("Kind")).toInt();
+        r.rule->kind = kind >= 0 && kind <= int(RuleKind::CsvColumn) ? RuleKind(kind) : RuleKind::None;
+        r.rule->a = ini.value(k + QStringLiteral("1")).toString();
+        r.rule->b = ini.value(k + QStringLiteral("2")).toString();
+        r.rule->c = ini.value(k + QStringLiteral("3")).toString();
+    }
+    ini.endGroup();
+    if (choice.id == customId() && !QUrl(c.urlTemplate).isValid())
+        choice.id = classicId();
+    return choice;
+}
+
+bool writeChoice(const QString &path, const Choice &choice, QString *error)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    {
+        // Made owner-only before the key goes in; the settings writer keeps the permissions.
+        QFile file(path);
+        if (!file.exists()) {
+            if (!file.open(QIODevice::WriteOnly)) {
+                if (error)
+                    *error = file.errorString();
+                return false;
+            }
+            file.close();
+        }
+        file.setPermissions(ownerOnly);
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    ini.clear();
+    ini.setValue(QStringLiteral("Source/Id"), choice.id);
+    ini.setValue(QStringLiteral("Source/Key"), choice.key);
+    const Source &c = choice.custom;
+    ini.beginGroup(QStringLiteral("Custom"));
+    ini.setValue(QStringLiteral("Address"), c.urlTemplate);
+    ini.setValue(QStringLiteral("Agent"), c.userAgent);
+    ini.setValue(QStringLiteral("AtOnce"), c.maxConcurrent);
+    ini.setValue(QStringLiteral("GapMs"), c.minGapMs);
+    const struct {
+        const char *key;
+        const Rule *rule;
+    } rules[] = {{"Price", &c.price}, {"Time", &c.time}, {"Currency", &c.currency}, {"Name", &c.name_}};
+    for (const auto &r : rules) {
+        const QString k = QLatin1String(r.key);
+        ini.setValue(k + QStringLiteral("Kind"), int(r.rule->kind));
+        ini.setValue(k + QStringLiteral("1"), r.rule->a);
+        ini.setValue(k + QStringLiteral("2"), r.rule->b);
+        ini.setValue(k + QStringLiteral("3"), r.rule->c);
+    }
+    ini.endGroup();
+    ini.sync();
+    QFile::setPermissions(path, ownerOnly);
+    if (ini.status() != QSettings::NoError) {
+        if (error)
+            *error = QStringLiteral("The file could not be written.");
+        return false;
+    }
+    return true;
+}
+
+Source effective(const Choice &choice, const QString &classicService)
+{
+    if (choice.id == customId()) {
+        Source c = choice.custom;
+        c.id = customId();
+        c.name = QStringLiteral("Custom");
+        return c;
+    }
+    if (choice.id == classicId() || choice.id.isEmpty())
+        return classic(classicService);
+    return builtIn(choice.id);
+}
+
+} // namespace QuoteSources

@@ -1,0 +1,117 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Where quotes come from: a request address per symbol, the request headers, and one
+// rule per value to cut out of the answer. The classic quote page is one such source,
+// and stays the default.
+namespace QuoteSources {
+
+enum class RuleKind {
+    None,           // the source does not give this value
+    ClassicMarkers, // first, from, to: the value ends before `to`, after `from`, after `first`
+    Markers,        // begin, end
+    Regex,          // a regular expression; its first group (or the whole match) is the value
+    JsonPath,       // a.b[0].c
+    CsvColumn,      // the column with this heading, first data line
+};
+
+struct Rule {
+    RuleKind kind = RuleKind::None;
+    // The texts the kind uses, in order; "{SYMBOL}" in them stands for the symbol.
+    QString a, b, c;
+    bool operator==(const Rule &) const = default;
+};
+
+struct Source {
+    QString id;   // "classic", "yahoo", ..., "custom"
+    QString name; // as the drop-down shows it
+    // "{SYMBOL}" becomes the percent-encoded symbol, "{KEY}" the key.
+    QString urlTemplate;
+    QString userAgent;
+    bool needsKey = false;
+    Rule price, time, currency, name_;
+    int maxConcurrent = 6;
+    int minGapMs = 0; // least time between two requests
+    bool operator==(const Source &) const = default;
+};
+
+QString classicId();
+QString customId();
+
+// Built-in sources in the order the drop-down lists them, "Custom" last.
+QList<Source> builtIns();
+// The built-in source with this id; the classic one for an unknown id.
+Source builtIn(const QString &id);
+
+QString browserAgent();
+
+// The classic source for a quote service address (empty: the default service).
+Source classic(const QString &service);
+
+// The same source with its address's scheme, host and port replaced by `service`
+// (a local server standing in for the real one).
+Source withService(Source source, const QString &service);
+
+// Whether a source can be asked at all: an http or https address, a price rule with its
+// texts, a valid expression. *problem says what is wrong.
+bool checkSource(const Source &source, QString *problem);
+
+// The address for one symbol. With hideKey the key shows as "(key hidden)" so the
+// address can be shown to the user.
+QString requestUrl(const Source &source, const QString &symbol, const QString &key, bool hideKey = false);
+// Any key text in a message replaced by "(key hidden)".
+QString hideKey(const QString &text, const QString &key);
+
+QString kindName(RuleKind kind);
+QList<RuleKind> kinds();
+// How many texts a rule kind takes (0 to 3).
+int textCount(RuleKind kind);
+
+struct Extracted {
+    bool found = false;
+    QString value;
+    QString failedStep; // when not found: what was looked for and not there
+};
+Extracted extract(const Rule &rule, const QString &body, const QString &symbol);
+
+// Decimal and thousands separators: "1,234.5", "1.234,5", "1 234,5", "220.69000".
+// The result is the number written with "." and no separators, or empty with *reason.
+QString normaliseNumber(const QString &text, QString *reason);
+
+// True for currencies quoted in hundredths (GBp, GBX, ZAc, ILA); *main gets the main unit.
+bool isMinorUnit(const QString &currency, QString *main = nullptr);
+
+struct Answer {
+    QString priceText; // for the Price cell; empty when no price
+    QString timeText;  // the time the source reported, in local time; empty when not given
+    QString currency;  // main unit
+    QString name;
+    QString reason;    // why there is no price
+    bool ruleMissed = false; // the answer was read but held nothing the price rule looks for
+    QStringList trace; // per rule: what it found or the step that failed
+};
+
+// Reads one answer: the status, an error hidden behind a good status, the rules, and
+// whether what the price rule found is a price.
+Answer interpret(const Source &source, int status, const QByteArray &body, const QString &symbol);
+
+// What the Test button shows.
+QString testReport(const QString &shownUrl, int status, const QString &failure, const QByteArray &body,
+                   const Answer &answer);
+
+// "QuoteSource.Ini": the chosen source, its key and the custom source.
+struct Choice {
+    QString id = classicId();
+    QString key;
+    Source custom; // used when id is customId()
+};
+Choice readChoice(const QString &path);
+// Written through a temporary file, readable by its owner only.
+bool writeChoice(const QString &path, const Choice &choice, QString *error = nullptr);
+// The source a retrieval uses; the classic one takes its address from the options file.
+Source effective(const Choice &choice, const QString &classicService);
+
+} // namespace QuoteSources

@@ -1,0 +1,377 @@
+// Quote sources apart from the network: what each rule finds in the answers the
+// services give, how numbers and minor units are read, errors behind a good status,
+// hostile answers, and the file that keeps the choice.
+#include "support/files.h"
+
+#include "quotes/quotesource.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace QuoteSources;
+
+class TestQuoteSource : public QObject {
+    Q_OBJECT
+
+private slots:
+    void builtInSamples_data();
+    void builtInSamples();
+    void ruleKinds_data();
+    void ruleKinds();
+    void numbers_data();
+    void numbers();
+    void hostileAnswers_data();
+    void hostileAnswers();
+    void addressesKeepTheKeyHidden();
+    void checkSourceNamesTheFault_data();
+    void checkSourceNamesTheFault();
+    void choiceRoundTrip();
+    void missingOrBrokenFileMeansClassic_data();
+    void missingOrBrokenFileMeansClassic();
+    void testReportShowsEachStep();
+};
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    return readBytes(QStringLiteral(VANTORI_FIXTURES "/") + QLatin1String(name));
+}
+
+QString localTime(qint64 secs)
+{
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+} // namespace
+
+void TestQuoteSource::builtInSamples_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("reason"); // part of the reason when there is no price
+    QTest::addColumn<bool>("ruleMissed");
+
+    QTest::newRow("yahoo") << "yahoo" << 200 << fixture("yahoo_aapl.json") << "AAPL" << "220.69" << "USD"
+                           << localTime(1726689602) << "" << false;
+    QTest::newRow("yahoo pence") << "yahoo" << 200 << fixture("yahoo_vod_gbp.json") << "VOD.L" << "12.35" << "GBP"
+                                 << localTime(1726675200) << "" << false;
+    QTest::newRow("yahoo unknown") << "yahoo" << 404 << fixture("yahoo_404.json") << "XXXX" << "" << ""
+                                   << "" << "HTTP status 404: No data found, symbol may be delisted" << false;
+    QTest::newRow("yahoo human check") << "yahoo" << 200 << fixture("human_check.html") << "AAPL" << "" << ""
+                                       << "" << "the answer is not JSON" << true;
+    QTest::newRow("alpha") << "alphavantage" << 200 << fixture("alpha_ibm.csv") << "IBM" << "119.70" << ""
+                           << "2020-07-02" << "" << false;
+    QTest::newRow("alpha limit") << "alphavantage" << 200 << fixture("alpha_limit.json") << "IBM" << "" << ""
+                                 << "" << "the source answered: Thank you for using our service! Our standard API"
+                                 << false;
+    QTest::newRow("alpha unknown") << "alphavantage" << 200 << fixture("alpha_unknown.json") << "XXXX" << ""
+                                   << "" << "" << "no column \"price\"" << true;
+    QTest::newRow("finnhub") << "finnhub" << 200 << fixture("finnhub_aapl.json") << "AAPL" << "261.74" << ""
+                             << localTime(1727467200) << "" << false;
+    QTest::newRow("finnhub all zero") << "finnhub" << 200 << fixture("finnhub_unknown.json") << "XXXX" << ""
+                                      << "" << "" << "a price of 0, which is no price" << false;
+    QTest::newRow("finnhub bad key") << "finnhub" << 401 << QByteArray("{\"error\":\"Invalid API key\"}") << "AAPL"
+                                     << "" << "" << "" << "HTTP status 401: Invalid API key" << false;
+    QTest::newRow("twelve") << "twelvedata" << 200 << fixture("twelve_price.json") << "AAPL" << "220.69" << ""
+                            << "" << "" << false;
+    QTest::newRow("twelve error") << "twelvedata" << 200 << fixture("twelve_error.json") << "XXXX" << "" << ""
+                                  << "" << "the source answered: **symbol** not found: XXXX." << false;
+    QTest::newRow("ecb usd") << "ecb" << 200 << fixture("ecb_daily.xml") << "USD" << "1.1367" << "" << "2026-09-24"
+                             << "" << false;
+    QTest::newRow("ecb gbp") << "ecb" << 200 << fixture("ecb_daily.xml") << "GBP" << "0.85986" << ""
+                             << "2026-09-24" << "" << false;
+    QTest::newRow("ecb unknown currency") << "ecb" << 200 << fixture("ecb_daily.xml") << "XYZ" << "" << "" << ""
+                                          << "marker \"currency='XYZ' rate='\" not found" << true;
+}
+
+void TestQuoteSource::builtInSamples()
+{
+    QFETCH(QString, source);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, symbol);
+    QFETCH(QString, price);
+    QFETCH(QString, currency);
+    QFETCH(QString, time);
+    QFETCH(QString, reason);
+    QFETCH(bool, ruleMissed);
+    QVERIFY(!body.isEmpty());
+
+    const Answer a = interpret(builtIn(source), status, body, symbol);
+    QCOMPARE(a.priceText, price);
+    if (price.isEmpty()) {
+        QVERIFY2(a.reason.contains(reason), qPrintable(a.reason));
+        QCOMPARE(a.ruleMissed, ruleMissed);
+    } else {
+        QVERIFY2(a.reason.isEmpty(), qPrintable(a.reason));
+        QCOMPARE(a.currency, currency);
+        QCOMPARE(a.timeText, time);
+    }
+}
+
+void TestQuoteSource::ruleKinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("c");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("value");      // when found
+    QTest::addColumn<QString>("failedStep"); // when not
+
+    const int markers = int(RuleKind::Markers);
+    const int classic = int(RuleKind::ClassicMarkers);
+    const int regex = int(RuleKind::Regex);
+    const int json = int(RuleKind::JsonPath);
+    const int csv = int(RuleKind::CsvColumn);
+    const QString page = QStringLiteral("<b>x</b><form action=\"F\"><b>12.5</b></form>");
+
+    QTest::newRow("classic") << classic << "action=\"F\"" << "<b>" << "</b>" << page << "12.5" << "";
+    QTest::newRow("classic first missing") << classic << "action=\"G\"" << "<b>" << "</b>" << page << ""
+                                           << "marker \"action=\"G\"\" not found";
+    QTest::newRow("markers take the first") << markers << "<b>" << "</b>" << "" << page << "x" << "";
+    QTest::newRow("markers with symbol") << markers << "id={SYMBOL}>" << "<" << "" << "<i id=BRK>7<i id=BRK.B>3<"
+                                         << "3" << "";
+    QTest::newRow("end before begin") << markers << "[" << "]" << "" << "] 5 [" << ""
+                                      << "end marker \"]\" not found";
+    QTest::newRow("regex group") << regex << "last: ([0-9.]+)" << "" << "" << "open: 1 last: 2.75 x" << "2.75" << "";
+    QTest::newRow("regex whole match") << regex << "[0-9]+\\.[0-9]+" << "" << "" << "a 3.5 b" << "3.5" << "";
+    QTest::newRow("regex symbol escaped") << regex << "{SYMBOL} ([0-9.]+)" << "" << "" << "BRKxB 1 BRK.B 2" << "2" << "";
+    QTest::newRow("regex invalid") << regex << "([0-9" << "" << "" << "12" << "" << "the expression is not valid";
+    QTest::newRow("regex no match") << regex << "price=(\\d+)" << "" << "" << "none" << "" << "does not match";
+    QTest::newRow("json deep") << json << "a.b[1].c" << "" << "" << "{\"a\":{\"b\":[{},{\"c\":\"9.5\"}]}}" << "9.5" << "";
+    QTest::newRow("json top list") << json << "[0].p" << "" << "" << "[{\"p\":4}]" << "4" << "";
+    QTest::newRow("json missing key") << json << "a.x" << "" << "" << "{\"a\":{\"b\":1}}" << "" << "no \"x\" in a";
+    QTest::newRow("json index beyond") << json << "a[2]" << "" << "" << "{\"a\":[1]}" << "" << "a has 1 items, no [2]";
+    QTest::newRow("json not a list") << json << "a[0]" << "" << "" << "{\"a\":3}" << "" << "a is not a list";
+    QTest::newRow("json null") << json << "a" << "" << "" << "{\"a\":null}" << "" << "a is null";
+    QTest::newRow("json object") << json << "a" << "" << "" << "{\"a\":{}}" << "" << "a is not a single value";
+    QTest::newRow("json not json") << json << "a" << "" << "" << "<html>" << "" << "the answer is not JSON";
+    QTest::newRow("csv column") << csv << "Close" << "" << "" << "Date,Close\r\n2026-01-02,\"1,234.5\"\r\n"
+                                << "1,234.5" << "";
+    QTest::newRow("csv heading any case") << csv << "close" << "" << "" << "Date,CLOSE\n1,2\n" << "2" << "";
+    QTest::newRow("csv no such column") << csv << "Close" << "" << "" << "Date,Open\n1,2\n" << ""
+                                        << "no column \"Close\"";
+    QTest::newRow("csv heading only") << csv << "Close" << "" << "" << "Close\n" << "" << "no data line";
+    QTest::newRow("csv short line") << csv << "Close" << "" << "" << "Date,Close\n1\n" << ""
+                                    << "the data line has 1 fields";
+}
+
+void TestQuoteSource::ruleKinds()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, c);
+    QFETCH(QString, body);
+    QFETCH(QString, value);
+    QFETCH(QString, failedStep);
+    const Extracted e = extract(Rule{RuleKind(kind), a, b, c}, body, QStringLiteral("BRK.B"));
+    if (failedStep.isEmpty()) {
+        QVERIFY2(e.found, qPrintable(e.failedStep));
+        QCOMPARE(e.value, value);
+    } else {
+        QVERIFY(!e.found);
+        QVERIFY2(e.failedStep.contains(failedStep), qPrintable(e.failedStep));
+    }
+}
+
+void TestQuoteSource::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("number"); // empty: refused
+
+    QTest::newRow("plain") << "220.69" << "220.69";
+    QTest::newRow("thousands comma") << "1,234.5" << "1234.5";
+    QTest::newRow("decimal comma") << "1.234,5" << "1234.5";
+    QTest::newRow("blank thousands") << "1 234,56" << "1234.56";
+    QTest::newRow("no-break blank") << QStringLiteral("12\u00A0345,6") << "12345.6";
+    QTest::newRow("comma decimals only") << "12,5" << "12.5";
+    QTest::newRow("comma thousands only") << "1,234" << "1234";
+    QTest::newRow("two comma groups") << "1,234,567" << "1234567";
+    QTest::newRow("exponent") << "1.5e2" << "1.5e2";
+    QTest::newRow("NaN") << "NaN" << "";
+    QTest::newRow("huge") << "1e308" << "";
+    QTest::newRow("words") << "n/a" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestQuoteSource::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, number);
+    QString reason;
+    QCOMPARE(normaliseNumber(text, &reason), number);
+    QCOMPARE(reason.isEmpty(), !number.isEmpty());
+}
+
+void TestQuoteSource::hostileAnswers_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reason");
+
+    QByteArray nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "{\"a\":";
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 7919) & 0xff);
+    QTest::newRow("deeply nested") << nested << "not JSON";
+    QTest::newRow("binary") << binary << "not JSON";
+    QTest::newRow("huge") << QByteArray(2 * 1024 * 1024, '[') << "not JSON";
+    QTest::newRow("NaN") << QByteArray("{\"p\":\"NaN\"}") << "'NaN' is not a number";
+    QTest::newRow("1e308") << QByteArray("{\"p\":1e308}") << "too large for a price";
+    QTest::newRow("-5") << QByteArray("{\"p\":-5}") << "negative price (-5)";
+    QTest::newRow("empty") << QByteArray() << "not JSON";
+    QTest::newRow("empty list") << QByteArray("[]") << "not an object";
+}
+
+void TestQuoteSource::hostileAnswers()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, reason);
+    Source s = builtIn(QStringLiteral("twelvedata"));
+    s.price = Rule{RuleKind::JsonPath, QStringLiteral("p")};
+    QElapsedTimer clock;
+    clock.start();
+    const Answer a = interpret(s, 200, body, QStringLiteral("X"));
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(a.priceText.isEmpty());
+    QVERIFY2(a.reason.contains(reason), qPrintable(a.reason));
+}
+
+void TestQuoteSource::addressesKeepTheKeyHidden()
+{
+    const Source alpha = builtIn(QStringLiteral("alphavantage"));
+    const QString key = QStringLiteral("S3CR&T");
+    QCOMPARE(requestUrl(alpha, QStringLiteral("BRK B&x"), key),
+             QStringLiteral("https://www.alphavantage.co/query?function=GLOBAL_QUOTE&symbol=BRK%20B%26x"
+                            "&apikey=S3CR%26T&datatype=csv"));
+    const QString shown = requestUrl(alpha, QStringLiteral("IBM"), key, true);
+    QVERIFY(!shown.contains(QStringLiteral("S3CR")));
+    QVERIFY(shown.contains(QStringLiteral("apikey=(key hidden)")));
+    QCOMPARE(hideKey(QStringLiteral("Error fetching ...apikey=S3CR%26T - refused"), key),
+             QStringLiteral("Error fetching ...apikey=(key hidden) - refused"));
+    QCOMPARE(requestUrl(withService(builtIn(QStringLiteral("yahoo")), QStringLiteral("http://127.0.0.1:9")),
+                        QStringLiteral("^GSPC"), QString()),
+             QStringLiteral("http://127.0.0.1:9/v8/finance/chart/%5EGSPC?range=1d&interval=1d"));
+}
+
+void TestQuoteSource::checkSourceNamesTheFault_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem"); // empty: usable
+
+    QTest::newRow("good") << "http://q.example/{SYMBOL}" << int(RuleKind::JsonPath) << "p" << "";
+    QTest::newRow("file address") << "file:///etc/{SYMBOL}" << int(RuleKind::JsonPath) << "p"
+                                  << "is not an http or https address";
+    QTest::newRow("no host") << "http:///x" << int(RuleKind::JsonPath) << "p" << "is not an http or https address";
+    QTest::newRow("no price rule") << "http://q.example/" << int(RuleKind::None) << "" << "no rule for the price";
+    QTest::newRow("empty path") << "http://q.example/" << int(RuleKind::JsonPath) << "" << "price rule needs text 1";
+    QTest::newRow("bad expression") << "http://q.example/" << int(RuleKind::Regex) << "(" << "expression is not valid";
+}
+
+void TestQuoteSource::checkSourceNamesTheFault()
+{
+    QFETCH(QString, address);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    Source s = builtIn(customId());
+    s.urlTemplate = address;
+    s.price = Rule{RuleKind(kind), text};
+    QString why;
+    QCOMPARE(checkSource(s, &why), problem.isEmpty());
+    QVERIFY2(why.contains(problem), qPrintable(why));
+}
+
+void TestQuoteSource::choiceRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("QuoteSource.Ini"));
+    Choice c;
+    c.id = customId();
+    c.key = QStringLiteral("k=1;2 \"x\"");
+    c.custom = builtIn(QStringLiteral("ecb"));
+    c.custom.id = customId();
+    c.custom.name = QStringLiteral("Custom");
+    c.custom.urlTemplate = QStringLiteral("http://q.example/csv?s={SYMBOL}&k={KEY}");
+    c.custom.needsKey = true;
+    c.custom.price = Rule{RuleKind::ClassicMarkers, QStringLiteral("a=\"b\""), QStringLiteral("[,]"), QStringLiteral("%;")};
+    c.custom.name_ = Rule{RuleKind::Regex, QStringLiteral("name: (\\w+)")};
+    QString error;
+    QVERIFY2(writeChoice(path, c, &error), qPrintable(error));
+    QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                              | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    const Choice back = readChoice(path);
+    QCOMPARE(back.id, c.id);
+    QCOMPARE(back.key, c.key);
+    QVERIFY(back.custom == c.custom);
+    QCOMPARE(effective(back, QString()).urlTemplate, c.custom.urlTemplate);
+
+    // A built-in choice keeps the custom source for later.
+    c.id = QStringLiteral("finnhub");
+    QVERIFY(writeChoice(path, c, &error));
+    const Choice finnhub = readChoice(path);
+    QCOMPARE(effective(finnhub, QString()).urlTemplate, builtIn(QStringLiteral("finnhub")).urlTemplate);
+    QCOMPARE(finnhub.custom.urlTemplate, c.custom.urlTemplate);
+}
+
+void TestQuoteSource::missingOrBrokenFileMeansClassic_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // "-" for no file
+    QTest::newRow("missing") << QByteArray("-");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("unknown id") << QByteArray("[Source]\nId=elsewhere\nKey=x\n");
+    QTest::newRow("binary") << QByteArray("\x00\xff[\x01=\n\x02", 7);
+    QTest::newRow("custom without address") << QByteArray("[Source]\nId=custom\n[Custom]\nAddress=\"http://bad host/\"\n");
+}
+
+void TestQuoteSource::missingOrBrokenFileMeansClassic()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("QuoteSource.Ini"));
+    if (bytes != "-")
+        QVERIFY(writeBytes(path, bytes));
+    const Choice c = readChoice(path);
+    QCOMPARE(c.id, classicId());
+    const Source s = effective(c, QStringLiteral("http://127.0.0.1:8"));
+    QCOMPARE(s.id, classicId());
+    QCOMPARE(requestUrl(s, QStringLiteral("MSFT"), QString()),
+             QStringLiteral("http://127.0.0.1:8/scripts/webquote.dll?iPage=lqd&Symbol=MSFT"));
+}
+
+void TestQuoteSource::testReportShowsEachStep()
+{
+    const QByteArray body = fixture("yahoo_aapl.json");
+    const Answer a = interpret(builtIn(QStringLiteral("yahoo")), 200, body, QStringLiteral("AAPL"));
+    const QStringList lines = testReport(QStringLiteral("http://x/AAPL"), 200, QString(), body, a).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("Address sent: http://x/AAPL"));
+    QCOMPARE(lines.value(1), QStringLiteral("Status: HTTP 200"));
+    QCOMPARE(lines.value(2), QStringLiteral("Price (JSON path): 220.69"));
+    QCOMPARE(lines.value(3), QStringLiteral("Time (JSON path): 1726689602"));
+    QCOMPARE(lines.value(4), QStringLiteral("Currency (JSON path): USD"));
+    QCOMPARE(lines.value(5), QStringLiteral("Name (JSON path): Apple Inc."));
+    QCOMPARE(lines.value(6), QStringLiteral("Price: 220.69 USD at ") + localTime(1726689602));
+    QCOMPARE(lines.value(7), QStringLiteral("Answer (first %1 of %1 bytes):").arg(body.size()));
+
+    // Only the first 2 KB of a long answer, control bytes shown as dots.
+    const QByteArray longBody = QByteArray("\x01") + QByteArray(5000, 'z');
+    const QString report = testReport(QStringLiteral("u"), 200, QString(), longBody, Answer{});
+    QVERIFY(report.endsWith(QStringLiteral("Answer (first 2048 of 5001 bytes):\n.") + QString(2047, QLatin1Char('z'))));
+}
+
+QTEST_GUILESS_MAIN(TestQuoteSource)
+#include "tst_quotesource.moc"

@@ -1,0 +1,330 @@
+// Each quote source against a local server that answers as the real service does:
+// prices, named failures, the limits each source keeps, 429 with a wait and one retry,
+// and what reaches the holdings grid and the status line.
+#include "quoteserver.h"
+#include "support/files.h"
+
+#include "platform/gridmodel.h"
+#include "quotes/quotefetcher.h"
+#include "quotes/retrieval.h"
+
+#include <QElapsedTimer>
+#include <memory>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace QuoteSources;
+
+Q_DECLARE_METATYPE(QuoteServer::Answer)
+
+class TestSourceFetch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachSourcePricesItsSample_data();
+    void eachSourcePricesItsSample();
+    void browserAgentIsSent();
+    void tooManyRequestsWaitsAndRetriesOnce_data();
+    void tooManyRequestsWaitsAndRetriesOnce();
+    void limitsAreKept();
+    void refusedConnectionKeepsTheKeyHidden();
+    void pencePriceReachesTheGrid();
+    void hostileAnswersChangeNoRow_data();
+    void hostileAnswersChangeNoRow();
+    void summarySaysTheSourceMayHaveChanged();
+};
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    return readBytes(QStringLiteral(VANTORI_FIXTURES "/") + QLatin1String(name));
+}
+
+bool fetch(QuoteFetcher &fetcher, const QStringList &symbols, int waitMs = 20000)
+{
+    QSignalSpy finished(&fetcher, &QuoteFetcher::finished);
+    if (!fetcher.start(symbols))
+        return false;
+    return finished.wait(waitMs) && finished.size() == 1;
+}
+
+QuoteServer::Answer answer(const QByteArray &body, int status = 200, const QByteArray &headers = QByteArray())
+{
+    QuoteServer::Answer a = page(body, status);
+    a.headers = headers;
+    a.contentType = "application/json";
+    return a;
+}
+
+Source local(const char *id, const QuoteServer &server)
+{
+    Source s = withService(builtIn(QLatin1String(id)), server.service());
+    s.minGapMs = 0; // the limits have a test of their own
+    return s;
+}
+
+std::unique_ptr<GridModel> grid(const QList<QStringList> &rows)
+{
+    auto g = std::make_unique<GridModel>(9, int(rows.size()) + 1);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            g->setCell(c, r + 1, rows[r][c]);
+    return g;
+}
+
+} // namespace
+
+void TestSourceFetch::eachSourcePricesItsSample_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("answerAs"); // what the server knows the request by
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("failure"); // part of it
+
+    QTest::newRow("yahoo") << "yahoo" << "AAPL" << "AAPL" << 200 << fixture("yahoo_aapl.json") << "220.69" << "";
+    QTest::newRow("yahoo 404") << "yahoo" << "ZZZZ" << "ZZZZ" << 404 << fixture("yahoo_404.json") << ""
+                               << "HTTP status 404: No data found, symbol may be delisted";
+    QTest::newRow("alpha") << "alphavantage" << "IBM" << "IBM" << 200 << fixture("alpha_ibm.csv") << "119.70" << "";
+    QTest::newRow("alpha limit") << "alphavantage" << "IBM" << "IBM" << 200 << fixture("alpha_limit.json") << ""
+                                 << "the source answered: Thank you for using our service!";
+    QTest::newRow("alpha key in the error") << "alphavantage" << "IBM" << "IBM" << 200
+                                            << QByteArray("{\"Error Message\":\"Invalid API call, apikey=demo.\"}") << ""
+                                            << "the source answered: Invalid API call, apikey=(key hidden).";
+    QTest::newRow("finnhub") << "finnhub" << "AAPL" << "AAPL" << 200 << fixture("finnhub_aapl.json") << "261.74" << "";
+    QTest::newRow("finnhub unknown") << "finnhub" << "ZZZZ" << "ZZZZ" << 200 << fixture("finnhub_unknown.json") << ""
+                                     << "a price of 0, which is no price";
+    QTest::newRow("finnhub 401") << "finnhub" << "AAPL" << "AAPL" << 401 << QByteArray("{\"error\":\"Invalid API key\"}")
+                                 << "" << "HTTP status 401: Invalid API key";
+    QTest::newRow("twelve") << "twelvedata" << "AAPL" << "AAPL" << 200 << fixture("twelve_price.json") << "220.69" << "";
+    QTest::newRow("twelve error") << "twelvedata" << "XXXX" << "XXXX" << 400 << fixture("twelve_error.json") << ""
+                                  << "HTTP status 400: **symbol** not found";
+    QTest::newRow("ecb") << "ecb" << "USD" << "eurofxref-daily.xml" << 200 << fixture("ecb_daily.xml") << "1.1367" << "";
+    QTest::newRow("ecb unknown") << "ecb" << "XYZ" << "eurofxref-daily.xml" << 200 << fixture("ecb_daily.xml") << ""
+                                 << "not found";
+}
+
+void TestSourceFetch::eachSourcePricesItsSample()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, symbol);
+    QFETCH(QString, answerAs);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, price);
+    QFETCH(QString, failure);
+
+    QuoteServer server;
+    server.setAnswer(answerAs, answer(body, status));
+    QuoteFetcher fetcher;
+    fetcher.setSource(local(source.toLatin1().constData(), server), QStringLiteral("demo"));
+    QVERIFY(fetch(fetcher, {symbol}));
+    const QuoteFetcher::Result r = fetcher.results().value(0);
+    QVERIFY(r.detailed);
+    QCOMPARE(r.scanResult, price);
+    QVERIFY2(r.failure.contains(failure), qPrintable(r.failure));
+    QCOMPARE(server.seen.size(), 1);
+}
+
+void TestSourceFetch::browserAgentIsSent()
+{
+    QuoteServer server;
+    server.setAnswer(QStringLiteral("AAPL"), answer(fixture("yahoo_aapl.json")));
+    QuoteFetcher fetcher;
+    fetcher.setSource(local("yahoo", server));
+    QVERIFY(fetch(fetcher, {QStringLiteral("AAPL")}));
+    QCOMPARE(QString::fromLatin1(server.seen.value(0).userAgent), browserAgent());
+    QCOMPARE(server.seen.value(0).target, QByteArray("/v8/finance/chart/AAPL?range=1d&interval=1d"));
+}
+
+void TestSourceFetch::tooManyRequestsWaitsAndRetriesOnce_data()
+{
+    QTest::addColumn<int>("limited"); // how many 429 answers come first
+    QTest::addColumn<QByteArray>("retryAfter");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("leastMs");
+
+    QTest::newRow("retry after 1 s") << 1 << QByteArray("Retry-After: 1\r\n") << "220.69" << 2 << 950;
+    QTest::newRow("twice limited") << 2 << QByteArray("Retry-After: 0\r\n") << "" << 2 << 0;
+    QTest::newRow("asks for an hour") << 1 << QByteArray("Retry-After: 3600\r\n") << "" << 1 << 0;
+}
+
+void TestSourceFetch::tooManyRequestsWaitsAndRetriesOnce()
+{
+    QFETCH(int, limited);
+    QFETCH(QByteArray, retryAfter);
+    QFETCH(QString, price);
+    QFETCH(int, requests);
+    QFETCH(int, leastMs);
+
+    QuoteServer server;
+    for (int i = 0; i < limited; ++i)
+        server.queueAnswer(QStringLiteral("AAPL"), answer("Too Many Requests", 429, retryAfter));
+    server.setAnswer(QStringLiteral("AAPL"), answer(fixture("yahoo_aapl.json")));
+    QuoteFetcher fetcher;
+    fetcher.setSource(local("yahoo", server));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(fetch(fetcher, {QStringLiteral("AAPL")}));
+    QVERIFY(clock.elapsed() >= leastMs);
+    const QuoteFetcher::Result r = fetcher.results().value(0);
+    QCOMPARE(r.scanResult, price);
+    QCOMPARE(server.seen.size(), requests);
+    if (price.isEmpty())
+        QVERIFY2(r.failure.startsWith(QStringLiteral("HTTP status 429")), qPrintable(r.failure));
+
+    // The summary names the symbol with the reason.
+    const auto gHeld = grid({{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5")}});
+    GridModel &g = *gHeld;
+    const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
+                                                      QDateTime::currentDateTime());
+    if (price.isEmpty())
+        QVERIFY2(Retrieval::summaryText(s).startsWith(QStringLiteral("Priced 0 of 1 symbol. No price for: AAPL (HTTP status 429")),
+                 qPrintable(Retrieval::summaryText(s)));
+    else
+        QCOMPARE(g.cell(4, 1), price);
+}
+
+void TestSourceFetch::limitsAreKept()
+{
+    QuoteServer server;
+    QStringList symbols;
+    for (int i = 0; i < 4; ++i) {
+        const QString s = QStringLiteral("S%1").arg(i);
+        symbols << s;
+        QuoteServer::Answer a = answer("{\"price\":\"1.5\"}");
+        a.delayMs = 50;
+        server.setAnswer(s, a);
+    }
+    Source twelve = withService(builtIn(QStringLiteral("twelvedata")), server.service());
+    twelve.minGapMs = 300;
+    QuoteFetcher fetcher;
+    fetcher.setMaxConcurrent(6); // the source's own limit wins
+    fetcher.setSource(twelve, QStringLiteral("k"));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(fetch(fetcher, symbols));
+    QCOMPARE(server.maxInFlight, 1);
+    QVERIFY2(clock.elapsed() >= 3 * 300 - 50, qPrintable(QString::number(clock.elapsed())));
+    for (const QuoteFetcher::Result &r : fetcher.results())
+        QCOMPARE(r.scanResult, QStringLiteral("1.50"));
+}
+
+void TestSourceFetch::refusedConnectionKeepsTheKeyHidden()
+{
+    Source alpha = withService(builtIn(QStringLiteral("alphavantage")), closedPortService());
+    QuoteFetcher fetcher;
+    fetcher.setSource(alpha, QStringLiteral("TOPSECRET"));
+    QVERIFY(fetch(fetcher, {QStringLiteral("IBM")}));
+    const QuoteFetcher::Result r = fetcher.results().value(0);
+    QVERIFY(r.scanResult.isEmpty());
+    QVERIFY(!r.failure.isEmpty());
+    QVERIFY2(!r.failure.contains(QStringLiteral("TOPSECRET")), qPrintable(r.failure));
+    QVERIFY(!fetcher.shownUrl(QStringLiteral("IBM")).contains(QStringLiteral("TOPSECRET")));
+    QVERIFY(fetcher.requestUrl(QStringLiteral("IBM")).contains(QStringLiteral("apikey=TOPSECRET")));
+}
+
+void TestSourceFetch::pencePriceReachesTheGrid()
+{
+    QuoteServer server;
+    server.setAnswer(QStringLiteral("VOD.L"), answer(fixture("yahoo_vod_gbp.json")));
+    QuoteFetcher fetcher;
+    fetcher.setSource(local("yahoo", server));
+    QVERIFY(fetch(fetcher, {QStringLiteral("VOD.L")}));
+    const auto gHeld = grid({{QStringLiteral("VOD.L"), QStringLiteral("Vodafone"), QStringLiteral("10.00"),
+                         QStringLiteral("100"), QStringLiteral("11.00")}});
+    GridModel &g = *gHeld;
+    const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
+                                                      QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
+    QCOMPARE(s.priced, QStringList{QStringLiteral("VOD.L")});
+    QCOMPARE(g.cell(4, 1), QStringLiteral("12.35"));
+    QCOMPARE(g.cell(5, 1), QStringLiteral("1,235.00"));
+    const QString quoted = QDateTime::fromSecsSinceEpoch(1726675200, Qt::UTC).toLocalTime().toString(
+        QStringLiteral("yyyy-MM-dd HH:mm"));
+    QCOMPARE(g.cellData(4, 1).hint,
+             QStringLiteral("Price received at 14:05:09; the source quoted it at %1 (GBP)").arg(quoted));
+}
+
+void TestSourceFetch::hostileAnswersChangeNoRow_data()
+{
+    QTest::addColumn<QuoteServer::Answer>("hostile");
+    QTest::addColumn<QString>("reason");
+
+    QByteArray nested;
+    for (int i = 0; i < 50000; ++i)
+        nested += "[";
+    QuoteServer::Answer flood;
+    flood.flood = true;
+    QuoteServer::Answer trickle;
+    trickle.trickle = true;
+    QTest::newRow("nested") << answer(nested) << "not JSON";
+    QTest::newRow("binary") << answer(junk(3000, 7)) << "not JSON";
+    QTest::newRow("NaN") << answer("{\"price\":\"NaN\"}") << "'NaN' is not a number";
+    QTest::newRow("1e308") << answer("{\"price\":1e308}") << "too large";
+    QTest::newRow("-5") << answer("{\"price\":\"-5\"}") << "negative price";
+    QTest::newRow("huge") << flood << "larger than 2 MB";
+    QTest::newRow("never ends") << trickle << "did not arrive completely";
+}
+
+void TestSourceFetch::hostileAnswersChangeNoRow()
+{
+    QFETCH(QuoteServer::Answer, hostile);
+    QFETCH(QString, reason);
+    QuoteServer server;
+    server.setAnswer(QStringLiteral("BAD"), hostile);
+    server.setAnswer(QStringLiteral("GOOD"), answer("{\"price\":\"2.5\"}"));
+    QuoteFetcher fetcher;
+    fetcher.setTimeoutMs(400);
+    fetcher.setSource(local("twelvedata", server), QStringLiteral("k"));
+    const auto gHeld = grid({{QStringLiteral("BAD"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2"),
+                         QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")},
+                        {QStringLiteral("GOOD"), QStringLiteral("G"), QStringLiteral("1"), QStringLiteral("2"),
+                         QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
+    GridModel &g = *gHeld;
+    const QStringList badRow = g.rowTexts(1);
+    const QVector<Retrieval::Request> requests = Retrieval::buildRequests(g);
+    QVERIFY(fetch(fetcher, {QStringLiteral("BAD"), QStringLiteral("GOOD")}));
+    const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), requests, fetcher.results(), QDateTime::currentDateTime());
+    QCOMPARE(g.rowTexts(1), badRow);
+    QCOMPARE(g.cell(4, 2), QStringLiteral("2.50"));
+    const QString text = Retrieval::summaryText(s);
+    QVERIFY2(text.startsWith(QStringLiteral("Priced 1 of 2 symbols. No price for: BAD (")), qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
+}
+
+void TestSourceFetch::summarySaysTheSourceMayHaveChanged()
+{
+    QuoteServer server;
+    server.setAnswer(QStringLiteral("AAPL"), answer(fixture("human_check.html")));
+    server.setAnswer(QStringLiteral("MSFT"), answer("{\"chart\":{\"result\":[{\"meta\":{}}]}}"));
+    server.setAnswer(QStringLiteral("IBM"), answer(fixture("yahoo_aapl.json")));
+    QuoteFetcher fetcher;
+    fetcher.setSource(local("yahoo", server));
+    const QStringList two{QStringLiteral("AAPL"), QStringLiteral("MSFT")};
+    QVERIFY(fetch(fetcher, two));
+    const auto gHeld = grid({{two[0]}, {two[1]}});
+    GridModel &g = *gHeld;
+    QString text = Retrieval::summaryText(Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g),
+                                                               fetcher.results(), QDateTime::currentDateTime()));
+    QVERIFY2(text.endsWith(QStringLiteral(". The quote source may have changed what it answers: choose another one "
+                                          "with Tools, Set Options")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("MSFT (no \"regularMarketPrice\" in chart.result[0].meta)")), qPrintable(text));
+
+    // One symbol priced: the source still works.
+    const QStringList three{QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("IBM")};
+    QVERIFY(fetch(fetcher, three));
+    const auto g3Held = grid({{three[0]}, {three[1]}, {three[2]}});
+    GridModel &g3 = *g3Held;
+    text = Retrieval::summaryText(Retrieval::writeBack(g3, TGlobals(), Retrieval::buildRequests(g3), fetcher.results(),
+                                                       QDateTime::currentDateTime()));
+    QVERIFY2(text.startsWith(QStringLiteral("Priced 1 of 3 symbols.")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("may have changed")));
+}
+
+QTEST_GUILESS_MAIN(TestSourceFetch)
+#include "tst_sourcefetch.moc"
