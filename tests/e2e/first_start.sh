@@ -102,13 +102,13 @@ start_window() {
     HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/home \
         QT_QPA_PLATFORM=xcb "$folder/vantori" >"$work/out.log" 2>&1 &
     pid=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Vantori" | head -n 1) ||
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Vantori - " | tail -n 1) ||
         fail "no Vantori window appeared under the window manager"
     sleep 1
 }
 close_window() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    xdotool key --window "$window" F12
+    xdotool key F12
     timeout 30 tail --pid="$pid" -f /dev/null || fail "the program did not end after F12"
     wait "$pid" || true
     pid=
