@@ -19,6 +19,8 @@ int main(int argc, char **argv)
     // No display name: Qt would add it to every caption ("Vantori - list — Vantori"),
     // and the application name already stands wherever the title is asked for.
     QApplication::setApplicationVersion(QStringLiteral(VANTORI_VERSION));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vantori.Vantori"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     Globals(); // the settings object exists before any window
 

@@ -69,8 +69,11 @@ void TVantori1::FormShow()
     g.TimerCount = 0;
     TreeListName.clear();
     StartUpDone = true;
+    // Opened once the window is up, so a message about it stands over the window.
     if (!m_startFile.isEmpty())
-        openListFile(std::exchange(m_startFile, QString()));
+        QTimer::singleShot(0, this, [this, path = std::exchange(m_startFile, QString())] {
+            handler([this, &path] { openListFile(path); });
+        });
 }
 
 void TVantori1::openListFile(const QString &path)

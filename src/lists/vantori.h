@@ -231,7 +231,7 @@ private:
 
     // ---- Installed program: a stock list named on the command line.
 public:
-    // Opened as the last step of start-up; a file that is no stock list is reported.
+    // Opened once start-up is done and the window is up; a file that is no stock list is reported.
     void openAtStart(const QString &path) { m_startFile = path; }
     void openListFile(const QString &path);
 

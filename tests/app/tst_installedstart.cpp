@@ -135,10 +135,11 @@ void TestInstalledStart::commandLineList()
     w.openAtStart(full(given));
     w.show();
 
-    QCOMPARE(f.symbols(), symbols);
+    // The list opens once the window is up.
+    QTRY_COMPARE(f.prompts.errorTexts(), message.isEmpty() ? QStringList() : QStringList{full(message)});
+    QTRY_COMPARE(f.symbols(), symbols);
     QCOMPARE(w.caption(), full(caption));
     QCOMPARE(f.selectedNode(), selected);
-    QCOMPARE(f.prompts.errorTexts(), message.isEmpty() ? QStringList() : QStringList{full(message)});
     QVERIFY(f.prompts.unexpected.isEmpty());
     // The list opened is not the start-up list from now on.
     QCOMPARE(WindowFixture::read(f.optionsPath()), options);
