@@ -3,7 +3,11 @@
 #include "platform/shell.h"
 #include "platform/soundplayer.h"
 
+#include "app/folders.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdlib>
@@ -14,15 +18,37 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Vantori"));
     // No display name: Qt would add it to every caption ("Vantori - list — Vantori"),
     // and the application name already stands wherever the title is asked for.
+    QApplication::setApplicationVersion(QStringLiteral(VANTORI_VERSION));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vantori.Vantori"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     Globals(); // the settings object exists before any window
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Keeps stock lists and values them at current prices."));
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addPositionalArgument(QStringLiteral("list"), QStringLiteral("A stock list (.Stk) to open at start."),
+                                  QStringLiteral("[list]"));
+    options.process(app);
+
+    ProgramFolders folders = Folders::forThisProcess(QStringLiteral(VANTORI_DATA_FROM_BIN));
+    const QStringList folderMessages = Folders::prepare(folders);
 
     QtPrompts prompts;
     DesktopShell shell;
     WaveSoundPlayer sound;
-    TVantori1 window(PlatformServices{&prompts, &shell, &sound});
+    TVantori1 window(PlatformServices{&prompts, &shell, &sound}, folders);
     prompts.setParent(&window);
+    if (!options.positionalArguments().isEmpty())
+        window.openAtStart(QFileInfo(options.positionalArguments().constFirst()).absoluteFilePath());
     window.show();
+    // Said once the window is up, so the message stands over it.
+    if (!folderMessages.isEmpty())
+        QTimer::singleShot(0, &window, [p = static_cast<Prompts *>(&prompts), folderMessages] {
+            for (const QString &message : folderMessages)
+                p->error(message);
+        });
     // For the start-up benchmark: leave as soon as the window has shown its list, without
     // the tear-down, which is not part of starting.
     if (qEnvironmentVariableIsSet("VANTORI_QUIT_WHEN_SHOWN"))

@@ -9,6 +9,7 @@
 #include "platform/qtcolors.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -19,6 +20,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace {
 const QString kOptionsFile = QStringLiteral("/Options.Ini");
@@ -63,10 +66,10 @@ void TVantori1::FormShow()
     ButtonCol = 2;
     ButtonRow = 1;
     Settings::SetDefaultColors(g);
-    Settings::SetDefaultOptions(g, ProgramFolder);
+    Settings::SetDefaultOptions(g, ListsFolder);
     ReadColorsFile();
     LoadStartUpList();
-    g.QuoteSourceChoice = QuoteSources::readChoice(ProgramFolder + QStringLiteral("/QuoteSource.Ini"));
+    g.QuoteSourceChoice = QuoteSources::readChoice(SettingsFolder + QStringLiteral("/QuoteSource.Ini"));
     applyStoredGeometry();
     ApplyColorScheme();
     g.TimerCount = 0;
@@ -75,16 +78,42 @@ void TVantori1::FormShow()
     // Once the window stands, so the tips come up over it.
     if (g.ShowStartTips)
         QTimer::singleShot(0, this, [this] { handler([this] { showTips(); }); });
+    // Opened once the window is up, so a message about it stands over the window.
+    if (!m_startFile.isEmpty())
+        QTimer::singleShot(0, this, [this, path = std::exchange(m_startFile, QString())] {
+            handler([this, &path] { openListFile(path); });
+        });
+}
+
+void TVantori1::openListFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.suffix().compare(QLatin1String("Stk"), Qt::CaseInsensitive) != 0) {
+        prompts().error(QStringLiteral("\"%1\" is not a stock list: stock lists are files whose names end in "
+                                       "\".Stk\".")
+                            .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    // A missing file or a folder is said by the reader's own check.
+    if (!saveChangesFirst() || !listReadable(info.absoluteFilePath()))
+        return;
+    CurrentListPath = info.absoluteFilePath();
+    CurrentListName = info.fileName();
+    ReadStockList();
+    setStatusText(QString());
+    selectShownList();
+    if (QTreeWidgetItem *node = TreeView1->currentItem())
+        node->setExpanded(true);
 }
 
 void TVantori1::LoadStartUpList()
 {
     TGlobals &g = Globals();
-    pointFileListAt(ProgramFolder);
-    CurrentListPath = ProgramFolder + kDefaultList;
-    const QString loaded = Settings::ReadOptionsFile(ProgramFolder + kOptionsFile, g, Geometry);
+    pointFileListAt(ListsFolder);
+    CurrentListPath = ListsFolder + kDefaultList;
+    const QString loaded = Settings::ReadOptionsFile(SettingsFolder + kOptionsFile, g, Geometry);
     if (loaded.isEmpty()) {
-        Settings::WriteOptionsFile(ProgramFolder + kOptionsFile, g, Geometry);
+        Settings::WriteOptionsFile(SettingsFolder + kOptionsFile, g, Geometry);
         BuildListTree();
         return;
     }
@@ -92,17 +121,17 @@ void TVantori1::LoadStartUpList()
         if (!pointFileListAt(g.StockListsPath)) {
             const QString missing = g.StockListsPath;
             m_unreachableListsPath = missing;
-            g.StockListsPath = ProgramFolder;
-            pointFileListAt(ProgramFolder);
+            g.StockListsPath = ListsFolder;
+            pointFileListAt(ListsFolder);
             // Said once the window is up, so the message stands over it.
             QTimer::singleShot(0, this, [this, missing] {
                 prompts().error(QStringLiteral("The stock lists folder \"%1\" could not be opened. "
                                                "Vantori is using its own folder \"%2\" instead.")
-                                    .arg(missing, ProgramFolder));
+                                    .arg(missing, ListsFolder));
             });
         }
     } else {
-        g.StockListsPath = ProgramFolder;
+        g.StockListsPath = ListsFolder;
     }
     if (!g.StartUpList.trimmed().isEmpty())
         CurrentListPath = g.StockListsPath + QLatin1Char('/') + g.StartUpList;
@@ -160,14 +189,14 @@ void TVantori1::FormClose()
     TGlobals stored = Globals();
     // A folder on a drive that was away at start keeps its place in the options, unless
     // the user chose another one since.
-    if (!m_unreachableListsPath.isEmpty() && stored.StockListsPath == ProgramFolder)
+    if (!m_unreachableListsPath.isEmpty() && stored.StockListsPath == ListsFolder)
         stored.StockListsPath = m_unreachableListsPath;
-    Settings::WriteOptionsFile(ProgramFolder + kOptionsFile, stored, Geometry);
+    Settings::WriteOptionsFile(SettingsFolder + kOptionsFile, stored, Geometry);
 }
 
 bool TVantori1::ReadColorsFile()
 {
-    return ColorScheme::readFile(ProgramFolder + kColorsFile, Globals());
+    return ColorScheme::readFile(SettingsFolder + kColorsFile, Globals());
 }
 
 namespace {
@@ -316,7 +345,7 @@ TSetConf1 *TVantori1::settingsDialog()
 {
     if (!m_setConf)
     {
-        m_setConf = new TSetConf1(prompts(), Globals(), ProgramFolder, this);
+        m_setConf = new TSetConf1(prompts(), Globals(), SettingsFolder, this);
         connect(m_setConf, &TSetConf1::helpRequested, this, &TVantori1::OpenHelpPage);
     }
     return m_setConf;

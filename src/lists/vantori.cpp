@@ -59,15 +59,28 @@ static void initIconResources()
 }
 
 TVantori1::TVantori1(PlatformServices services, const QString &programFolder, QWidget *parent)
+    : TVantori1(services,
+                ProgramFolders::portable(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                 : programFolder),
+                parent)
+{
+}
+
+TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, QWidget *parent)
     : QMainWindow(parent), m_services(services)
 {
     initIconResources();
     setObjectName(QStringLiteral("Vantori1"));
     setWindowTitle(QStringLiteral("Vantori"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
-    ProgramFolder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
-    while (ProgramFolder.size() > 1 && ProgramFolder.endsWith(QLatin1Char('/')))
-        ProgramFolder.chop(1);
+    const auto withoutSlash = [](QString folder) {
+        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        return folder;
+    };
+    ProgramFolder = withoutSlash(folders.program);
+    SettingsFolder = withoutSlash(folders.settings);
+    ListsFolder = withoutSlash(folders.lists);
     StartUpDone = false;
 
     for (int c = 0; c < 9; ++c)
@@ -327,7 +340,7 @@ void TVantori1::TSaveBtnClick()
     // folder it went to; the tree is read again so it holds the amounts of this save.
     TGlobals &g = Globals();
     if (g.StockListsPath.trimmed().isEmpty())
-        g.StockListsPath = ProgramFolder;
+        g.StockListsPath = ListsFolder;
     CurrentListName = QFileInfo(chosen).fileName();
     pointFileListAt(g.StockListsPath);
     BuildListTree();

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/folders.h"
 #include "app/settings.h"
 #include "platform/errorguard.h"
 #include "platform/gridmodel.h"
@@ -51,6 +52,8 @@ public:
     // `programFolder` empty means the folder of the executable.
     explicit TVantori1(PlatformServices services, const QString &programFolder = QString(),
                        QWidget *parent = nullptr);
+    // Installed for everyone: the program's files, the settings and the lists apart.
+    TVantori1(PlatformServices services, const ProgramFolders &folders, QWidget *parent = nullptr);
     ~TVantori1() override;
 
     // State shared with the other windows.
@@ -59,7 +62,9 @@ public:
     WindowGeometry Geometry;
     double ReferenceTotal = 0.0;
     QString TreeListName;
-    QString ProgramFolder;
+    QString ProgramFolder;  // the program's own files: help pages, tips, pictures, default list
+    QString SettingsFolder; // options and colours files
+    QString ListsFolder;    // the stock lists folder when the options name none
     QString CurrentListPath;
     QString CurrentListName;
     int ButtonCol = 0;
@@ -237,6 +242,15 @@ private:
     std::unique_ptr<ReportCanvas> m_reportCanvas;
     QPointer<TPrntStck1> m_prntStck1;
     QPointer<TPrntAveC1> m_prntAveC1;
+
+    // ---- Installed program: a stock list named on the command line.
+public:
+    // Opened once start-up is done and the window is up; a file that is no stock list is reported.
+    void openAtStart(const QString &path) { m_startFile = path; }
+    void openListFile(const QString &path);
+
+private:
+    QString m_startFile;
 
     // ---- Cost averaging: the Purchases button, the grid's looks, the quote page, merging.
 public:

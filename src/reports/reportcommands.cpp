@@ -10,7 +10,7 @@ ReportCanvas &TVantori1::reportCanvas()
     if (!m_reportCanvas) {
         m_reportCanvas = std::make_unique<PrinterCanvas>(prompts(), [this] {
             const QString folder = Globals().StockListsPath;
-            return folder.trimmed().isEmpty() ? ProgramFolder : folder;
+            return folder.trimmed().isEmpty() ? ListsFolder : folder;
         });
     }
     return *m_reportCanvas;

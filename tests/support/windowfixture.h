@@ -132,6 +132,13 @@ public:
         new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
         return *window;
     }
+    // Installed for everyone: the program's files, the settings and the lists apart.
+    TVantori1 &start(const ProgramFolders &folders)
+    {
+        window = std::make_unique<TVantori1>(PlatformServices{&prompts, &shell, &sound}, folders);
+        window->show();
+        return *window;
+    }
     // Creates the window and shows it, which runs the start-up.
     TVantori1 &start()
     {
