@@ -270,7 +270,7 @@ void TVantori1::ApplyColorScheme()
     }
 
     // Tool bar, its label and its buttons.
-    QString sheet = QStringLiteral("QToolBar { background: %1; border: none; spacing: 3px; padding: 3px; }"
+    QString sheet = QStringLiteral("QToolBar { background: %1; border: none; spacing: 2px; padding: 2px; }"
                                    "QToolBar::separator { background: %3; width: 1px; margin: 4px 3px; }"
                                    "QLabel { color: %2; }")
                         .arg(bar, css(g.ToolbarTextColor), css(g.ToolbarColorTo));
@@ -286,7 +286,7 @@ void TVantori1::ApplyColorScheme()
     const QString face = mirrorGradient(css(g.ButtonColor), css(g.ButtonColorTo));
     const QString pressed = mirrorGradient(css(g.ButtonColorTo), css(g.ButtonColor));
     sheet += rule(QString(), QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
-                                            " padding: 2px 5px;")
+                                            " padding: 2px 2px;")
                                  .arg(face, css(g.ButtonTextColor), css(g.ButtonColorTo)));
     sheet += rule(QStringLiteral(":hover"), QStringLiteral("border: 1px solid %1;").arg(css(g.ButtonTextColor)));
     sheet += rule(QStringLiteral(":pressed"), QStringLiteral("background: %1;").arg(pressed));
