@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -70,6 +71,11 @@ bool prepare(const QString &root, const QString &program, int lists)
     if (!QDir().mkpath(folder) || !QDir().mkpath(listsFolder))
         return false;
     if (!QFile::copy(program, folder + QStringLiteral("/vantori")))
+        return false;
+    // With its default list beside it the folder is the program's own, options and all,
+    // as in a build folder (without it the program would take the user's folders).
+    const QString defaultList = QFileInfo(program).absolutePath() + QStringLiteral("/Stocks1.Stk");
+    if (!QFile::copy(defaultList, folder + QStringLiteral("/Stocks1.Stk")))
         return false;
     for (int i = 0; i < lists; ++i)
         if (!writeFile(listsFolder + QStringLiteral("/List%1.Stk").arg(i, 4, 10, QLatin1Char('0')), listText(i)))
@@ -156,6 +162,12 @@ int main(int argc, char **argv)
         }
         std::printf("%-10s  median %.3f s (%.3f to %.3f over %d runs), peak memory %ld KB\n", libraries[i].name,
                     figures[i].seconds, figures[i].minSeconds, figures[i].maxSeconds, kRuns, figures[i].peakKb);
+    }
+
+    // A program that never read the libraries would pass every ratio below.
+    if (figures[2].peakKb < figures[0].peakKb * 11 / 10) {
+        std::fprintf(stderr, "the 1000 x 50 library took no more memory than none: it was not read\n");
+        return 2;
     }
 
     struct Check {
