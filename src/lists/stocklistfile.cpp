@@ -168,9 +168,14 @@ QStringList listFiles(const QString &folder)
 
 QString holdingNodeText(const GridModel &grid, int row)
 {
-    return grid.cell(0, row) + QStringLiteral(" - ") + grid.cell(1, row) + QStringLiteral(" - ")
-         + grid.cell(4, row) + QStringLiteral(" x ") + grid.cell(5, row) + QStringLiteral(" = ")
-         + grid.cell(6, row);
+    // Built in one piece: a library of thousands of holdings makes one of these each.
+    const QString symbol = grid.cell(0, row), name = grid.cell(1, row), price = grid.cell(4, row),
+                  ext = grid.cell(5, row), old = grid.cell(6, row);
+    QString text;
+    text.reserve(symbol.size() + name.size() + price.size() + ext.size() + old.size() + 12);
+    text.append(symbol).append(QLatin1String(" - ")).append(name).append(QLatin1String(" - ")).append(price)
+        .append(QLatin1String(" x ")).append(ext).append(QLatin1String(" = ")).append(old);
+    return text;
 }
 
 } // namespace StockListFile

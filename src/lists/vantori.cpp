@@ -50,6 +50,26 @@ QIcon treeIcon(const QString &normal, const QString &selected)
 
 enum NodeKind { ListNode = 0, HoldingNode = 1 };
 
+// A holding node gives its picture and its whole text as tooltip (the pane is usually
+// narrower than the text) without storing either: a large library has tens of thousands.
+class HoldingItem : public QTreeWidgetItem {
+public:
+    explicit HoldingItem(const QString &text) : QTreeWidgetItem(QStringList{text}, HoldingNode) {}
+    QVariant data(int column, int role) const override
+    {
+        QVariant stored = QTreeWidgetItem::data(column, role);
+        if (stored.isValid() || column != 0)
+            return stored;
+        if (role == Qt::DecorationRole) {
+            static const QIcon holding = treeIcon(QStringLiteral("holding"), QStringLiteral("holdingselected"));
+            return holding;
+        }
+        if (role == Qt::ToolTipRole)
+            return text(0);
+        return stored;
+    }
+};
+
 } // namespace
 
 static void initIconResources()
@@ -473,16 +493,10 @@ void TVantori1::addHoldingNodesFrom(const GridModel &grid, QTreeWidgetItem *pare
 {
     if (!parent)
         return;
-    static const QIcon holding = treeIcon(QStringLiteral("holding"), QStringLiteral("holdingselected"));
     QList<QTreeWidgetItem *> nodes;
     nodes.reserve(grid.rowCount());
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        const QString text = StockListFile::holdingNodeText(grid, row);
-        auto *node = new QTreeWidgetItem(QStringList{text}, HoldingNode);
-        node->setIcon(0, holding);
-        node->setToolTip(0, text); // the pane is usually narrower than the text
-        nodes << node;
-    }
+    for (int row = 1; row < grid.rowCount(); ++row)
+        nodes << new HoldingItem(StockListFile::holdingNodeText(grid, row));
     parent->addChildren(nodes);
 }
 
