@@ -199,10 +199,6 @@ void TestCellEvents::doubleClickOpensTheQuotePage()
     WindowFixture f;
     TVantori1 &w = start(f);
     w.grid().setCell(0, 2, symbol);
-    QSignalSpy spy(w.StringGrid1, &GridView::cellDoubleClicked);
-    QSignalSpy spy2(w.StringGrid1, &QAbstractItemView::doubleClicked);
-    QSignalSpy spy3(w.StringGrid1, &QAbstractItemView::pressed);
-    auto done = qScopeGuard([&]{ qDebug() << spy.size() << spy2.size() << spy3.size(); });
     doubleClickCell(w, col, 2);
     QStringList urls;
     for (const QUrl &u : std::as_const(f.shell.opened))
