@@ -7,6 +7,7 @@
 #include "platform/gridview.h"
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
+#include "platform/stylesheet.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -201,30 +202,10 @@ bool TVantori1::ReadColorsFile()
 
 namespace {
 
-QString css(ColorValue v)
-{
-    return toQColor(v).name();
-}
-
-QString verticalGradient(const QString &from, const QString &to)
-{
-    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)").arg(from, to);
-}
-
-// The upper half fades from start to end, and the lower half, the mirror, does it again.
-QString mirrorGradient(const QString &from, const QString &to)
-{
-    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:0.5 %2, stop:0.501 %1, "
-                          "stop:1 %2)")
-        .arg(from, to);
-}
-
-// Halfway between two colours: disabled text that still reads as text.
-QString between(ColorValue a, ColorValue b)
-{
-    const QColor x = toQColor(a), y = toQColor(b);
-    return QColor((x.red() + y.red()) / 2, (x.green() + y.green()) / 2, (x.blue() + y.blue()) / 2).name();
-}
+using StyleSheet::between;
+using StyleSheet::css;
+using StyleSheet::mirrorGradient;
+using StyleSheet::verticalGradient;
 
 const char *const kGlowButtons[] = {"TOpenBtn", "TRefreshBtn", "TNewBtn", "TSaveBtn", "TAddBtn",
                                     "TDeleteBtn", "TRunBtn", "TPrintBtn", "TMergeBtn", "TUpBtn",

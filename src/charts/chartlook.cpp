@@ -1,6 +1,7 @@
 #include "charts/chartlook.h"
 
 #include "platform/qtcolors.h"
+#include "platform/stylesheet.h"
 
 #include <QLinearGradient>
 #include <QWidget>
@@ -18,9 +19,7 @@ QBrush backgroundGradient(const QColor &start, const QColor &end)
 
 void applyPanelColors(QWidget *window, QWidget *panel, const TGlobals &g)
 {
-    panel->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }")
-            .arg(panel->objectName(), toQColor(g.MainColor).name(), toQColor(g.MainColorTo).name()));
+    panel->setStyleSheet(StyleSheet::panel(QStringLiteral("QFrame#") + panel->objectName(), g.MainColor, g.MainColorTo));
     QPalette pal = window->palette();
     pal.setColor(QPalette::WindowText, toQColor(g.MainTextColor));
     window->setPalette(pal);

@@ -8,6 +8,7 @@
 #include "platform/gridview.h"
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
+#include "platform/stylesheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,10 +126,7 @@ public:
     }
 };
 
-QString css(ColorValue v)
-{
-    return toQColor(v).name();
-}
+using StyleSheet::css;
 
 // A disabled caption: the caption colour, half see-through.
 QString faded(ColorValue v)
@@ -302,13 +300,15 @@ void TCostAve1::InitColors()
     const TGlobals &g = m_globals;
     setStyleSheet(QStringLiteral(
         "QMainWindow { background: %1; color: %2; }"
-        "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:1 %4);"
-        "           color: %5; border: none; spacing: 2px; padding: 2px; }"
-        "QToolBar QToolButton { color: %5; border: 1px solid %4; border-radius: 3px; padding: 2px 4px;"
-        "   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %6, stop:0.5 %7, stop:0.51 %6, stop:1 %7); }"
-        "QToolBar QToolButton:disabled { color: %8; }")
-                      .arg(css(g.MainColor), css(g.MainTextColor), css(g.ToolbarColor), css(g.ToolbarColorTo),
-                           css(g.ButtonTextColor), css(g.ButtonColor), css(g.ButtonColorTo), faded(g.ButtonTextColor)));
+        "QToolBar { background: %3; color: %4; border: none; spacing: 2px; padding: 2px; }"
+        "QToolBar QToolButton { color: %4; border: 1px solid %5; border-radius: 3px; padding: 2px 4px;"
+        "   background: %6; }"
+        "QToolBar QToolButton:disabled { color: %7; }")
+                      .arg(css(g.MainColor), css(g.MainTextColor),
+                           StyleSheet::verticalGradient(css(g.ToolbarColor), css(g.ToolbarColorTo)),
+                           css(g.ButtonTextColor), css(g.ToolbarColorTo),
+                           StyleSheet::mirrorGradient(css(g.ButtonColor), css(g.ButtonColorTo)),
+                           faded(g.ButtonTextColor)));
     QFont f = font();
     f.setBold(g.BoldText);
     setFont(f);

@@ -10,6 +10,7 @@ list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/shell.h ${CMAKE_CURRENT_LIST_DIR}/shell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundplayer.h ${CMAKE_CURRENT_LIST_DIR}/soundplayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qtcolors.h ${CMAKE_CURRENT_LIST_DIR}/qtcolors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stylesheet.h
   ${CMAKE_CURRENT_LIST_DIR}/gridtablemodel.h ${CMAKE_CURRENT_LIST_DIR}/gridtablemodel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gridview.h ${CMAKE_CURRENT_LIST_DIR}/gridview.cpp
 )

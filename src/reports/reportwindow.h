@@ -3,6 +3,7 @@
 // says where the report went.
 #include "platform/colorvalue.h"
 #include "platform/qtcolors.h"
+#include "platform/stylesheet.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -33,29 +34,25 @@ inline void showOutcome(QLabel *label, const QString &savedFile)
     label->setVisible(true);
 }
 
-inline QString css(ColorValue value)
-{
-    return toQColor(value).name();
-}
+using StyleSheet::css;
 
 // A panel's top-to-bottom gradient.
 inline QString panelStyle(const QString &objectName, ColorValue from, ColorValue to)
 {
-    return QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }")
-        .arg(objectName, css(from), css(to));
+    return StyleSheet::panel(QStringLiteral("QFrame#") + objectName, from, to);
 }
 
 // A glow button: the face fades one way, its lower half (the mirror) back again.
 inline QString buttonStyle(ColorValue color, ColorValue colorTo, ColorValue textColor, bool bold)
 {
     return QStringLiteral(
-               "QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:0.5 %2,"
-               " stop:0.51 %2, stop:1 %1); color: %3; font-weight: %4; border: 1px solid %2;"
+               "QPushButton { background: %1; color: %3; font-weight: %4; border: 1px solid %2;"
                " border-radius: 3px; padding: 2px; }"
                "QPushButton:hover { border: 1px solid %3; }"
                "QPushButton:pressed { background: %2; }"
                "QPushButton:disabled { color: palette(mid); }")
-        .arg(css(color), css(colorTo), css(textColor), bold ? QStringLiteral("bold") : QStringLiteral("normal"));
+        .arg(StyleSheet::mirrorGradient(css(color), css(colorTo), css(colorTo), css(color)), css(colorTo),
+             css(textColor), bold ? QStringLiteral("bold") : QStringLiteral("normal"));
 }
 
 } // namespace ReportWindow
