@@ -235,4 +235,12 @@ void ClearGrid(GridModel &grid, ColorValue gridColor)
     grid.setRowCount(2);
 }
 
+QString nameSome(const QStringList &names, int most, const QString &separator)
+{
+    QString list = names.mid(0, most).join(separator);
+    if (names.size() > most)
+        list += QStringLiteral(" and %1 more").arg(names.size() - most);
+    return list;
+}
+
 } // namespace GridText

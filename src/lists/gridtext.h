@@ -43,6 +43,10 @@ QString tooLargeMessage(const QString &text);
 // 1-based position of the last `ch` in `text`; -1 when absent or empty.
 int LastCharPos(const QString &text, QChar ch);
 
+// The first `most` of `names` joined by `separator`, and " and N more" for the rest: a
+// message never grows with the list it reports on.
+QString nameSome(const QStringList &names, int most, const QString &separator);
+
 // Symbols match with A-Z folded to one case; nothing else is folded or trimmed.
 QString foldSymbol(const QString &symbol);
 bool sameSymbol(const QString &a, const QString &b);

@@ -310,10 +310,7 @@ void TVantori1::reportUnreadableLines(const QString &path, const QStringList &sy
     QStringList named;
     for (const QString &s : symbols)
         named << (s.trimmed().isEmpty() ? QStringLiteral("(no symbol)") : s.trimmed());
-    constexpr int kNamed = 20;
-    QString list = named.mid(0, kNamed).join(QStringLiteral(", "));
-    if (named.size() > kNamed)
-        list += QStringLiteral(" and %1 more").arg(named.size() - kNamed);
+    const QString list = GridText::nameSome(named, 20, QStringLiteral(", "));
     const QString text =
         QStringLiteral("Some lines of %1 hold amounts that are not numbers: %2. They are shown as they "
                        "stand and not valued; Save writes them back unchanged.")

@@ -101,6 +101,25 @@ void GridModel::setCellHint(int col, int row, const QString &hint)
         emit cellChanged(col, row);
 }
 
+QVector<GridModel::Cell> GridModel::rowCells(int row) const
+{
+    QVector<Cell> cells;
+    cells.reserve(m_colCount);
+    for (int col = 0; col < m_colCount; ++col)
+        cells.append(cellData(col, row));
+    return cells;
+}
+
+void GridModel::setRowCells(int row, const QVector<Cell> &cells)
+{
+    for (int col = 0; col < int(cells.size()); ++col) {
+        const Cell &c = cells.at(col);
+        setCell(col, row, c.text);
+        setCellColors(col, row, c.color, c.colorTo, c.fontColor);
+        setCellHint(col, row, c.hint);
+    }
+}
+
 QStringList GridModel::rowTexts(int row) const
 {
     QStringList out;

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <vector>
 
 // The text grid every window of the program shows: plain cells of text with three
@@ -54,6 +55,9 @@ public:
 
     // Texts of one row, the shown columns only.
     QStringList rowTexts(int row) const;
+    // Every shown cell of a row, texts, colours and hints, to put back with setRowCells.
+    QVector<Cell> rowCells(int row) const;
+    void setRowCells(int row, const QVector<Cell> &cells);
     // Empties the shown texts and forgets whatever lies beyond the shown columns.
     void clearRow(int row);
 

@@ -219,9 +219,6 @@ void TVantori1::showRecalculation(const Valuation::Recalculation &r, const QStri
         setStatusText(done);
         return;
     }
-    constexpr int kNamed = 10;
-    QString list = r.problems.mid(0, kNamed).join(QStringLiteral("; "));
-    if (r.problems.size() > kNamed)
-        list += QStringLiteral(" and %1 more").arg(r.problems.size() - kNamed);
-    setStatusText(done + QStringLiteral(" Left as they were: ") + list);
+    setStatusText(done + QStringLiteral(" Left as they were: ")
+                  + GridText::nameSome(r.problems, 10, QStringLiteral("; ")));
 }

@@ -65,17 +65,7 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request,
     const int row = request.row;
     if (row < 1 || row >= grid.rowCount())
         return {Outcome::NoPrice, QString()};
-    QVector<GridModel::Cell> before;
-    for (int col = 0; col < grid.colCount(); ++col)
-        before.append(grid.cellData(col, row));
-    const auto restore = [&] {
-        for (int col = 0; col < before.size(); ++col) {
-            const GridModel::Cell &c = before.at(col);
-            grid.setCell(col, row, c.text);
-            grid.setCellColors(col, row, c.color, c.colorTo, c.fontColor);
-            grid.setCellHint(col, row, c.hint);
-        }
-    };
+    const QVector<GridModel::Cell> before = grid.rowCells(row);
 
     if (trimBlanks(grid.cell(kOldAmt, row)).isEmpty())
         grid.setCell(kOldAmt, row, QStringLiteral("0"));
@@ -104,7 +94,7 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request,
         Valuation::valueRowAfterQuote(grid, row, g);
     } catch (const AppError &e) {
         // A half-valued row would show a price that does not match its amounts.
-        restore();
+        grid.setRowCells(row, before);
         const QString reason = Valuation::describeFault(grid, row, e.message());
         grid.setCellHint(kPrice, row, reason);
         return {Outcome::Failed, reason};
@@ -173,20 +163,13 @@ QString summaryText(const Summary &summary)
                 names.append(reason.isEmpty() ? name : name + QStringLiteral(" (") + reason + QLatin1Char(')'));
             }
         }
-        QString list = names.mid(0, kMaxNamed).join(QStringLiteral(", "));
-        if (names.size() > kMaxNamed)
-            list += QStringLiteral(" and %1 more").arg(names.size() - kMaxNamed);
-        return list;
+        return GridText::nameSome(names, kMaxNamed, QStringLiteral(", "));
     };
     QStringList parts;
     if (!summary.unpriced.isEmpty())
         parts << QStringLiteral("No price for: ") + names(summary.unpriced);
-    if (!summary.failed.isEmpty()) {
-        QString list = summary.failed.mid(0, kMaxNamed).join(QStringLiteral("; "));
-        if (summary.failed.size() > kMaxNamed)
-            list += QStringLiteral(" and %1 more").arg(summary.failed.size() - kMaxNamed);
-        parts << list;
-    }
+    if (!summary.failed.isEmpty())
+        parts << GridText::nameSome(summary.failed, kMaxNamed, QStringLiteral("; "));
     if (!summary.outstanding.isEmpty())
         parts << QStringLiteral("No answer before the stop: ") + names(summary.outstanding);
     for (int i = 0; i < parts.size(); ++i)

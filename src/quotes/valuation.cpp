@@ -184,9 +184,7 @@ Recalculation recalculate(GridModel &grid, const TGlobals &g, double &referenceT
     for (int row = 1; row < grid.rowCount(); ++row) {
         if (isEmptyRow(grid, row))
             continue;
-        QVector<GridModel::Cell> before;
-        for (int col = 0; col < grid.colCount(); ++col)
-            before.append(grid.cellData(col, row));
+        const QVector<GridModel::Cell> before = grid.rowCells(row);
         try {
             const bool hasQuantity = !grid.cell(kQuantity, row).isEmpty();
             const bool hasPrice = !grid.cell(kPrice, row).isEmpty();
@@ -215,11 +213,7 @@ Recalculation recalculate(GridModel &grid, const TGlobals &g, double &referenceT
             colorGainLoss(grid, kDifference, row, double(difference), g);
             colorGainLoss(grid, kPercent, row, double(difference), g);
         } catch (const AppError &e) {
-            for (int col = 0; col < before.size(); ++col) {
-                const GridModel::Cell &c = before.at(col);
-                grid.setCell(col, row, c.text);
-                grid.setCellColors(col, row, c.color, c.colorTo, c.fontColor);
-            }
+            grid.setRowCells(row, before);
             result.problems << describeFault(grid, row, e.message());
         }
         // The totals are those of what the columns hold now, computed or left.
