@@ -497,7 +497,7 @@ void TVantori1::addHoldingNodesFrom(const GridModel &grid, QTreeWidgetItem *pare
     parent->addChildren(nodes);
 }
 
-void TVantori1::BuildListTree()
+QList<QTreeWidgetItem *> TVantori1::makeListNodes(const QString &shown)
 {
     static const QIcon list = treeIcon(QStringLiteral("list"), QStringLiteral("listselected"));
     TreeView1->clear();
@@ -511,11 +511,6 @@ void TVantori1::BuildListTree()
         if (!m_listNodes.contains(name.toLower()))
             m_listNodes.insert(name.toLower(), node); // the first of equal names is the one found
     }
-    // Every list is read once. The grid is left showing the current list, or the last
-    // list of the folder when the current one has no node, so only that one is read
-    // through the grid; the others are read aside, for their holding nodes.
-    QTreeWidgetItem *currentNode = findListItem(CurrentListName.toLower());
-    const QString shown = currentNode ? currentNode->text(0) : m_listFiles.value(m_listFiles.size() - 1);
     GridModel aside(9, 2);
     for (const QString &name : std::as_const(m_listFiles)) {
         if (name == shown)
@@ -523,6 +518,24 @@ void TVantori1::BuildListTree()
         StockListFile::readInto(aside, m_listFolder + QLatin1Char('/') + name, false, Globals().GridColor);
         addHoldingNodesFrom(aside, findListItem(name.toLower()));
     }
+    return lists;
+}
+
+void TVantori1::BuildListTree()
+{
+    // Every list is read once. The grid is left showing the current list, or the last
+    // list of the folder when the current one has no node, so only that one is read
+    // through the grid; the others are read aside, for their holding nodes.
+    const QString current = CurrentListName.toLower();
+    QString shown = m_listFiles.value(m_listFiles.size() - 1);
+    for (const QString &name : std::as_const(m_listFiles)) {
+        if (name.toLower() == current) {
+            shown = name; // the first of equal names, as the tree finds it
+            break;
+        }
+    }
+    const QList<QTreeWidgetItem *> lists = makeListNodes(shown);
+    QTreeWidgetItem *currentNode = findListItem(current);
     if (!shown.isEmpty()) {
         CurrentListPath = m_listFolder + QLatin1Char('/') + shown;
         ReadStockList();
@@ -574,7 +587,6 @@ void TVantori1::rereadLibrary()
 {
     if (m_listFolder.isEmpty() || !QFileInfo(m_listFolder).isDir())
         return;
-    static const QIcon list = treeIcon(QStringLiteral("list"), QStringLiteral("listselected"));
     QSet<QString> expanded;
     QSet<QString> marked; // a loss mark stays with its holding while the holding is there
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
@@ -589,29 +601,13 @@ void TVantori1::rereadLibrary()
 
     // The grid is not touched: every list, the shown one too, is read from its file.
     m_listFiles = StockListFile::listFiles(m_listFolder);
-    TreeView1->clear();
-    m_listNodes.clear();
-    QList<QTreeWidgetItem *> lists;
-    GridModel aside(9, 2);
-    for (const QString &name : std::as_const(m_listFiles)) {
-        auto *node = new QTreeWidgetItem(QStringList{name}, ListNode);
-        node->setIcon(0, list);
-        lists << node;
-        if (!m_listNodes.contains(name.toLower()))
-            m_listNodes.insert(name.toLower(), node);
-        StockListFile::readInto(aside, m_listFolder + QLatin1Char('/') + name, false, Globals().GridColor);
-        addHoldingNodesFrom(aside, node);
-    }
+    const QList<QTreeWidgetItem *> lists = makeListNodes(QString());
     TreeView1->addTopLevelItems(lists);
-    static const QIcon loss = treeIcon(QStringLiteral("holdingloss"), QStringLiteral("holdingselected"));
-    for (QTreeWidgetItem *node : std::as_const(lists)) {
+    for (QTreeWidgetItem *node : lists) {
         node->setExpanded(expanded.contains(node->text(0)));
-        for (int c = 0; !marked.isEmpty() && c < node->childCount(); ++c) {
-            if (marked.contains(node->text(0) + QLatin1Char('\n') + node->child(c)->text(0))) {
-                node->child(c)->setIcon(0, loss);
-                node->child(c)->setData(0, Qt::UserRole, true);
-            }
-        }
+        for (int c = 0; !marked.isEmpty() && c < node->childCount(); ++c)
+            if (marked.contains(node->text(0) + QLatin1Char('\n') + node->child(c)->text(0)))
+                markLoss(node->child(c));
     }
     selectShownList();
     TreeView1->verticalScrollBar()->setValue(scroll);
@@ -648,9 +644,15 @@ void TVantori1::watchLibrary()
         m_watcher->addPaths(files);
 }
 
-void TVantori1::markLossesInTree()
+void TVantori1::markLoss(QTreeWidgetItem *node)
 {
     static const QIcon loss = treeIcon(QStringLiteral("holdingloss"), QStringLiteral("holdingselected"));
+    node->setIcon(0, loss);
+    node->setData(0, Qt::UserRole, true);
+}
+
+void TVantori1::markLossesInTree()
+{
     const ColorValue lossColor = Globals().LossColor;
     QSet<QString> losing; // symbols in upper case whose Difference shows a loss
     for (int row = 1; row < m_grid.rowCount(); ++row)
@@ -667,8 +669,7 @@ void TVantori1::markLossesInTree()
             if (dash < 0) {
                 node->setExpanded(false);
             } else if (!losing.isEmpty() && losing.contains(text.left(dash).toUpper())) {
-                node->setIcon(0, loss);
-                node->setData(0, Qt::UserRole, true);
+                markLoss(node);
             }
         }
     }

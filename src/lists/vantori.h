@@ -104,6 +104,10 @@ public:
     void BuildListTree();
     void AddHoldingNodes(const QString &listName);
     void addHoldingNodesFrom(const GridModel &grid, QTreeWidgetItem *parent);
+    // A node per list of the folder, indexed, with the holding nodes of every list but
+    // `shown` read from its file; the tree is emptied first, the nodes not yet in it.
+    QList<QTreeWidgetItem *> makeListNodes(const QString &shown);
+    void markLoss(QTreeWidgetItem *node);
     int FindListNode(const QString &lowerName) const;
     // The list node of that name (given in lower case), through the index kept with the tree.
     QTreeWidgetItem *findListItem(const QString &lowerName) const;
