@@ -5,33 +5,11 @@
 set -euo pipefail
 
 program=$1
-skip=77
-for tool in xvfb-run xdotool openbox; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit $skip
-    fi
-done
-
-# Run the rest again on a display of its own, large enough for the designed window.
-if [ -z "${VANTORI_E2E_DISPLAY:-}" ]; then
-    VANTORI_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
+require_tools xvfb-run xdotool openbox
+run_on_own_display "$0" "$@"
+start_work
 
 folder=$work/program
 mkdir -p "$folder" "$work/home"

@@ -8,32 +8,11 @@ set -euo pipefail
 
 cmake=$1
 build=$2
-skip=77
-for tool in xvfb-run xdotool desktop-file-validate appstreamcli; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit $skip
-    fi
-done
-
-if [ -z "${VANTORI_E2E_DISPLAY:-}" ]; then
-    VANTORI_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
+require_tools xvfb-run xdotool desktop-file-validate appstreamcli
+run_on_own_display "$0" "$@"
+start_work
 
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
