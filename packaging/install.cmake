@@ -48,12 +48,25 @@ endforeach()
 add_custom_target(vantori_desktopfiles ALL DEPENDS ${VANTORI_ICON_PNGS} ${out}/vantori.1.gz)
 install(FILES ${out}/vantori.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# What Debian's checker looks for in every package: the licence, the changelog, overrides.
+add_custom_command(OUTPUT ${out}/changelog.gz
+                   COMMAND gzip -9nc ${pkg}/changelog.Debian > ${out}/changelog.gz
+                   DEPENDS ${pkg}/changelog.Debian VERBATIM)
+add_custom_target(vantori_changelog ALL DEPENDS ${out}/changelog.gz)
+install(FILES ${pkg}/copyright ${out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantori)
+install(FILES ${pkg}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME vantori)
+# Bind every symbol at start, so the relocation table can be read-only all the way.
+target_link_options(vantori PRIVATE -Wl,-z,relro,-z,now)
+
 # The Debian package: its dependencies come from the libraries the program links, plus
 # the Qt plugins it loads at run time, which no linker sees.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantori)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Vantori developers <vantori@users.noreply.example>")
+set(CPACK_PACKAGE_CONTACT "Vantori Developers <developers@vantori.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vantori.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keep stock portfolios and value them at current prices")
 set(CPACK_PACKAGE_DESCRIPTION "Vantori keeps stock, ETF and mutual-fund portfolios as plain text stock lists,
 fetches current prices from a web quote page, values every holding with gain
