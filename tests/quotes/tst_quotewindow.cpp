@@ -142,9 +142,10 @@ void TestQuoteWindow::init()
 
 void TestQuoteWindow::cleanup()
 {
-    if (m_fixture->window)
+    if (m_fixture->window) {
         m_fixture->window->setWindowModified(false); // what was left unsaved is not this test's matter
         m_fixture->window->close();
+    }
     QCOMPARE(m_fixture->prompts.unexpected, QStringList());
     m_fixture.reset();
     m_server.reset();
@@ -203,7 +204,7 @@ void TestQuoteWindow::oneRequestPerSymbol()
                     {"BRK B", "Berkshire B", "200.00", "1", "300.00", "300.00", ""},
                     {"A&B", "A and B", "5.00", "10", "6.00", "60.00", ""}};
     TVantori1 &w = start({{QStringLiteral("Odd.Stk"), rows}}, QStringLiteral("Odd.Stk"), m_server->service());
-    for (const QString &s : {"ABC", " IBM", "BRK B", "A&B"})
+    for (const char *s : {"ABC", " IBM", "BRK B", "A&B"})
         m_server->setAnswer(s, page(quotePage("10.00")));
 
     QVERIFY(getQuotes());
