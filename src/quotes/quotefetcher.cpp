@@ -29,6 +29,7 @@ struct QuoteFetcher::Private {
         int index = -1;
         QByteArray page;
         QString failure; // set before we abort a reply ourselves
+        bool refused = false;
     };
 
     QuoteFetcher *q = nullptr;
@@ -62,7 +63,8 @@ struct QuoteFetcher::Private {
     void launch(int index);
     void onReadyRead(QNetworkReply *reply);
     void onFinished(QNetworkReply *reply);
-    void abortWith(QNetworkReply *reply, const QString &failure);
+    void abortWith(QNetworkReply *reply, const QString &failure, bool refused = false);
+    void failAtOnce(int index, const QString &failure, bool refused);
     void complete(int index, const Result &result);
     void finishRun();
 };
@@ -100,6 +102,18 @@ void QuoteFetcher::Private::retryLater(int index, int waitMs)
     });
 }
 
+void QuoteFetcher::Private::failAtOnce(int index, const QString &failure, bool refused)
+{
+    Result failed;
+    failed.failure = failure;
+    failed.detailed = !classic;
+    failed.refused = refused;
+    QTimer::singleShot(0, q, [this, index, failed, run = generation] {
+        if (run == generation)
+            complete(index, failed);
+    });
+}
+
 void QuoteFetcher::Private::launch(int index)
 {
     ++active;
@@ -107,15 +121,22 @@ void QuoteFetcher::Private::launch(int index)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Never hand anything but a web address to the manager: it would read local files.
-        Result failed;
-        failed.failure = QStringLiteral("The quote service address \"%1\" is not an http or https address.")
-                             .arg(classic ? service : q->shownUrl(symbols.at(index)));
-        failed.detailed = !classic;
-        QTimer::singleShot(0, q, [this, index, failed] { complete(index, failed); });
+        failAtOnce(index, QStringLiteral("The quote service address \"%1\" is not an http or https address.")
+                              .arg(classic ? service : q->shownUrl(symbols.at(index))), false);
         return;
+    }
+    if (!classic) {
+        const QString problem = QuoteSources::symbolProblem(source, symbols.at(index));
+        if (!problem.isEmpty()) {
+            failAtOnce(index, problem, true);
+            return;
+        }
     }
 
     QNetworkRequest request(url);
+    // Redirects are followed only on the same server: anywhere else the request would
+    // reach machines the user never chose (and carry the key there).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, classic ? userAgent : source.userAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -125,6 +146,23 @@ void QuoteFetcher::Private::launch(int index)
     pending.insert(reply, Pending{index, QByteArray(), QString()});
     QObject::connect(reply, &QNetworkReply::readyRead, q, [this, reply] { onReadyRead(reply); });
     QObject::connect(reply, &QNetworkReply::finished, q, [this, reply] { onFinished(reply); });
+    QObject::connect(reply, &QNetworkReply::redirected, q, [this, reply, url](const QUrl &to) {
+        const auto origin = [](const QUrl &u) {
+            return u.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        };
+        const auto port = [](const QUrl &u) {
+            return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+        };
+        if (to.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0
+            && to.host().compare(url.host(), Qt::CaseInsensitive) == 0 && port(to) == port(url)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        abortWith(reply,
+                  QStringLiteral("the server sent the request on to another server (%1), which is not followed")
+                      .arg(QuoteSources::hideKey(origin(to).toString(), key)),
+                  true);
+    });
 
     // The transfer timeout only notices silence; this also ends a page that trickles forever.
     auto *deadline = new QTimer(reply);
@@ -136,12 +174,13 @@ void QuoteFetcher::Private::launch(int index)
     deadline->start(overallMs);
 }
 
-void QuoteFetcher::Private::abortWith(QNetworkReply *reply, const QString &failure)
+void QuoteFetcher::Private::abortWith(QNetworkReply *reply, const QString &failure, bool refused)
 {
     auto it = pending.find(reply);
     if (it == pending.end())
         return;
     it->failure = failure;
+    it->refused = refused;
     it->page.clear();
     // abort() emits finished() at once, which completes this request.
     reply->abort();
@@ -169,6 +208,7 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
 
     Result result;
     result.failure = p.failure;
+    result.refused = p.refused;
     result.detailed = !classic;
     if (result.failure.isEmpty() && !classic) {
         if (reply->isOpen())

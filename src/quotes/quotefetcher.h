@@ -23,6 +23,9 @@ public:
         QString failure;    // why no page was read (status, network error, timeout); empty if read
         // Filled for every source but the classic one.
         bool detailed = false;
+        // The fetcher would not ask or follow where the symbol or the server led
+        // (another server, another path); failure says so, for every source.
+        bool refused = false;
         int status = 0;
         QByteArray body;             // kept only with setKeepBodies(true)
         QuoteSources::Answer answer; // what the rules found; failure then says why there is no price

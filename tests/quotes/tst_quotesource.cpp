@@ -22,6 +22,8 @@ private slots:
     void ruleKinds();
     void numbers_data();
     void numbers();
+    void jsonPriceAndTime_data();
+    void jsonPriceAndTime();
     void hostileAnswers_data();
     void hostileAnswers();
     void addressesKeepTheKeyHidden();
@@ -152,6 +154,10 @@ void TestQuoteSource::ruleKinds_data()
     QTest::newRow("json missing key") << json << "a.x" << "" << "" << "{\"a\":{\"b\":1}}" << "" << "no \"x\" in a";
     QTest::newRow("json index beyond") << json << "a[2]" << "" << "" << "{\"a\":[1]}" << "" << "a has 1 items, no [2]";
     QTest::newRow("json not a list") << json << "a[0]" << "" << "" << "{\"a\":3}" << "" << "a is not a list";
+    QTest::newRow("json index past 32 bits") << json << "a[4294967296]" << "" << "" << "{\"a\":[7]}" << ""
+                                             << "a has 1 items, no [4294967296]";
+    QTest::newRow("json tiny number") << json << "p" << "" << "" << "{\"p\":0.0000001}" << "0.0000001" << "";
+    QTest::newRow("json epoch seconds") << json << "t" << "" << "" << "{\"t\":1700000000}" << "1700000000" << "";
     QTest::newRow("json null") << json << "a" << "" << "" << "{\"a\":null}" << "" << "a is null";
     QTest::newRow("json object") << json << "a" << "" << "" << "{\"a\":{}}" << "" << "a is not a single value";
     QTest::newRow("json not json") << json << "a" << "" << "" << "<html>" << "" << "the answer is not JSON";
@@ -211,6 +217,37 @@ void TestQuoteSource::numbers()
     QString reason;
     QCOMPARE(normaliseNumber(text, &reason), number);
     QCOMPARE(reason.isEmpty(), !number.isEmpty());
+}
+
+void TestQuoteSource::jsonPriceAndTime_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("time");
+
+    const QString epoch = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC).toLocalTime().toString(
+        QStringLiteral("yyyy-MM-dd HH:mm"));
+    QTest::newRow("ordinary") << QByteArray("{\"p\":220.69,\"t\":1700000000}") << "220.69" << epoch;
+    QTest::newRow("whole number") << QByteArray("{\"p\":12}") << "12.00" << "";
+    QTest::newRow("tiny") << QByteArray("{\"p\":0.0000001}") << "0.0000001" << "";
+    QTest::newRow("tiny written with an exponent") << QByteArray("{\"p\":1.5e-7}") << "0.00000015" << "";
+    QTest::newRow("tiny as text") << QByteArray("{\"p\":\"2.5E-8\"}") << "0.000000025" << "";
+    QTest::newRow("large with an exponent") << QByteArray("{\"p\":1.25e5}") << "125000.00" << "";
+    QTest::newRow("time as text") << QByteArray("{\"p\":1,\"t\":\"1700000000\"}") << "1.00" << epoch;
+}
+
+void TestQuoteSource::jsonPriceAndTime()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, price);
+    QFETCH(QString, time);
+    Source s = builtIn(QStringLiteral("twelvedata"));
+    s.price = Rule{RuleKind::JsonPath, QStringLiteral("p")};
+    s.time = Rule{RuleKind::JsonPath, QStringLiteral("t")};
+    const Answer a = interpret(s, 200, body, QStringLiteral("X"));
+    QVERIFY2(a.reason.isEmpty(), qPrintable(a.reason));
+    QCOMPARE(a.priceText, price);
+    QCOMPARE(a.timeText, time);
 }
 
 void TestQuoteSource::hostileAnswers_data()
