@@ -2,6 +2,7 @@
 
 #include "lists/gridtext.h"
 #include "platform/textfile.h"
+#include "quotes/markersearch.h"
 #include "quotes/quotefetcher.h"
 
 #include <QFile>
@@ -70,14 +71,14 @@ Extracted markers(const QString &body, const QStringList &marks)
     for (int i = 0; i + 1 < marks.size(); ++i) {
         if (marks.at(i).isEmpty())
             return failed(QStringLiteral("marker %1 is empty").arg(i + 1));
-        const qsizetype at = body.indexOf(marks.at(i), pos);
+        const qsizetype at = MarkerSearch::find(body, marks.at(i), pos);
         if (at < 0)
             return failed(QStringLiteral("marker \"%1\" not found").arg(shortText(marks.at(i))));
         pos = at + marks.at(i).size();
     }
     if (marks.last().isEmpty())
         return failed(QStringLiteral("the end marker is empty"));
-    const qsizetype end = body.indexOf(marks.last(), pos);
+    const qsizetype end = MarkerSearch::find(body, marks.last(), pos);
     if (end < 0)
         return failed(QStringLiteral("end marker \"%1\" not found").arg(shortText(marks.last())));
     return found(body.mid(pos, end - pos).trimmed());

@@ -3,6 +3,7 @@
 // hostile answers, and the file that keeps the choice.
 #include "support/files.h"
 
+#include "quotes/markersearch.h"
 #include "quotes/quotesource.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,8 @@ private slots:
     void builtInSamples();
     void ruleKinds_data();
     void ruleKinds();
+    void markerSearch_data();
+    void markerSearch();
     void numbers_data();
     void numbers();
     void jsonPriceAndTime_data();
@@ -188,6 +191,39 @@ void TestQuoteSource::ruleKinds()
         QVERIFY(!e.found);
         QVERIFY2(e.failedStep.contains(failedStep), qPrintable(e.failedStep));
     }
+}
+
+void TestQuoteSource::markerSearch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<int>("from");
+
+    QTest::newRow("at the start") << "<b>12</b>" << "<b>" << 0;
+    QTest::newRow("at the end") << "xx</span" << "</span" << 0;
+    QTest::newRow("after from") << "<b>1<b>2" << "<b>" << 1;
+    QTest::newRow("from at the end") << "<b>" << "<b>" << 3;
+    QTest::newRow("from past the end") << "<b>" << "" << 9;
+    QTest::newRow("empty marker") << "abc" << "" << 1;
+    QTest::newRow("not there") << "abcabd" << "abcabe" << 0;
+    QTest::newRow("overlapping start") << "aabaabaaab" << "aabaaab" << 0;
+    QTest::newRow("repeated pattern") << "abababababc" << "ababc" << 0;
+    QTest::newRow("longer than the text") << "ab" << "abc" << 0;
+    QTest::newRow("almost there many times") << QString(500, QLatin1Char('a')) + QLatin1Char('b')
+                                             << QString(100, QLatin1Char('a')) + QLatin1Char('b') << 0;
+    QTest::newRow("never there") << QString(500, QLatin1Char('a')) << QLatin1Char('b') + QString(99, QLatin1Char('a'))
+                                 << 0;
+    QTest::newRow("beyond the 16-bit range") << QStringLiteral("x\U0001F600y\U0001F600z") << QStringLiteral("\U0001F600z")
+                                             << 0;
+}
+
+void TestQuoteSource::markerSearch()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marker);
+    QFETCH(int, from);
+    // The text's own search is the reference for where the marker is.
+    QCOMPARE(MarkerSearch::find(text, marker, from), text.indexOf(marker, from));
 }
 
 void TestQuoteSource::numbers_data()
