@@ -15,6 +15,8 @@ class QNetworkReply;
 // finished() always comes after start() has returned, from the event loop, also for
 // an empty symbol list. isRunning() is true from start() until finished() is emitted,
 // so a slot on finished() may start the next run.
+// A source's rules read each answer away from the caller's thread; rules that take more
+// than 2 s are given up for that symbol ("the rule took too long").
 class QuoteFetcher : public QObject {
     Q_OBJECT
 public:
