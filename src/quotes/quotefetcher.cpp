@@ -356,7 +356,6 @@ void QuoteFetcher::Private::onRead(Watcher *watcher, bool late)
         result.failure = r.begun->load()
                              ? QStringLiteral("the rule took too long")
                              : QStringLiteral("the answer waited too long to be read: rules given up earlier still run");
-        result.answer.trace << QStringLiteral("Not read: ") + result.failure;
     } else {
         result.answer = r.answer.result();
         // A service may repeat the key in its error text; the reason reaches the status line.

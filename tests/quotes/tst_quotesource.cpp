@@ -303,6 +303,7 @@ void TestQuoteSource::hostileAnswers_data()
     QTest::newRow("NaN") << QByteArray("{\"p\":\"NaN\"}") << "'NaN' is not a number";
     QTest::newRow("1e308") << QByteArray("{\"p\":1e308}") << "too large for a price";
     QTest::newRow("-5") << QByteArray("{\"p\":-5}") << "negative price (-5)";
+    QTest::newRow("1e-300") << QByteArray("{\"p\":1e-300}") << "too small for a price";
     QTest::newRow("empty") << QByteArray() << "not JSON";
     QTest::newRow("empty list") << QByteArray("[]") << "not an object";
 }
