@@ -4,6 +4,7 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 
 namespace Ledger {
@@ -116,12 +117,16 @@ bool WriteLedger(const QString &path, const QString &symbol, const Contents &con
 
 QList<QStringList> rowsAddedSince(const QList<QStringList> &then, const QList<QStringList> &now)
 {
-    QList<QStringList> known = then;
+    // How often each record was there, so each one then accounts for one now, in any order.
+    QHash<QStringList, qsizetype> known;
+    known.reserve(then.size());
+    for (const QStringList &r : then)
+        ++known[r];
     QList<QStringList> added;
     for (const QStringList &r : now) {
-        const qsizetype i = known.indexOf(r);
-        if (i >= 0)
-            known.removeAt(i);
+        const auto it = known.find(r);
+        if (it != known.end() && *it > 0)
+            --*it;
         else
             added << r;
     }

@@ -1,17 +1,23 @@
 #include "quotes/quotefetcher.h"
 
 #include "platform/textfile.h"
+#include "quotes/markersearch.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -22,6 +28,25 @@ QString seconds(int ms)
     return QString::number(ms / 1000.0, 'g', 3);
 }
 
+// Longest time the rules may take over one answer.
+constexpr int kReadLimitMs = 2000;
+
+// Answers are read by the rules on threads of their own, so a rule that runs long never
+// holds up the window. A regular expression cannot be interrupted: one given up runs on
+// to its end on its own copies of the answer and the rules, and what it finds is
+// dropped. The pool is never destroyed, so a rule still running cannot hold up the
+// program's exit. Its threads are few, so rules given up cannot multiply without end;
+// once all of them are taken, answers wait and are given up in turn.
+QThreadPool *readers()
+{
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(8);
+        return p;
+    }();
+    return pool;
+}
+
 } // namespace
 
 struct QuoteFetcher::Private {
@@ -29,6 +54,7 @@ struct QuoteFetcher::Private {
         int index = -1;
         QByteArray page;
         QString failure; // set before we abort a reply ourselves
+        bool refused = false;
     };
 
     QuoteFetcher *q = nullptr;
@@ -56,13 +82,28 @@ struct QuoteFetcher::Private {
     int done = 0;
     QHash<QNetworkReply *, Pending> pending;
 
+    // An answer the rules are reading.
+    struct Reading {
+        int index = -1;
+        int status = 0;
+        QByteArray page;
+        QFuture<QuoteSources::Answer> answer;
+        std::shared_ptr<std::atomic_bool> begun;
+    };
+    using Watcher = QFutureWatcher<QuoteSources::Answer>;
+    QHash<Watcher *, Reading> readings;
+    void read(int index, int status, const QByteArray &page);
+    void onRead(Watcher *watcher, bool late);
+    void dropReadings();
+
     void launchMore();
     int concurrency() const { return classic ? maxConcurrent : qMax(1, source.maxConcurrent); }
     void retryLater(int index, int waitMs);
     void launch(int index);
     void onReadyRead(QNetworkReply *reply);
     void onFinished(QNetworkReply *reply);
-    void abortWith(QNetworkReply *reply, const QString &failure);
+    void abortWith(QNetworkReply *reply, const QString &failure, bool refused = false);
+    void failAtOnce(int index, const QString &failure, bool refused);
     void complete(int index, const Result &result);
     void finishRun();
 };
@@ -100,6 +141,18 @@ void QuoteFetcher::Private::retryLater(int index, int waitMs)
     });
 }
 
+void QuoteFetcher::Private::failAtOnce(int index, const QString &failure, bool refused)
+{
+    Result failed;
+    failed.failure = failure;
+    failed.detailed = !classic;
+    failed.refused = refused;
+    QTimer::singleShot(0, q, [this, index, failed, run = generation] {
+        if (run == generation)
+            complete(index, failed);
+    });
+}
+
 void QuoteFetcher::Private::launch(int index)
 {
     ++active;
@@ -107,15 +160,22 @@ void QuoteFetcher::Private::launch(int index)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Never hand anything but a web address to the manager: it would read local files.
-        Result failed;
-        failed.failure = QStringLiteral("The quote service address \"%1\" is not an http or https address.")
-                             .arg(classic ? service : q->shownUrl(symbols.at(index)));
-        failed.detailed = !classic;
-        QTimer::singleShot(0, q, [this, index, failed] { complete(index, failed); });
+        failAtOnce(index, QStringLiteral("The quote service address \"%1\" is not an http or https address.")
+                              .arg(classic ? service : q->shownUrl(symbols.at(index))), false);
         return;
+    }
+    if (!classic) {
+        const QString problem = QuoteSources::symbolProblem(source, symbols.at(index));
+        if (!problem.isEmpty()) {
+            failAtOnce(index, problem, true);
+            return;
+        }
     }
 
     QNetworkRequest request(url);
+    // Redirects are followed only on the same server: anywhere else the request would
+    // reach machines the user never chose (and carry the key there).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, classic ? userAgent : source.userAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -125,6 +185,23 @@ void QuoteFetcher::Private::launch(int index)
     pending.insert(reply, Pending{index, QByteArray(), QString()});
     QObject::connect(reply, &QNetworkReply::readyRead, q, [this, reply] { onReadyRead(reply); });
     QObject::connect(reply, &QNetworkReply::finished, q, [this, reply] { onFinished(reply); });
+    QObject::connect(reply, &QNetworkReply::redirected, q, [this, reply, url](const QUrl &to) {
+        const auto origin = [](const QUrl &u) {
+            return u.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        };
+        const auto port = [](const QUrl &u) {
+            return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+        };
+        if (to.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0
+            && to.host().compare(url.host(), Qt::CaseInsensitive) == 0 && port(to) == port(url)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        abortWith(reply,
+                  QStringLiteral("the server sent the request on to another server (%1), which is not followed")
+                      .arg(QuoteSources::hideKey(origin(to).toString(), key)),
+                  true);
+    });
 
     // The transfer timeout only notices silence; this also ends a page that trickles forever.
     auto *deadline = new QTimer(reply);
@@ -136,12 +213,13 @@ void QuoteFetcher::Private::launch(int index)
     deadline->start(overallMs);
 }
 
-void QuoteFetcher::Private::abortWith(QNetworkReply *reply, const QString &failure)
+void QuoteFetcher::Private::abortWith(QNetworkReply *reply, const QString &failure, bool refused)
 {
     auto it = pending.find(reply);
     if (it == pending.end())
         return;
     it->failure = failure;
+    it->refused = refused;
     it->page.clear();
     // abort() emits finished() at once, which completes this request.
     reply->abort();
@@ -169,6 +247,7 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
 
     Result result;
     result.failure = p.failure;
+    result.refused = p.refused;
     result.detailed = !classic;
     if (result.failure.isEmpty() && !classic) {
         if (reply->isOpen())
@@ -199,16 +278,8 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
             result.failure = QStringLiteral("HTTP status 429, too many requests; the source asks to wait %1 s")
                                  .arg(seconds(int(qMin<qint64>(waitMs, INT_MAX))));
         } else {
-            result.answer = QuoteSources::interpret(source, status, p.page, symbols.at(p.index));
-            // A service may repeat the key in its error text; the reason reaches the status line.
-            result.answer.reason = QuoteSources::hideKey(result.answer.reason, key);
-            for (QString &line : result.answer.trace)
-                line = QuoteSources::hideKey(line, key);
-            result.scanResult = result.answer.priceText;
-            if (result.scanResult.isEmpty())
-                result.failure = result.answer.reason;
-            if (status == 429)
-                result.failure = QStringLiteral("HTTP status 429, too many requests (also after waiting once)");
+            read(p.index, status, p.page); // completes the request when the rules are done
+            return;
         }
         if (keepBodies)
             result.body = p.page;
@@ -236,6 +307,78 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
         }
     }
     complete(p.index, result);
+}
+
+void QuoteFetcher::Private::read(int index, int status, const QByteArray &page)
+{
+    auto promise = std::make_shared<QPromise<QuoteSources::Answer>>();
+    auto begun = std::make_shared<std::atomic_bool>(false);
+    QFuture<QuoteSources::Answer> answer = promise->future();
+    promise->start();
+    // Everything the rules read is copied in: nothing here may be freed under them.
+    readers()->start([promise, begun, source = source, status, page, symbol = symbols.at(index)] {
+        if (promise->isCanceled()) { // given up before it began
+            promise->finish();
+            return;
+        }
+        begun->store(true);
+        promise->addResult(QuoteSources::interpret(source, status, page, symbol));
+        promise->finish();
+    });
+
+    auto *watcher = new Watcher(q);
+    auto *deadline = new QTimer(watcher);
+    deadline->setSingleShot(true);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, q, [this, watcher] { onRead(watcher, false); });
+    QObject::connect(deadline, &QTimer::timeout, q, [this, watcher] { onRead(watcher, true); });
+    readings.insert(watcher, Reading{index, status, page, answer, begun});
+    watcher->setFuture(answer);
+    deadline->start(kReadLimitMs);
+}
+
+void QuoteFetcher::Private::onRead(Watcher *watcher, bool late)
+{
+    auto it = readings.find(watcher);
+    if (it == readings.end())
+        return;
+    Reading r = std::move(*it);
+    readings.erase(it);
+    QObject::disconnect(watcher, nullptr, q, nullptr);
+    watcher->deleteLater();
+
+    Result result;
+    result.detailed = true;
+    result.status = r.status;
+    if (keepBodies)
+        result.body = r.page;
+    if (late || r.answer.resultCount() == 0) {
+        r.answer.cancel();
+        result.failure = r.begun->load()
+                             ? QStringLiteral("the rule took too long")
+                             : QStringLiteral("the answer waited too long to be read: rules given up earlier still run");
+    } else {
+        result.answer = r.answer.result();
+        // A service may repeat the key in its error text; the reason reaches the status line.
+        result.answer.reason = QuoteSources::hideKey(result.answer.reason, key);
+        for (QString &line : result.answer.trace)
+            line = QuoteSources::hideKey(line, key);
+        result.scanResult = result.answer.priceText;
+        if (result.scanResult.isEmpty())
+            result.failure = result.answer.reason;
+        if (r.status == 429)
+            result.failure = QStringLiteral("HTTP status 429, too many requests (also after waiting once)");
+    }
+    complete(r.index, result);
+}
+
+void QuoteFetcher::Private::dropReadings()
+{
+    for (auto it = readings.begin(); it != readings.end(); ++it) {
+        it->answer.cancel();
+        QObject::disconnect(it.key(), nullptr, q, nullptr);
+        it.key()->deleteLater();
+    }
+    readings.clear();
 }
 
 void QuoteFetcher::Private::complete(int index, const Result &result)
@@ -278,6 +421,7 @@ QuoteFetcher::~QuoteFetcher()
         reply->abort();
         delete reply;
     }
+    d->dropReadings();
     delete d;
 }
 
@@ -324,14 +468,14 @@ QString QuoteFetcher::scanTo()
 
 QString QuoteFetcher::scan(const QString &page, const QString &first, const QString &from, const QString &to)
 {
-    qsizetype pos = page.indexOf(first);
+    qsizetype pos = MarkerSearch::find(page, first);
     if (pos < 0)
         return QString();
-    pos = page.indexOf(from, pos + first.size());
+    pos = MarkerSearch::find(page, from, pos + first.size());
     if (pos < 0)
         return QString();
     pos += from.size();
-    const qsizetype end = page.indexOf(to, pos);
+    const qsizetype end = MarkerSearch::find(page, to, pos);
     if (end < 0)
         return QString();
     return page.mid(pos, end - pos);
@@ -436,6 +580,7 @@ void QuoteFetcher::stop()
         reply->abort();
         reply->deleteLater();
     }
+    d->dropReadings(); // a rule at work runs on, but nothing of it reaches this run
     for (Result &r : d->results)
         if (r.scanResult.isEmpty() && r.failure.isEmpty())
             r.failure = QStringLiteral("The retrieval was stopped.");

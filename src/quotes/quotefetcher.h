@@ -15,6 +15,8 @@ class QNetworkReply;
 // finished() always comes after start() has returned, from the event loop, also for
 // an empty symbol list. isRunning() is true from start() until finished() is emitted,
 // so a slot on finished() may start the next run.
+// A source's rules read each answer away from the caller's thread; rules that take more
+// than 2 s are given up for that symbol ("the rule took too long").
 class QuoteFetcher : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ public:
         QString failure;    // why no page was read (status, network error, timeout); empty if read
         // Filled for every source but the classic one.
         bool detailed = false;
+        // The fetcher would not ask or follow where the symbol or the server led
+        // (another server, another path); failure says so, for every source.
+        bool refused = false;
         int status = 0;
         QByteArray body;             // kept only with setKeepBodies(true)
         QuoteSources::Answer answer; // what the rules found; failure then says why there is no price

@@ -2,6 +2,7 @@
 
 #include "lists/gridtext.h"
 #include "platform/textfile.h"
+#include "quotes/markersearch.h"
 #include "quotes/quotefetcher.h"
 
 #include <QFile>
@@ -20,6 +21,7 @@ namespace QuoteSources {
 namespace {
 
 const QString kHidden = QStringLiteral("(key hidden)");
+constexpr double kSmallestPrice = 1e-12;
 
 Rule rule(RuleKind kind, const QString &a = QString(), const QString &b = QString(), const QString &c = QString())
 {
@@ -69,14 +71,14 @@ Extracted markers(const QString &body, const QStringList &marks)
     for (int i = 0; i + 1 < marks.size(); ++i) {
         if (marks.at(i).isEmpty())
             return failed(QStringLiteral("marker %1 is empty").arg(i + 1));
-        const qsizetype at = body.indexOf(marks.at(i), pos);
+        const qsizetype at = MarkerSearch::find(body, marks.at(i), pos);
         if (at < 0)
             return failed(QStringLiteral("marker \"%1\" not found").arg(shortText(marks.at(i))));
         pos = at + marks.at(i).size();
     }
     if (marks.last().isEmpty())
         return failed(QStringLiteral("the end marker is empty"));
-    const qsizetype end = body.indexOf(marks.last(), pos);
+    const qsizetype end = MarkerSearch::find(body, marks.last(), pos);
     if (end < 0)
         return failed(QStringLiteral("end marker \"%1\" not found").arg(shortText(marks.last())));
     return found(body.mid(pos, end - pos).trimmed());
@@ -127,12 +129,14 @@ Extracted jsonPath(const QString &body, const QString &path)
         }
         auto it = index.globalMatch(m.captured(2));
         while (it.hasNext()) {
-            const int i = it.next().captured(1).toInt();
+            const QString digits = it.next().captured(1);
+            bool ok = false;
+            const qint64 i = digits.toLongLong(&ok); // too many digits is no such item, never item 0
             if (!v.isArray())
                 return failed(QStringLiteral("%1 is not a list").arg(walked.isEmpty() ? QStringLiteral("the answer") : walked));
             const QJsonArray a = v.toArray();
-            if (i >= a.size())
-                return failed(QStringLiteral("%1 has %2 items, no [%3]").arg(walked).arg(a.size()).arg(i));
+            if (!ok || i >= a.size())
+                return failed(QStringLiteral("%1 has %2 items, no [%3]").arg(walked).arg(a.size()).arg(digits));
             v = a.at(i);
             walked += QStringLiteral("[%1]").arg(i);
         }
@@ -141,7 +145,8 @@ Extracted jsonPath(const QString &body, const QString &path)
     case QJsonValue::String:
         return found(v.toString().trimmed());
     case QJsonValue::Double:
-        return found(QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
+        // Written out in full: an exponent would lose a tiny price's digits and make a time unreadable.
+        return found(QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest));
     case QJsonValue::Bool:
         return found(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
     case QJsonValue::Null:
@@ -237,9 +242,9 @@ QString jsonErrorText(const QByteArray &body)
 QString timeText(const QString &value)
 {
     const QString t = value.trimmed();
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,12}$"));
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,12}(\\.\\d*)?$"));
     if (digits.match(t).hasMatch()) {
-        const qint64 secs = t.toLongLong();
+        const qint64 secs = qint64(t.toDouble());
         if (secs <= 0)
             return QString();
         return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -405,6 +410,23 @@ QString requestUrl(const Source &source, const QString &symbol, const QString &k
     url.replace(QStringLiteral("{KEY}"), hide ? (key.isEmpty() ? QString() : kHidden)
                                               : QString::fromLatin1(QUrl::toPercentEncoding(key)));
     return url;
+}
+
+QString symbolProblem(const Source &source, const QString &symbol)
+{
+    // A symbol of "." or ".." standing alone in a path step would be taken as a step up
+    // the path on the way out, sending the request (and its key) elsewhere on the server.
+    const auto dotSteps = [&source](const QString &s) {
+        const QString path = QUrl(requestUrl(source, s, QStringLiteral("KEY"))).path(QUrl::FullyEncoded);
+        int count = 0;
+        for (const QStringView step : QStringView(path).split(QLatin1Char('/')))
+            if (step == QLatin1String(".") || step == QLatin1String(".."))
+                ++count;
+        return count;
+    };
+    if (dotSteps(symbol) > dotSteps(QStringLiteral("X")))
+        return QStringLiteral("the symbol \"%1\" cannot be asked for: it would change the address's path").arg(symbol);
+    return QString();
 }
 
 QString hideKey(const QString &text, const QString &key)
@@ -583,6 +605,11 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
         answer.reason = QStringLiteral("the source gave a price of 0, which is no price (is the symbol known there?)");
         return answer;
     }
+    if (value < kSmallestPrice) {
+        // Its digits would not fit a cell.
+        answer.reason = QStringLiteral("'%1' is too small for a price").arg(shortText(values[0], 40));
+        return answer;
+    }
 
     QString currency = values[2].trimmed();
     QString main;
@@ -591,7 +618,7 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
         answer.trace << QStringLiteral("%1 %2 in %3 is %4").arg(currency, values[0], main, answer.priceText);
         currency = main;
     } else if (number.contains(QLatin1Char('e')) || number.contains(QLatin1Char('E'))) {
-        answer.priceText = tidyDecimals(QString::number(value, 'f', 6));
+        answer.priceText = tidyDecimals(QString::number(value, 'f', QLocale::FloatingPointShortest));
     } else {
         answer.priceText = tidyDecimals(number.startsWith(QLatin1Char('+')) ? number.mid(1) : number);
     }

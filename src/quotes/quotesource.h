@@ -62,6 +62,9 @@ bool checkSource(const Source &source, QString *problem);
 // The address for one symbol. With hideKey the key shows as "(key hidden)" so the
 // address can be shown to the user.
 QString requestUrl(const Source &source, const QString &symbol, const QString &key, bool hideKey = false);
+// Why a symbol cannot be put into the source's address (it would change the address's
+// path), or empty when it can.
+QString symbolProblem(const Source &source, const QString &symbol);
 // Any key text in a message replaced by "(key hidden)".
 QString hideKey(const QString &text, const QString &key);
 

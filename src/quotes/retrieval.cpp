@@ -72,13 +72,14 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request,
 
     if (!isPrice(result.scanResult)) {
         QString hint = QStringLiteral("The retrieval at %1 brought no price").arg(timeText(now));
-        if (result.detailed && !result.failure.isEmpty())
+        const bool told = result.detailed || result.refused;
+        if (told && !result.failure.isEmpty())
             hint += QStringLiteral(": ") + result.failure;
         hint += QLatin1Char('.');
         if (!grid.cell(kPrice, row).isEmpty())
             hint += QStringLiteral(" The price shown is older.");
         grid.setCellHint(kPrice, row, hint);
-        RowResult none{Outcome::NoPrice, result.detailed ? result.failure : QString()};
+        RowResult none{Outcome::NoPrice, told ? result.failure : QString()};
         none.ruleMissed = result.detailed && result.answer.ruleMissed;
         return none;
     }

@@ -11,4 +11,5 @@ list(APPEND VANTORI_CORE_SOURCES
 )
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/quotesource.h ${CMAKE_CURRENT_LIST_DIR}/quotesource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/markersearch.h ${CMAKE_CURRENT_LIST_DIR}/markersearch.cpp
 )

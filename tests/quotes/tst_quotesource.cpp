@@ -3,6 +3,7 @@
 // hostile answers, and the file that keeps the choice.
 #include "support/files.h"
 
+#include "quotes/markersearch.h"
 #include "quotes/quotesource.h"
 
 #include <QElapsedTimer>
@@ -20,8 +21,12 @@ private slots:
     void builtInSamples();
     void ruleKinds_data();
     void ruleKinds();
+    void markerSearch_data();
+    void markerSearch();
     void numbers_data();
     void numbers();
+    void jsonPriceAndTime_data();
+    void jsonPriceAndTime();
     void hostileAnswers_data();
     void hostileAnswers();
     void addressesKeepTheKeyHidden();
@@ -152,6 +157,10 @@ void TestQuoteSource::ruleKinds_data()
     QTest::newRow("json missing key") << json << "a.x" << "" << "" << "{\"a\":{\"b\":1}}" << "" << "no \"x\" in a";
     QTest::newRow("json index beyond") << json << "a[2]" << "" << "" << "{\"a\":[1]}" << "" << "a has 1 items, no [2]";
     QTest::newRow("json not a list") << json << "a[0]" << "" << "" << "{\"a\":3}" << "" << "a is not a list";
+    QTest::newRow("json index past 32 bits") << json << "a[4294967296]" << "" << "" << "{\"a\":[7]}" << ""
+                                             << "a has 1 items, no [4294967296]";
+    QTest::newRow("json tiny number") << json << "p" << "" << "" << "{\"p\":0.0000001}" << "0.0000001" << "";
+    QTest::newRow("json epoch seconds") << json << "t" << "" << "" << "{\"t\":1700000000}" << "1700000000" << "";
     QTest::newRow("json null") << json << "a" << "" << "" << "{\"a\":null}" << "" << "a is null";
     QTest::newRow("json object") << json << "a" << "" << "" << "{\"a\":{}}" << "" << "a is not a single value";
     QTest::newRow("json not json") << json << "a" << "" << "" << "<html>" << "" << "the answer is not JSON";
@@ -184,6 +193,39 @@ void TestQuoteSource::ruleKinds()
     }
 }
 
+void TestQuoteSource::markerSearch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<int>("from");
+
+    QTest::newRow("at the start") << "<b>12</b>" << "<b>" << 0;
+    QTest::newRow("at the end") << "xx</span" << "</span" << 0;
+    QTest::newRow("after from") << "<b>1<b>2" << "<b>" << 1;
+    QTest::newRow("from at the end") << "<b>" << "<b>" << 3;
+    QTest::newRow("from past the end") << "<b>" << "" << 9;
+    QTest::newRow("empty marker") << "abc" << "" << 1;
+    QTest::newRow("not there") << "abcabd" << "abcabe" << 0;
+    QTest::newRow("overlapping start") << "aabaabaaab" << "aabaaab" << 0;
+    QTest::newRow("repeated pattern") << "abababababc" << "ababc" << 0;
+    QTest::newRow("longer than the text") << "ab" << "abc" << 0;
+    QTest::newRow("almost there many times") << QString(500, QLatin1Char('a')) + QLatin1Char('b')
+                                             << QString(100, QLatin1Char('a')) + QLatin1Char('b') << 0;
+    QTest::newRow("never there") << QString(500, QLatin1Char('a')) << QLatin1Char('b') + QString(99, QLatin1Char('a'))
+                                 << 0;
+    QTest::newRow("beyond the 16-bit range") << QStringLiteral("x\U0001F600y\U0001F600z") << QStringLiteral("\U0001F600z")
+                                             << 0;
+}
+
+void TestQuoteSource::markerSearch()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marker);
+    QFETCH(int, from);
+    // The text's own search is the reference for where the marker is.
+    QCOMPARE(MarkerSearch::find(text, marker, from), text.indexOf(marker, from));
+}
+
 void TestQuoteSource::numbers_data()
 {
     QTest::addColumn<QString>("text");
@@ -213,6 +255,37 @@ void TestQuoteSource::numbers()
     QCOMPARE(reason.isEmpty(), !number.isEmpty());
 }
 
+void TestQuoteSource::jsonPriceAndTime_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("time");
+
+    const QString epoch = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC).toLocalTime().toString(
+        QStringLiteral("yyyy-MM-dd HH:mm"));
+    QTest::newRow("ordinary") << QByteArray("{\"p\":220.69,\"t\":1700000000}") << "220.69" << epoch;
+    QTest::newRow("whole number") << QByteArray("{\"p\":12}") << "12.00" << "";
+    QTest::newRow("tiny") << QByteArray("{\"p\":0.0000001}") << "0.0000001" << "";
+    QTest::newRow("tiny written with an exponent") << QByteArray("{\"p\":1.5e-7}") << "0.00000015" << "";
+    QTest::newRow("tiny as text") << QByteArray("{\"p\":\"2.5E-8\"}") << "0.000000025" << "";
+    QTest::newRow("large with an exponent") << QByteArray("{\"p\":1.25e5}") << "125000.00" << "";
+    QTest::newRow("time as text") << QByteArray("{\"p\":1,\"t\":\"1700000000\"}") << "1.00" << epoch;
+}
+
+void TestQuoteSource::jsonPriceAndTime()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, price);
+    QFETCH(QString, time);
+    Source s = builtIn(QStringLiteral("twelvedata"));
+    s.price = Rule{RuleKind::JsonPath, QStringLiteral("p")};
+    s.time = Rule{RuleKind::JsonPath, QStringLiteral("t")};
+    const Answer a = interpret(s, 200, body, QStringLiteral("X"));
+    QVERIFY2(a.reason.isEmpty(), qPrintable(a.reason));
+    QCOMPARE(a.priceText, price);
+    QCOMPARE(a.timeText, time);
+}
+
 void TestQuoteSource::hostileAnswers_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -230,6 +303,7 @@ void TestQuoteSource::hostileAnswers_data()
     QTest::newRow("NaN") << QByteArray("{\"p\":\"NaN\"}") << "'NaN' is not a number";
     QTest::newRow("1e308") << QByteArray("{\"p\":1e308}") << "too large for a price";
     QTest::newRow("-5") << QByteArray("{\"p\":-5}") << "negative price (-5)";
+    QTest::newRow("1e-300") << QByteArray("{\"p\":1e-300}") << "too small for a price";
     QTest::newRow("empty") << QByteArray() << "not JSON";
     QTest::newRow("empty list") << QByteArray("[]") << "not an object";
 }

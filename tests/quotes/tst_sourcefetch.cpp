@@ -32,6 +32,10 @@ private slots:
     void hostileAnswersChangeNoRow_data();
     void hostileAnswersChangeNoRow();
     void summarySaysTheSourceMayHaveChanged();
+    void redirectsStayOnTheServer_data();
+    void redirectsStayOnTheServer();
+    void symbolStaysOneSegment_data();
+    void symbolStaysOneSegment();
 };
 
 namespace {
@@ -324,6 +328,109 @@ void TestSourceFetch::summarySaysTheSourceMayHaveChanged()
                                                        QDateTime::currentDateTime()));
     QVERIFY2(text.startsWith(QStringLiteral("Priced 1 of 3 symbols.")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("may have changed")));
+}
+
+void TestSourceFetch::redirectsStayOnTheServer_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("sameServer");
+    QTest::addColumn<QString>("price"); // empty: refused
+
+    QTest::newRow("classic to another port") << "classic" << false << "";
+    QTest::newRow("source to another port") << "yahoo" << false << "";
+    QTest::newRow("source on its own server") << "yahoo" << true << "220.69";
+}
+
+void TestSourceFetch::redirectsStayOnTheServer()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, sameServer);
+    QFETCH(QString, price);
+
+    QuoteServer home;
+    QuoteServer other;
+    const bool classic = source == QLatin1String("classic");
+    const auto addressOf = [&](const QuoteServer &server, const char *symbol) {
+        return server.service().toLatin1() + (classic ? kPath : QByteArray("/v8/finance/chart/")) + symbol;
+    };
+    QuoteServer::Answer moved = page("moved", 302);
+    moved.headers = "Location: " + addressOf(sameServer ? home : other, "MOVED") + "\r\n";
+    home.setAnswer(QStringLiteral("AAPL"), moved);
+    const QuoteServer::Answer priced = classic ? page(quotePage("220.69")) : answer(fixture("yahoo_aapl.json"));
+    home.setAnswer(QStringLiteral("MOVED"), priced);
+    other.setAnswer(QStringLiteral("MOVED"), priced);
+
+    QuoteFetcher fetcher;
+    if (classic)
+        fetcher.setService(home.service());
+    else
+        fetcher.setSource(local("yahoo", home));
+    QVERIFY(fetch(fetcher, {QStringLiteral("AAPL")}));
+    const QuoteFetcher::Result r = fetcher.results().value(0);
+    QCOMPARE(r.scanResult, price);
+    if (!price.isEmpty()) {
+        QCOMPARE(home.seen.size(), 2);
+        return;
+    }
+    QCOMPARE(other.seen.size(), 0);
+    QCOMPARE(home.seen.size(), 1);
+
+    // The row and the status line say why.
+    const auto gHeld = grid({{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"),
+                              QStringLiteral("2"), QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
+    GridModel &g = *gHeld;
+    const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
+                                                      QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
+    QCOMPARE(g.cell(4, 1), QStringLiteral("3.00"));
+    const QString named = QStringLiteral("the server sent the request on to another server (%1), which is not followed")
+                              .arg(other.service());
+    QCOMPARE(Retrieval::summaryText(s), QStringLiteral("Priced 0 of 1 symbol. No price for: AAPL (%1)").arg(named));
+    QVERIFY2(g.cellData(4, 1).hint.contains(named), qPrintable(g.cellData(4, 1).hint));
+}
+
+void TestSourceFetch::symbolStaysOneSegment_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QByteArray>("path"); // as the server saw it; empty: nothing may be asked
+
+    QTest::newRow("dot") << "yahoo" << "." << QByteArray();
+    QTest::newRow("two dots") << "yahoo" << ".." << QByteArray();
+    QTest::newRow("slash") << "yahoo" << "A/B" << QByteArray("/v8/finance/chart/A%2FB");
+    QTest::newRow("dots and slash") << "yahoo" << "../x" << QByteArray("/v8/finance/chart/..%2Fx");
+    QTest::newRow("dots inside") << "yahoo" << "BRK..B" << QByteArray("/v8/finance/chart/BRK..B");
+    QTest::newRow("encoded dots") << "yahoo" << "%2E%2E" << QByteArray("/v8/finance/chart/%252E%252E");
+    QTest::newRow("two dots as a query value") << "finnhub" << ".." << QByteArray("/api/v1/quote");
+}
+
+void TestSourceFetch::symbolStaysOneSegment()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, symbol);
+    QFETCH(QByteArray, path);
+
+    QuoteServer server;
+    QuoteFetcher fetcher;
+    fetcher.setSource(local(source.toLatin1().constData(), server), QStringLiteral("TOPSECRET"));
+    QVERIFY(fetch(fetcher, {symbol}));
+    const QuoteFetcher::Result r = fetcher.results().value(0);
+    QVERIFY(r.scanResult.isEmpty());
+    if (!path.isEmpty()) {
+        QCOMPARE(server.seen.size(), 1);
+        const QByteArray target = server.seen.at(0).target;
+        QCOMPARE(target.left(target.indexOf('?')), path);
+        return;
+    }
+    QCOMPARE(server.seen.size(), 0);
+    const QString named = QStringLiteral("the symbol \"%1\" cannot be asked for: it would change the address's path")
+                              .arg(symbol);
+    QCOMPARE(r.failure, named);
+    const auto gHeld = grid({{symbol, QStringLiteral("Dots"), QStringLiteral("1"), QStringLiteral("2"),
+                              QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
+    GridModel &g = *gHeld;
+    const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
+                                                      QDateTime::currentDateTime());
+    QCOMPARE(Retrieval::summaryText(s), QStringLiteral("Priced 0 of 1 symbol. No price for: %1 (%2)").arg(symbol, named));
 }
 
 QTEST_GUILESS_MAIN(TestSourceFetch)

@@ -1,0 +1,117 @@
+// Marker search in quote answers and the ledger's "rows added since" check, against
+// inputs chosen to be their worst: an answer of one repeated letter and a long marker
+// that is that letter behind another one; ledger rows that come back in reverse order.
+// Prints the time per KB (per row) at three sizes and the ratios between them. Exits with
+// 1 when the cost per KB is not flat within a factor of 2 across answer sizes, when a
+// 10,000-character marker costs more than twice a 10-character one, or when the cost per
+// row grows more than 30 times from 1,000 to 1,000,000 rows.
+#include "costavg/ledger.h"
+#include "quotes/quotefetcher.h"
+#include "quotes/quotesource.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double kMaxSpread = 2.0;
+// Rows that no longer fit the processor's caches cost more each (every look-up then
+// waits for memory): about ten times more at a million rows than at a thousand. A check
+// that compares every row with every other costs a thousand times more per row there.
+constexpr double kMaxRowSpread = 30.0;
+
+// Runs `work` at least five times and until at least 300 ms have passed, and returns
+// the best time of one run in microseconds: the least disturbed by whatever else the
+// machine does.
+double bestMicroseconds(const std::function<void()> &work)
+{
+    double best = 1e300;
+    QElapsedTimer total;
+    total.start();
+    for (int runs = 0; runs < 5 || total.elapsed() < 300; ++runs) {
+        QElapsedTimer one;
+        one.start();
+        work();
+        best = std::min(best, one.nsecsElapsed() / 1000.0);
+    }
+    return best;
+}
+
+double spreadOf(const std::vector<double> &values)
+{
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    return *lo > 0 ? *hi / *lo : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bool ok = true;
+
+    const int sizesKb[] = {256, 1024, 2048};
+    const int markerLengths[] = {10, 1000, 10000};
+    std::printf("Marker search, time per KB of answer (answer of 'a's, marker 'b' then 'a's, never found)\n");
+    std::printf("%-22s %10s %10s %10s %8s\n", "", "256 KB", "1 MB", "2 MB", "spread");
+    std::vector<std::vector<double>> perKb; // [marker][size]
+    for (int length : markerLengths) {
+        const QString marker = QLatin1Char('b') + QString(length - 1, QLatin1Char('a'));
+        std::vector<double> row;
+        for (int kb : sizesKb) {
+            const QString answer(kb * 1024, QLatin1Char('a'));
+            bool found = true;
+            const double us = bestMicroseconds([&] {
+                const QuoteSources::Extracted e =
+                    QuoteSources::extract(QuoteSources::Rule{QuoteSources::RuleKind::Markers, marker, QStringLiteral("<")},
+                                          answer, QStringLiteral("X"));
+                found = e.found || !QuoteFetcher::scan(answer, marker, QStringLiteral(">"), QStringLiteral("<")).isEmpty();
+            });
+            if (found) {
+                std::printf("marker of %d found where it is not\n", length);
+                ok = false;
+            }
+            row.push_back(us / kb);
+        }
+        const double spread = spreadOf(row);
+        std::printf("marker of %6d chars %8.2f us %8.2f us %8.2f us %8.2f\n", length, row[0], row[1], row[2], spread);
+        ok = ok && spread <= kMaxSpread;
+        perKb.push_back(row);
+    }
+    for (size_t size = 0; size < std::size(sizesKb); ++size) {
+        const double ratio = perKb.back()[size] / perKb.front()[size];
+        std::printf("%5d KB: 10,000-char marker / 10-char marker = %.2f\n", sizesKb[size], ratio);
+        ok = ok && ratio <= kMaxSpread;
+    }
+
+    std::printf("\nLedger rows added since the last read, time per row (rows back in reverse order, one new)\n");
+    std::printf("%-22s %10s %10s %10s %10s %8s\n", "", "1,000", "10,000", "100,000", "1,000,000", "spread");
+    std::vector<double> perRow;
+    for (int rows : {1000, 10000, 100000, 1000000}) {
+        QList<QStringList> then;
+        for (int i = 0; i < rows; ++i)
+            then << QStringList{QStringLiteral("Purchase"), QStringLiteral("1/2/2006"), QString::number(i + 1),
+                                QStringLiteral("2.00"), QString::number(2 * (i + 1)) + QStringLiteral(".00")};
+        QList<QStringList> now(then.rbegin(), then.rend());
+        now << QStringList{QStringLiteral("Sell"), QStringLiteral("1/3/2006"), QStringLiteral("-5"),
+                           QStringLiteral("3.00"), QStringLiteral("-15.00")};
+        qsizetype added = -1;
+        const double us = bestMicroseconds([&] { added = Ledger::rowsAddedSince(then, now).size(); });
+        if (added != 1) {
+            std::printf("%d rows: %lld added, not 1\n", rows, static_cast<long long>(added));
+            ok = false;
+        }
+        perRow.push_back(us / rows);
+    }
+    const double rowSpread = spreadOf(perRow);
+    std::printf("%-22s %7.3f us %7.3f us %7.3f us %7.3f us %8.2f (under %.0f)\n", "per row", perRow[0], perRow[1],
+                perRow[2], perRow[3], rowSpread, kMaxRowSpread);
+    ok = ok && rowSpread <= kMaxRowSpread;
+
+    std::printf("%s\n", ok ? "PASS" : "FAIL");
+    return ok ? 0 : 1;
+}
