@@ -46,7 +46,6 @@ void TVantori1::showEvent(QShowEvent *event)
 void TVantori1::closeEvent(QCloseEvent *event)
 {
     bool leave = false;
-    StringGrid1->commitEdit(); // what is being typed counts as a change too
     handler([this, &leave] { leave = saveChangesFirst(); });
     if (!leave) {
         event->ignore();

@@ -4,6 +4,7 @@
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace CostAverage {
@@ -19,14 +20,57 @@ double roundQuantity(double value)
     return std::isfinite(rounded) ? rounded + 0.0 : value; // + 0.0: no negative zero
 }
 
-double plainNumber(const QString &text)
+const char *const kColumnNames[5] = {"Trans. Type", "Date", "Quantity", "Price", "Extension"};
+
+// An amount as people type it: "1400.00" or with thousands separators, "1,400.00". A comma
+// anywhere else ("1,5") is no thousands separator and the text is refused, not misread.
+bool groupedCorrectly(const QString &text)
 {
-    return GridText::StrToFloat(text);
+    const qsizetype firstComma = text.indexOf(QLatin1Char(','));
+    if (firstComma < 0)
+        return true;
+    static const QRegularExpression grouped(QStringLiteral("^\\s*[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?\\s*$"));
+    return grouped.match(text).hasMatch();
 }
 
-double number(const QString &text)
+// The number of a cell; an error names the row and the column it stands in.
+double number(const QString &text, int row, int col)
 {
-    return GridText::StrToFloat(GridText::StripCommas(text));
+    try {
+        if (!groupedCorrectly(text))
+            throw AppError(GridText::invalidFloatMessage(text));
+        return GridText::StrToFloat(GridText::StripCommas(text));
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("Row %1, %2: %3").arg(row).arg(QLatin1String(kColumnNames[col]), e.message()));
+    }
+}
+
+int dateKey(const QString &text, int row, const QLocale &locale)
+{
+    try {
+        return DateKey(text, locale);
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("Row %1, %2: %3").arg(row).arg(QLatin1String(kColumnNames[kDate]), e.message()));
+    }
+}
+
+// The texts of data rows 1.. ; computations work on these and write them back only once
+// every row has been read.
+using Texts = QList<QStringList>;
+
+Texts textsOf(const GridModel &rows)
+{
+    Texts out;
+    for (int row = 1; row < rows.rowCount(); ++row)
+        out << rows.rowTexts(row);
+    return out;
+}
+
+void writeBack(GridModel &rows, const Texts &texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        for (int col : {kQuantity, kPrice, kExtension})
+            rows.setCell(col, i + 1, texts[i].value(col));
 }
 
 QString twoDigitYearFormat(const QString &fourDigit)
@@ -36,10 +80,10 @@ QString twoDigitYearFormat(const QString &fourDigit)
     return f;
 }
 
-void calculateRow(GridModel &rows, int row)
+void calculateRow(QStringList &texts, int row)
 {
-    const QString price = rows.cell(kPrice, row);
-    QString quantity = rows.cell(kQuantity, row);
+    const QString price = texts[kPrice];
+    QString quantity = texts[kQuantity];
     if (quantity.isEmpty()) {
         quantity = QStringLiteral("0");
     } else if (GridText::compareOrdinal(price, QStringLiteral("999999999")) > 0
@@ -47,10 +91,21 @@ void calculateRow(GridModel &rows, int row)
         // Not a price a person would type: a leading letter, blank, sign or point.
         quantity = QStringLiteral("0");
     }
-    if (rows.cell(kType, row) == kSell && !quantity.startsWith(QLatin1Char('-')))
+    // Read as typed, so a message shows the text the user sees.
+    double shares = number(quantity, row, kQuantity);
+    if (texts[kType] == kSell && !quantity.startsWith(QLatin1Char('-'))) {
         quantity.prepend(QLatin1Char('-'));
-    rows.setCell(kQuantity, row, quantity);
-    rows.setCell(kExtension, row, GridText::format2n(plainNumber(quantity) * plainNumber(price)));
+        shares = -shares;
+    }
+    const double extension = shares * number(price, row, kPrice);
+    texts[kQuantity] = quantity;
+    texts[kExtension] = GridText::format2n(extension);
+}
+
+void calculate(Texts &texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        calculateRow(texts[i], i + 1);
 }
 
 template <typename Entry>
@@ -110,8 +165,9 @@ int DateKey(const QString &text, const QLocale &locale)
 
 void CalculateRows(GridModel &rows)
 {
-    for (int row = 1; row < rows.rowCount(); ++row)
-        calculateRow(rows, row);
+    Texts texts = textsOf(rows);
+    calculate(texts);
+    writeBack(rows, texts);
 }
 
 void SortLotsByDate(QList<Lot> &lots, QList<Sale> &sales)
@@ -152,45 +208,66 @@ std::optional<double> FifoAverageCost(QList<Lot> lots, QList<Sale> sales)
     return cost / shares;
 }
 
+namespace {
+
+// The sale, in date order, from which on more shares are sold than were ever purchased.
+std::optional<Oversold> firstSaleBeyondPurchases(QList<Lot> lots, QList<Sale> sales, double purchased)
+{
+    SortLotsByDate(lots, sales);
+    double sold = 0;
+    for (const Sale &sale : std::as_const(sales)) {
+        sold = roundQuantity(sold - sale.quantity);
+        if (sold > purchased)
+            return Oversold{sale.row, sold, purchased};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Result> CloseComputation(GridModel &rows, const QLocale &locale)
 {
     Result result;
     double purchaseCost = 0;
     QList<Lot> lots;
     QList<Sale> sales;
-    for (int row = 1; row < rows.rowCount(); ++row) {
+    Texts texts = textsOf(rows);
+    for (int i = 0; i < texts.size(); ++i) {
+        const int row = i + 1;
         for (int col : {kQuantity, kPrice}) {
-            QString t = rows.cell(col, row);
+            QString &t = texts[i][col];
             if (t.isEmpty())
                 t = QStringLiteral("0.00");
             if (!t.contains(QLatin1Char('.')))
                 t += QStringLiteral(".00");
-            rows.setCell(col, row, t);
         }
-        if (rows.cell(kExtension, row).isEmpty())
-            CalculateRows(rows);
-        const QString quantity = rows.cell(kQuantity, row);
-        const QString extension = rows.cell(kExtension, row);
-        result.netQuantity += number(quantity);
-        if (rows.cell(kType, row) == kPurchase) {
-            result.purchasedQuantity += number(quantity);
-            purchaseCost += number(extension);
+        if (texts[i][kExtension].isEmpty())
+            calculate(texts);
+        const QStringList &r = texts[i];
+        const double quantity = number(r[kQuantity], row, kQuantity);
+        const double extension = number(r[kExtension], row, kExtension);
+        result.netQuantity += quantity;
+        if (r[kType] == kPurchase) {
+            result.purchasedQuantity += quantity;
+            purchaseCost += extension;
             Lot lot;
-            lot.dateKey = DateKey(rows.cell(kDate, row), locale);
-            lot.quantity = number(quantity);
-            lot.price = number(rows.cell(kPrice, row));
-            lot.extension = number(extension);
+            lot.dateKey = dateKey(r[kDate], row, locale);
+            lot.quantity = quantity;
+            lot.price = number(r[kPrice], row, kPrice);
+            lot.extension = extension;
             lot.row = row;
             lots << lot;
         } else {
             Sale sale;
-            sale.dateKey = DateKey(rows.cell(kDate, row), locale);
-            sale.quantity = number(quantity);
-            sale.extension = number(extension);
+            sale.dateKey = dateKey(r[kDate], row, locale);
+            sale.quantity = quantity;
+            sale.extension = extension;
             sale.row = row;
             sales << sale;
         }
     }
+    // Every row was read: only now do the rows take their normalised texts.
+    writeBack(rows, texts);
     // Sums of decimal quantities leave dust (0.1 + 0.2 - 0.3); no one holds a millionth share.
     result.netQuantity = roundQuantity(result.netQuantity);
     result.purchasedQuantity = roundQuantity(result.purchasedQuantity);
@@ -200,6 +277,8 @@ std::optional<Result> CloseComputation(GridModel &rows, const QLocale &locale)
         result.averageCost = purchaseCost / result.purchasedQuantity;
     else
         result.averageCost = FifoAverageCost(lots, sales);
+    if (result.netQuantity < 0)
+        result.oversold = firstSaleBeyondPurchases(lots, sales, result.purchasedQuantity);
     return result;
 }
 

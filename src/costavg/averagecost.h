@@ -27,8 +27,8 @@ int DateKey(const QString &text, const QLocale &locale = QLocale());
 
 // Fills every row's extension from its quantity and price; a sale's quantity gets its
 // minus sign, a blank quantity or an implausible price text makes the quantity "0".
-// Stops at the first row whose numbers cannot be read (AppError); the rows before it
-// keep their new texts.
+// Amounts may carry thousands separators ("1,400.00"). A row whose numbers cannot be
+// read stops it with an AppError naming the row and the column; no row changes then.
 void CalculateRows(GridModel &rows);
 
 struct Lot {
@@ -53,16 +53,24 @@ void SortLotsByDate(QList<Lot> &lots, QList<Sale> &sales);
 // what it cost; nothing when no shares are left (sales use up or exceed every lot).
 std::optional<double> FifoAverageCost(QList<Lot> lots, QList<Sale> sales);
 
+// Sales beyond every purchase: the first sale (in date order) that goes beyond them.
+struct Oversold {
+    int row = 0;          // grid row of that sale
+    double sold = 0;      // shares sold up to and with that sale
+    double purchased = 0; // shares ever purchased
+};
+
 struct Result {
     double netQuantity = 0;
     double purchasedQuantity = 0;
     std::optional<double> averageCost; // empty when no shares are left
+    std::optional<Oversold> oversold;   // set when the net quantity is below zero
 };
 
 // Normalises every row (".00" added, blanks made "0.00", extensions filled when one is
 // missing), gathers the lots and sales and gives the holding's quantity and average
-// cost. Nothing when no shares were purchased. Throws AppError on a number or a date
-// that cannot be read.
+// cost. Nothing when no shares were purchased. Throws AppError, naming the row and the
+// column, on a number or a date that cannot be read; the rows keep their texts then.
 std::optional<Result> CloseComputation(GridModel &rows, const QLocale &locale = QLocale());
 
 // "###,###,###.###": grouped, at most three decimals, no trailing zeros, no zero before

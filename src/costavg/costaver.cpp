@@ -12,11 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStyledItemDelegate>
 #include <QToolBar>
@@ -101,28 +102,53 @@ public:
     }
 };
 
-// The date: a date editor with a calendar that writes the user's short date format.
+// The date: typed in the user's short date format, or picked from a calendar. A text
+// that reads as a date is written back in that format; any other text stays as typed,
+// and the calculation names its row.
 class DateDelegate : public EditorDelegate {
 public:
     using EditorDelegate::EditorDelegate;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        auto *edit = new QDateEdit(parent);
+        auto *edit = new QLineEdit(parent);
         edit->setAccessibleName(QStringLiteral("Date"));
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(CostAverage::dateFormat());
+        edit->setPlaceholderText(CostAverage::dateFormat());
         colour(edit);
+        QAction *pick = edit->addAction(QIcon(QStringLiteral(":/icons/calendar.svg")), QLineEdit::TrailingPosition);
+        pick->setObjectName(QStringLiteral("PickDate"));
+        pick->setText(QStringLiteral("Pick a Date"));
+        pick->setToolTip(pick->text());
+        auto *self = const_cast<DateDelegate *>(this);
+        QObject::connect(pick, &QAction::triggered, edit, [self, edit] {
+            // A child of the editor, so the editor stays open while the calendar is up.
+            auto *calendar = new QCalendarWidget(edit);
+            calendar->setObjectName(QStringLiteral("DateCalendar"));
+            calendar->setWindowFlags(Qt::Popup);
+            calendar->setAttribute(Qt::WA_DeleteOnClose);
+            const auto shown = CostAverage::parseDate(edit->text());
+            calendar->setSelectedDate(shown ? *shown : QDate::currentDate());
+            QObject::connect(calendar, &QCalendarWidget::activated, edit, [self, edit, calendar](QDate date) {
+                edit->setText(CostAverage::formatDate(date));
+                calendar->close();
+                emit self->commitData(edit);
+                emit self->closeEditor(edit);
+            });
+            calendar->move(edit->mapToGlobal(QPoint(0, edit->height())));
+            calendar->show();
+            calendar->setFocus();
+        });
         return edit;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        const auto date = CostAverage::parseDate(index.data(Qt::EditRole).toString());
-        static_cast<QDateEdit *>(editor)->setDate(date ? *date : QDate::currentDate());
+        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        model->setData(index, CostAverage::formatDate(static_cast<QDateEdit *>(editor)->date()), Qt::EditRole);
+        const QString typed = static_cast<QLineEdit *>(editor)->text().trimmed();
+        const auto date = CostAverage::parseDate(typed);
+        model->setData(index, date ? CostAverage::formatDate(*date) : typed, Qt::EditRole);
     }
 };
 
@@ -149,7 +175,9 @@ TCostAve1::TCostAve1(Prompts &prompts, GridModel &holdings, const TGlobals &glob
       m_shownList(std::move(shownList))
 {
     setObjectName(QStringLiteral("CostAve1"));
-    setWindowFlag(Qt::Tool);
+    // A window of its own, not a tool window: the main window's keys would reach through
+    // a tool window and act on the holdings.
+    setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Cost Average Purchases / Sales"));
     QFont f = font();
     f.setPointSize(8);
@@ -423,7 +451,7 @@ int TCostAve1::currentHoldingRow() const
     return -1;
 }
 
-void TCostAve1::FormClose()
+bool TCostAve1::FormClose()
 {
     const int last = m_rows.rowCount() - 1;
     if (isWindowModified() || m_rows.cell(CostAverage::kExtension, last).isEmpty()) {
@@ -433,13 +461,24 @@ void TCostAve1::FormClose()
     }
     const std::optional<CostAverage::Result> result = CostAverage::CloseComputation(m_rows);
     if (!result)
-        return;
+        return true;
+    if (result->oversold) {
+        // No quantity below zero and no cost of shares not held: the user decides.
+        const CostAverage::Oversold &o = *result->oversold;
+        return m_prompts.question(
+            QStringLiteral("The sales of %1 come to %2 shares, more than the %3 purchased: the sale in row %4 "
+                           "(%5 on %6) goes beyond the shares held.\n\nClose all the same and leave the quantity "
+                           "and the average cost of %1 in the stock list as they are?")
+                .arg(m_holding.symbol, CostAverage::formatGeneral(o.sold), CostAverage::formatGeneral(o.purchased))
+                .arg(o.row)
+                .arg(m_rows.cell(CostAverage::kQuantity, o.row), m_rows.cell(CostAverage::kDate, o.row)));
+    }
     const int row = currentHoldingRow();
     if (row < 0) {
         m_prompts.error(QStringLiteral("The stock list shown no longer holds %1 from the list the purchases were "
                                        "opened for: its quantity and average cost were left as they were.")
                             .arg(m_holding.symbol));
-        return;
+        return true;
     }
     QString quantity = m_holdings.cell(GridText::kQuantity, row);
     if (quantity.isEmpty() || quantity == m_holdings.cell(GridText::kSymbol, row)) {
@@ -454,11 +493,15 @@ void TCostAve1::FormClose()
         m_holdings.setCell(GridText::kQuantity, row, CostAverage::formatQuantity(result->netQuantity));
     if (result->averageCost)
         m_holdings.setCell(GridText::kAveCost, row, CostAverage::formatQuantity(*result->averageCost));
+    return true;
 }
 
 void TCostAve1::closeEvent(QCloseEvent *event)
 {
-    if (handler([this] { FormClose(); }))
+    StringGrid1->commitEdit(); // what is being typed counts as well
+    bool close = false;
+    handler([this, &close] { close = FormClose(); });
+    if (close)
         event->accept();
     else
         event->ignore(); // the message said what to mend; the records stay on screen
@@ -484,7 +527,11 @@ void TCostAve1::Cut1Click()
 
 void TCostAve1::Paste1Click()
 {
-    const QRect pasted = m_rows.pasteText(QGuiApplication::clipboard()->text());
+    // Pasted rows get rows of their own, as in the holdings grid; with no data row yet
+    // they start at the first.
+    if (m_rows.selection().top() < 1)
+        m_rows.setSelection(QRect(std::max(0, m_rows.selection().left()), 1, 1, 1));
+    const QRect pasted = m_rows.pasteText(QGuiApplication::clipboard()->text(), GridModel::PasteRows::Add);
     if (pasted.isValid())
         m_rows.setSelection(pasted);
 }

@@ -64,7 +64,8 @@ private:
     void FormShow();
     void InitColors();
     void loadLedger();
-    void FormClose();
+    // False when the window is to stay open (the user chose to mend the rows).
+    bool FormClose();
     // The holdings row of the holding, -1 when the main window no longer shows it.
     int currentHoldingRow() const;
     QList<QStringList> rowTexts() const;

@@ -1,6 +1,7 @@
 #include "lists/vantori.h"
 
 #include "app/settingsevents.h"
+#include "costavg/costaver.h"
 #include "lists/gridtext.h"
 #include "lists/stocklistfile.h"
 #include "platform/errorguard.h"
@@ -242,6 +243,11 @@ QString TVantori1::caption() const
 
 bool TVantori1::saveChangesFirst()
 {
+    // The purchases window asks its own questions first, so what the user agrees to there
+    // reaches the grid and the question below covers it. Kept open, it keeps everything.
+    if (m_costAve && m_costAve->isVisible() && !m_costAve->close())
+        return false;
+    StringGrid1->commitEdit(); // what is being typed counts as a change too
     if (!isWindowModified())
         return true;
     const QString name =

@@ -1,19 +1,43 @@
 #include "platform/prompts.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
+QWidget *QtPrompts::owner() const
+{
+    // The window the user is in owns the question, so it stands over that window.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); active && !active->inherits("QMenu"))
+        return active;
+    return m_parent;
+}
+
+// A window that stays on top (the start-up tips) would hide a question standing over
+// another window, and the program would look hung: the question then stays on top too.
+static void standAbove(QWidget *dialog)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+            return;
+        }
+}
+
 void QtPrompts::error(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner());
+    standAbove(&box);
     box.exec();
 }
 
 bool QtPrompts::question(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner());
+    standAbove(&box);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -21,7 +45,8 @@ bool QtPrompts::question(const QString &text, const QString &caption)
 Prompts::SaveChoice QtPrompts::askSaveChanges(const QString &text, const QString &caption)
 {
     QMessageBox box(QMessageBox::Warning, caption, text,
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_parent);
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner());
+    standAbove(&box);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -46,7 +71,8 @@ static QString startPath(const QString &folder, const QString &fileName)
 QString QtPrompts::openFile(const QString &caption, const QString &folder, const QString &fileName,
                             const QString &filter)
 {
-    QFileDialog dialog(m_parent, caption, startPath(folder, fileName), filter);
+    QFileDialog dialog(owner(), caption, startPath(folder, fileName), filter);
+    standAbove(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!fileName.isEmpty())
@@ -59,7 +85,8 @@ QString QtPrompts::openFile(const QString &caption, const QString &folder, const
 QString QtPrompts::saveFile(const QString &caption, const QString &folder, const QString &fileName,
                             const QString &filter, const QString &defaultSuffix)
 {
-    QFileDialog dialog(m_parent, caption, folder, filter);
+    QFileDialog dialog(owner(), caption, folder, filter);
+    standAbove(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -72,7 +99,7 @@ QString QtPrompts::saveFile(const QString &caption, const QString &folder, const
 
 std::optional<QColor> QtPrompts::chooseColor(const QColor &initial, const QString &caption)
 {
-    const QColor c = QColorDialog::getColor(initial, m_parent, caption);
+    const QColor c = QColorDialog::getColor(initial, owner(), caption);
     if (!c.isValid())
         return std::nullopt;
     return c;

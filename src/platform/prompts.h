@@ -27,7 +27,7 @@ public:
     virtual SaveChoice askSaveChanges(const QString &text, const QString &caption = QStringLiteral("Vantori")) = 0;
 };
 
-// The real dialogs, parented to the window that asks.
+// The real dialogs, over the window the user is in (the given parent when none is active).
 class QtPrompts : public Prompts {
 public:
     explicit QtPrompts(QWidget *parent = nullptr) : m_parent(parent) {}
@@ -42,5 +42,6 @@ public:
     SaveChoice askSaveChanges(const QString &text, const QString &caption) override;
 
 private:
+    QWidget *owner() const;
     QWidget *m_parent;
 };

@@ -59,6 +59,8 @@ private slots:
     void closeNormalisesTheRows();
     void closeErrors_data();
     void closeErrors();
+    void salesBeyondThePurchases_data();
+    void salesBeyondThePurchases();
     void equalDatesKeepTheExchangeOrder();
     void formatQuantity_data();
     void formatQuantity();
@@ -94,15 +96,16 @@ void TestAverageCost::calculateRows_data()
     QTest::newRow("leading minus") << "Purchase" << "10" << "-5" << "0" << "0.00" << "";
     QTest::newRow("leading blank") << "Purchase" << "10" << " 5" << "0" << "0.00" << "";
     QTest::newRow("decimals") << "Purchase" << "12.5" << "3.333" << "12.5" << "41.66" << "";
-    QTest::newRow("price with thousands separator")
-        << "Purchase" << "1" << "1,000" << "1" << "" << "'1,000' is not a valid floating point value";
+    QTest::newRow("price with thousands separator") << "Purchase" << "1" << "1,400.00" << "1" << "1,400.00" << "";
+    QTest::newRow("quantity with thousands separator") << "Sell" << "1,000" << "10" << "-1,000" << "-10,000.00" << "";
+    QTest::newRow("comma that separates no thousands")
+        << "Purchase" << "1" << "1,5" << "1" << "" << "Row 1, Price: '1,5' is not a valid floating point value";
     QTest::newRow("price of letters")
-        << "Purchase" << "1" << "abc" << "0" << "" << "'abc' is not a valid floating point value";
-    QTest::newRow("empty price") << "Purchase" << "5" << "" << "0" << "" << "'' is not a valid floating point value";
+        << "Purchase" << "1" << "abc" << "1" << "" << "Row 1, Price: 'abc' is not a valid floating point value";
+    QTest::newRow("empty price")
+        << "Purchase" << "5" << "" << "5" << "" << "Row 1, Price: '' is not a valid floating point value";
     QTest::newRow("quantity with a letter")
-        << "Purchase" << "1O0" << "10" << "1O0" << "" << "'1O0' is not a valid floating point value";
-    QTest::newRow("quantity with thousands separator")
-        << "Purchase" << "1,000" << "10" << "1,000" << "" << "'1,000' is not a valid floating point value";
+        << "Sell" << "1O0" << "10" << "1O0" << "" << "Row 1, Quantity: '1O0' is not a valid floating point value";
 }
 
 void TestAverageCost::calculateRows()
@@ -122,14 +125,15 @@ void TestAverageCost::calculateRows()
 
 void TestAverageCost::calculateStopsAtTheRowThatCannotBeRead()
 {
+    // No row changes, the sale's sign included, before every row has been read.
     GridModel grid(5, 1);
-    fill(grid, {{"Purchase", "3/1/2006", "10", "2.00", ""},
-                {"Sell", "3/2/2006", "5", "1,5", ""},
-                {"Sell", "3/3/2006", "4", "2.00", ""}});
-    QCOMPARE(errorOf([&] { CostAverage::CalculateRows(grid); }), "'1,5' is not a valid floating point value");
-    QCOMPARE(texts(grid), Rows({{"Purchase", "3/1/2006", "10", "2.00", "20.00"},
-                                {"Sell", "3/2/2006", "-5", "1,5", ""},
-                                {"Sell", "3/3/2006", "4", "2.00", ""}}));
+    const Rows rows{{"Purchase", "3/1/2006", "10", "2.00", ""},
+                    {"Sell", "3/2/2006", "5", "1.50", ""},
+                    {"Sell", "3/3/2006", "4", "2,00", ""}};
+    fill(grid, rows);
+    QCOMPARE(errorOf([&] { CostAverage::CalculateRows(grid); }),
+             "Row 3, Price: '2,00' is not a valid floating point value");
+    QCOMPARE(texts(grid), rows);
 }
 
 void TestAverageCost::calculateTwiceKeepsOneSign()
@@ -228,13 +232,15 @@ void TestAverageCost::closeErrors_data()
 
     QTest::newRow("row without a date (as Add Row leaves it)")
         << Rows{{"Purchase", "1/10/2006", "100", "10.00"}, {"Purchase", "", "5", "10.00"}}
-        << "'' is not a valid date";
+        << "Row 2, Date: '' is not a valid date";
     QTest::newRow("date that is no date")
-        << Rows{{"Purchase", "13/45/2006", "100", "10.00"}} << "'13/45/2006' is not a valid date";
+        << Rows{{"Purchase", "13/45/2006", "100", "10.00"}} << "Row 1, Date: '13/45/2006' is not a valid date";
     QTest::newRow("quantity with letters")
-        << Rows{{"Purchase", "1/10/2006", "1O0", "10.00"}} << "'1O0.00' is not a valid floating point value";
-    QTest::newRow("price with thousands separator")
-        << Rows{{"Purchase", "1/10/2006", "1", "1,000.00"}} << "'1,000.00' is not a valid floating point value";
+        << Rows{{"Purchase", "1/10/2006", "1O0", "10.00"}}
+        << "Row 1, Quantity: '1O0.00' is not a valid floating point value";
+    QTest::newRow("comma that separates no thousands, after a sale")
+        << Rows{{"Sell", "1/10/2006", "5", "10.00"}, {"Purchase", "1/10/2006", "1", "1,0000.00"}}
+        << "Row 2, Price: '1,0000.00' is not a valid floating point value";
 }
 
 void TestAverageCost::closeErrors()
@@ -244,7 +250,40 @@ void TestAverageCost::closeErrors()
 
     GridModel grid(5, 1);
     fill(grid, rows);
+    const Rows before = texts(grid);
     QCOMPARE(errorOf([&] { CostAverage::CloseComputation(grid); }), error);
+    QCOMPARE(texts(grid), before); // nothing normalised, no sign applied
+}
+
+void TestAverageCost::salesBeyondThePurchases_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("row"); // the sale named, 0 for none
+    QTest::addColumn<QString>("sold");
+
+    const QStringList lot{"Purchase", "1/10/2006", "20", "10.00"};
+    QTest::newRow("within the purchases") << Rows{lot, {"Sell", "2/1/2006", "20", "12.00"}} << 0 << "";
+    QTest::newRow("one sale beyond") << Rows{lot, {"Sell", "2/1/2006", "25", "12.00"}} << 2 << "25";
+    QTest::newRow("the later sale in date order")
+        << Rows{lot, {"Sell", "3/1/2006", "10", "12.00"}, {"Sell", "2/1/2006", "15", "12.00"}} << 2 << "25";
+}
+
+void TestAverageCost::salesBeyondThePurchases()
+{
+    QFETCH(Rows, rows);
+    QFETCH(int, row);
+    QFETCH(QString, sold);
+
+    GridModel grid(5, 1);
+    fill(grid, rows);
+    const auto result = CostAverage::CloseComputation(grid);
+    QVERIFY(result);
+    QCOMPARE(result->oversold.has_value(), row > 0);
+    if (row > 0) {
+        QCOMPARE(result->oversold->row, row);
+        QCOMPARE(CostAverage::formatGeneral(result->oversold->sold), sold);
+        QCOMPARE(CostAverage::formatGeneral(result->oversold->purchased), "20");
+    }
 }
 
 void TestAverageCost::equalDatesKeepTheExchangeOrder()

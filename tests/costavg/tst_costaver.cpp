@@ -3,12 +3,17 @@
 #include "support/files.h"
 #include "support/windowfixture.h"
 
+#include "costavg/averagecost.h"
 #include "costavg/costaver.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QTreeWidget>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,10 +75,21 @@ private slots:
     void pasteFillsRows();
     void listWithoutFileRefusesToSave();
     void keepsToItsHoldingWhenAnotherIsClicked();
-    void writesNothingIntoAnotherList();
+    void holdingDeletedMeanwhileGetsNothing();
     void saveKeepsRecordsAddedMeanwhile();
     void showingAgainOnlyRaises();
     void helpButtonNamesItsPage();
+    void waysOutAskThePurchasesFirst_data();
+    void waysOutAskThePurchasesFirst();
+    void keysActInThePurchasesWindowOnly();
+    void pasteAddsTheRowsItNeeds_data();
+    void pasteAddsTheRowsItNeeds();
+    void failedCalculateChangesNoRow();
+    void typedDates_data();
+    void typedDates();
+    void calendarPicksADate();
+    void saleBeyondTheSharesHeldIsAsked_data();
+    void saleBeyondTheSharesHeldIsAsked();
 
 private:
     TVantori1 &start(WindowFixture &f, const Setup &s = Setup());
@@ -142,9 +158,10 @@ void TestCostAver::enterRow(TCostAve1 *c, int row, const QString &type, const QD
         QTRY_VERIFY(!view->indexWidget(view->model()->index(row - 1, 0))); // committed
     }
     if (date.isValid()) {
-        auto *edit = qobject_cast<QDateEdit *>(editorOf(1, row));
+        auto *edit = qobject_cast<QLineEdit *>(editorOf(1, row));
         QVERIFY(edit);
-        edit->setDate(date);
+        edit->selectAll();
+        QTest::keyClicks(edit, CostAverage::formatDate(date));
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_VERIFY(!view->indexWidget(view->model()->index(row - 1, 1)));
     }
@@ -331,7 +348,7 @@ void TestCostAver::rowWithoutDateKeepsTheWindowOpen()
     f.prompts.questionAnswers << false;
     QVERIFY(!c->close());
     QVERIFY(c->isVisible());
-    QCOMPARE(f.prompts.errorTexts(), QStringList{"'' is not a valid date"});
+    QCOMPARE(f.prompts.errorTexts(), QStringList{"Row 1, Date: '' is not a valid date"});
     QCOMPARE(readBytes(ledgerPath(f)), kOther);
     QCOMPARE(w.grid().cell(2, 1), "10.00");
 
@@ -353,13 +370,13 @@ void TestCostAver::badInput_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("letters in the quantity, Calculate")
-        << "1O0" << "25.50" << "TCalcBtn" << "'1O0' is not a valid floating point value";
+        << "1O0" << "25.50" << "TCalcBtn" << "Row 1, Quantity: '1O0' is not a valid floating point value";
     QTest::newRow("letters in the quantity, Save")
-        << "1O0" << "25.50" << "TSaveBtn" << "'1O0' is not a valid floating point value";
-    QTest::newRow("thousands separator in the price, Save")
-        << "100" << "1,025.50" << "TSaveBtn" << "'1,025.50' is not a valid floating point value";
-    QTest::newRow("thousands separator in the price, closing")
-        << "100" << "1,025.50" << "Exit1" << "'1,025.50' is not a valid floating point value";
+        << "1O0" << "25.50" << "TSaveBtn" << "Row 1, Quantity: '1O0' is not a valid floating point value";
+    QTest::newRow("comma that separates no thousands, Save")
+        << "100" << "1,02.50" << "TSaveBtn" << "Row 1, Price: '1,02.50' is not a valid floating point value";
+    QTest::newRow("comma that separates no thousands, closing")
+        << "100" << "1,02.50" << "Exit1" << "Row 1, Price: '1,02.50' is not a valid floating point value";
 }
 
 void TestCostAver::badInput()
@@ -494,28 +511,24 @@ void TestCostAver::keepsToItsHoldingWhenAnotherIsClicked()
     QVERIFY(f.prompts.messages.isEmpty());
 }
 
-void TestCostAver::writesNothingIntoAnotherList()
+void TestCostAver::holdingDeletedMeanwhileGetsNothing()
 {
     WindowFixture f;
-    const QByteArray otherList = WindowFixture::crlf(QList<QByteArray>{
-        WindowFixture::line({"ABC", "ABC Other", "50.00", "7", "27.10", "189.70", "189.70"})});
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Other.Stk"), otherList);
     TVantori1 &w = start(f, {QStringLiteral("100"), kOther});
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("20"), QStringLiteral("30.00"));
 
-    // Another list opened meanwhile, holding the same symbol in the same row.
-    f.prompts.openAnswers << f.listsFolder() + QStringLiteral("/Other.Stk");
-    w.action(QStringLiteral("TOpenBtn"))->trigger();
-    QCOMPARE(w.grid().cell(1, 1), "ABC Other");
+    // The holding's row is deleted from the list while the window is open.
+    w.StringGrid1->focusCell(0, 1);
+    w.action(QStringLiteral("TDeleteBtn"))->trigger();
+    QCOMPARE(f.symbols(), QStringList{"XYZ"});
 
     f.prompts.questionAnswers << true; // save the new row
     QVERIFY(c->close());
-    // The records went to the ledger of the list they belong to, and to no other.
+    // The records went to the list's ledger; no other holding took the numbers.
     QCOMPARE(readBytes(ledgerPath(f)), kOther + "ABC|@|Purchase|@|3/15/2006|@|20|@|30.00|@|600.00\r\n");
-    QVERIFY(!QFileInfo::exists(f.listsFolder() + QStringLiteral("/Other.Sdt")));
-    QCOMPARE(w.grid().rowTexts(1).mid(0, 4), QStringList({"ABC", "ABC Other", "50.00", "7"}));
+    QCOMPARE(w.grid().rowTexts(1).mid(0, 4), QStringList({"XYZ", "XYZ Growth Fund", "12.00", "1,000"}));
     QCOMPARE(f.prompts.errorTexts(),
              QStringList{"The stock list shown no longer holds ABC from the list the purchases were opened for: "
                          "its quantity and average cost were left as they were."});
@@ -581,6 +594,289 @@ void TestCostAver::helpButtonNamesItsPage()
     help->trigger();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0][0].toString(), "enter_and_maintain_cost averaging.htm");
+}
+
+// Every way out of the shown list: the purchases window's questions first, what the user
+// agrees to reaches the grid, then the main window's own question covers it.
+void TestCostAver::waysOutAskThePurchasesFirst_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("choice"); // Prompts::SaveChoice for "Save changes?"
+
+    const QStringList ways{"close", "Exit", "New", "Open", "tree"};
+    for (const QString &way : ways) {
+        QTest::addRow("%s, saved", qPrintable(way)) << way << int(Prompts::SaveChoice::Save);
+        QTest::addRow("%s, cancelled", qPrintable(way)) << way << int(Prompts::SaveChoice::Cancel);
+    }
+}
+
+void TestCostAver::waysOutAskThePurchasesFirst()
+{
+    QFETCH(QString, way);
+    QFETCH(int, choice);
+    const auto saveChoice = Prompts::SaveChoice(choice);
+
+    WindowFixture f;
+    const QString otherPath = f.listsFolder() + QStringLiteral("/Other.Stk");
+    WindowFixture::write(otherPath, WindowFixture::holdings({"OTH"}));
+    const QByteArray lot = "ABC|@|Purchase|@|1/10/2006|@|8|@|10.00|@|80.00\r\n";
+    TVantori1 &w = start(f, {QStringLiteral("8"), lot});
+    const QString mainPath = f.listsFolder() + QStringLiteral("/Main.Stk");
+    const QByteArray listBefore = readBytes(mainPath);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("2"), QStringLiteral("25.00"));
+
+    f.prompts.questionAnswers << true << true; // save the purchases, update the quantity
+    f.prompts.saveChangesAnswers << saveChoice;
+    if (saveChoice == Prompts::SaveChoice::Save)
+        f.prompts.saveAnswers << mainPath;
+    if (way == QLatin1String("Open"))
+        f.prompts.openAnswers << otherPath;
+
+    if (way == QLatin1String("close")) {
+        w.close();
+    } else if (way == QLatin1String("Exit")) {
+        w.action(QStringLiteral("Exit1"))->trigger();
+    } else if (way == QLatin1String("New")) {
+        w.action(QStringLiteral("TNewBtn"))->trigger();
+    } else if (way == QLatin1String("Open")) {
+        w.action(QStringLiteral("TOpenBtn"))->trigger();
+    } else {
+        QTreeWidgetItem *node = w.findListItem(QStringLiteral("other.stk"));
+        QVERIFY(node);
+        w.TreeView1->setCurrentItem(node);
+        const QPoint at = w.TreeView1->visualItemRect(node).center();
+        QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(w.TreeView1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    QStringList asked;
+    for (const auto &m : std::as_const(f.prompts.messages))
+        asked << m.kind + QStringLiteral(": ") + m.text;
+    QCOMPARE(asked, QStringList({"question: Do You want to Save the Dollar Cost Averaging For - ABC Industries?",
+                                 "question: Do You want to Update the Stock List File Quantity - 8 with 10?",
+                                 "save changes: Save changes to Main.Stk?"}));
+    QVERIFY(f.prompts.unexpected.isEmpty());
+    QVERIFY(!c->isVisible());
+    QCOMPARE(readBytes(ledgerPath(f)), lot + "ABC|@|Purchase|@|3/15/2006|@|2|@|25.00|@|50.00\r\n");
+
+    if (saveChoice == Prompts::SaveChoice::Save) {
+        // The list on disk holds what the purchases window wrote back.
+        const QByteArray abc = readBytes(mainPath).split('\r').value(0);
+        QVERIFY2(abc.startsWith("ABC|@|ABC Industries|@|13|@|10|@|"), abc.constData());
+        if (way == QLatin1String("close") || way == QLatin1String("Exit"))
+            QVERIFY(!w.isVisible());
+        else if (way == QLatin1String("New"))
+            QVERIFY(f.symbols().join(QString()).isEmpty());
+        else
+            QCOMPARE(f.symbols(), QStringList({"OTH"}));
+    } else {
+        // Cancelled: nothing is lost, the list stays shown with the written-back numbers.
+        QVERIFY(w.isVisible());
+        QCOMPARE(readBytes(mainPath), listBefore);
+        QCOMPARE(w.grid().rowTexts(1).mid(0, 4), QStringList({"ABC", "ABC Industries", "13", "10"}));
+        QVERIFY(w.listModified());
+    }
+}
+
+// Keys pressed in the purchases window act there, never on the holdings behind it.
+void TestCostAver::keysActInThePurchasesWindowOnly()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"),
+                             ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                                          "ABC|@|Purchase|@|2/10/2006|@|50|@|20.00|@|1,000.00"})});
+    const QString mainPath = f.listsFolder() + QStringLiteral("/Main.Stk");
+    const QByteArray listBefore = readBytes(mainPath);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), c);
+    Rows holdings = rowsOf(w.grid());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("Purchase\t3/1/2006\t10\t2.00\n"));
+    QTest::keyClick(c->StringGrid1, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(c->StringGrid1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(rowsOf(w.grid()), holdings);
+
+    // Alt+E opens this window's Edit menu; P pastes into its grid.
+    c->StringGrid1->focusCell(0, 2);
+    QTest::keyClick(c->StringGrid1, Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QVERIFY(c->isAncestorOf(QApplication::activePopupWidget()) || QApplication::activePopupWidget()->parentWidget() == c->menuBar());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(c->grid().rowTexts(2), QStringList({"Purchase", "3/1/2006", "10", "2.00", "1,000.00"}));
+    QCOMPARE(rowsOf(w.grid()), holdings);
+
+    // Copy and paste by their keys, within the purchases grid.
+    c->StringGrid1->focusCell(2, 1);
+    QTest::keyClick(c->StringGrid1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "100\n");
+    c->StringGrid1->focusCell(2, 2);
+    QTest::keyClick(c->StringGrid1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(c->grid().cell(2, 2), "100");
+
+    QTest::keyClick(c->StringGrid1, Qt::Key_F5);
+    QVERIFY(!w.retrieving());
+    QCOMPARE(rowsOf(w.grid()), holdings);
+    QCOMPARE(readBytes(mainPath), listBefore);
+    QVERIFY(!w.listModified());
+    QVERIFY(f.prompts.fileDialogs.isEmpty());
+    QVERIFY(f.prompts.unexpected.isEmpty());
+}
+
+void TestCostAver::pasteAddsTheRowsItNeeds_data()
+{
+    QTest::addColumn<int>("rowsBefore");
+    QTest::addColumn<int>("pasteAt");
+    QTest::addColumn<int>("rowsAfter");
+
+    QTest::newRow("four rows into an empty window") << 0 << 1 << 4;
+    QTest::newRow("four rows onto the only row") << 1 << 1 << 4;
+    QTest::newRow("four rows from the second of five") << 5 << 2 << 5;
+}
+
+void TestCostAver::pasteAddsTheRowsItNeeds()
+{
+    QFETCH(int, rowsBefore);
+    QFETCH(int, pasteAt);
+    QFETCH(int, rowsAfter);
+
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    for (int i = 0; i < rowsBefore; ++i)
+        c->action(QStringLiteral("TAddBtn"))->trigger();
+    if (rowsBefore > 0)
+        c->StringGrid1->focusCell(0, pasteAt);
+    const QStringList lines{"Purchase\t3/1/2006\t10\t2.00", "Purchase\t3/2/2006\t20\t3.00",
+                            "Sell\t3/3/2006\t5\t4.00", "Purchase\t3/4/2006\t1\t5.00"};
+    QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    c->action(QStringLiteral("Paste1"))->trigger();
+
+    QCOMPARE(c->grid().rowCount(), rowsAfter + 1);
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(c->grid().rowTexts(pasteAt + i).mid(0, 4), lines[i].split(QLatin1Char('\t')));
+}
+
+void TestCostAver::failedCalculateChangesNoRow()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    addRow(c, QStringLiteral("Sell"), QDate(2006, 4, 1), QStringLiteral("40"), QStringLiteral("1,400.00"));
+    addRow(c, QStringLiteral("Purchase"), QDate(2006, 4, 2), QStringLiteral("1O0"), QStringLiteral("12.50"));
+    c->action(QStringLiteral("TCalcBtn"))->trigger();
+    QCOMPARE(f.prompts.errorTexts(), QStringList{"Row 2, Quantity: '1O0' is not a valid floating point value"});
+    QCOMPARE(rowsOf(c->grid()), Rows({{"Sell", "4/1/2006", "40", "1,400.00", ""},
+                                      {"Purchase", "4/2/2006", "1O0", "12.50", ""}}));
+
+    // Mended, the whole calculation goes through, the separated amount read as it reads.
+    c->grid().setCell(2, 2, QStringLiteral("100"));
+    c->action(QStringLiteral("TCalcBtn"))->trigger();
+    QCOMPARE(rowsOf(c->grid()), Rows({{"Sell", "4/1/2006", "-40", "1,400.00", "-56,000.00"},
+                                      {"Purchase", "4/2/2006", "100", "12.50", "1,250.00"}}));
+    QCOMPARE(f.prompts.errorTexts().size(), 1);
+}
+
+void TestCostAver::typedDates_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell");
+
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    QTest::newRow("month first") << us << "4/15/2006" << "4/15/2006";
+    QTest::newRow("two-digit month") << us << "12/1/2006" << "12/1/2006";
+    QTest::newRow("day first, points") << de << "15.04.2006" << "15.04.2006";
+}
+
+void TestCostAver::typedDates()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, cell);
+
+    QLocale::setDefault(locale);
+    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(c));
+    c->action(QStringLiteral("TAddBtn"))->trigger();
+    GridView *view = c->StringGrid1;
+    const QModelIndex date = view->model()->index(0, 1);
+    view->setCurrentIndex(date);
+    view->edit(date);
+    QWidget *editor = view->indexWidget(date);
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!view->indexWidget(date));
+    QCOMPARE(c->grid().cell(1, 1), cell);
+}
+
+void TestCostAver::calendarPicksADate()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->action(QStringLiteral("TAddBtn"))->trigger();
+    GridView *view = c->StringGrid1;
+    const QModelIndex date = view->model()->index(0, 1);
+    view->setCurrentIndex(date);
+    view->edit(date);
+    QWidget *editor = view->indexWidget(date);
+    QVERIFY(editor);
+    editor->findChild<QAction *>(QStringLiteral("PickDate"))->trigger();
+    auto *calendar = editor->findChild<QCalendarWidget *>(QStringLiteral("DateCalendar"));
+    QVERIFY(calendar);
+    QTRY_VERIFY(calendar->isVisible());
+    QVERIFY(view->indexWidget(date)); // the editor stays open while the calendar is up
+    calendar->setSelectedDate(QDate(2006, 5, 9));
+    QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
+    QTRY_VERIFY(!view->indexWidget(date));
+    QCOMPARE(c->grid().cell(1, 1), "5/9/2006");
+}
+
+void TestCostAver::saleBeyondTheSharesHeldIsAsked_data()
+{
+    QTest::addColumn<bool>("closeAnyway");
+    QTest::newRow("closed, holding left as it was") << true;
+    QTest::newRow("kept open to mend") << false;
+}
+
+void TestCostAver::saleBeyondTheSharesHeldIsAsked()
+{
+    QFETCH(bool, closeAnyway);
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("25"),
+                             ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|20|@|10.00|@|200.00",
+                                          "ABC|@|Purchase|@|2/10/2006|@|5|@|12.00|@|60.00",
+                                          "ABC|@|Sell|@|3/10/2006|@|-20|@|15.00|@|-300.00",
+                                          "ABC|@|Sell|@|4/10/2006|@|-10|@|15.00|@|-150.00"})});
+    const QStringList before = w.grid().rowTexts(1);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    f.prompts.questionAnswers << closeAnyway;
+    QCOMPARE(c->close(), closeAnyway);
+    QCOMPARE(f.prompts.textsOf(QStringLiteral("question")),
+             QStringList{"The sales of ABC come to 30 shares, more than the 25 purchased: the sale in row 4 "
+                         "(-10.00 on 4/10/2006) goes beyond the shares held.\n\nClose all the same and leave "
+                         "the quantity and the average cost of ABC in the stock list as they are?"});
+    QCOMPARE(c->isVisible(), !closeAnyway);
+    QCOMPARE(w.grid().rowTexts(1), before);
+    QVERIFY(f.prompts.unexpected.isEmpty());
 }
 
 QTEST_MAIN(TestCostAver)

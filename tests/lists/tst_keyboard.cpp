@@ -23,6 +23,8 @@ private slots:
     void returnInTheTreeOpensTheList();
     void tabLeavesTheGridAtItsEnds_data();
     void tabLeavesTheGridAtItsEnds();
+    void otherWindowsKeepTheMainWindowsKeys_data();
+    void otherWindowsKeepTheMainWindowsKeys();
 
 private:
     // Lists A.Stk (AAA, BBB, CCC) and B.Stk (XXX), A.Stk shown; the window is active.
@@ -246,6 +248,38 @@ void TestKeyboard::tabLeavesTheGridAtItsEnds()
     QCOMPARE(!inGrid, leaves);
     if (!leaves)
         QCOMPARE(QPoint(w.grid().currentCol(), w.grid().currentRow()), next);
+}
+
+void TestKeyboard::otherWindowsKeepTheMainWindowsKeys_data()
+{
+    QTest::addColumn<QString>("command"); // the main window's command that shows the window
+
+    for (const char *command : {"PieChartDistribution1", "ProfitLossHistogram1", "PrintcurrentStockList1",
+                                "PrintDollarCostAverages1", "HelpTableofContents1", "SetOptions1", "QuickTips1"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+void TestKeyboard::otherWindowsKeepTheMainWindowsKeys()
+{
+    QFETCH(QString, command);
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    const QStringList symbols = f.symbols();
+    w.action(command)->trigger();
+    QWidget *other = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != &w && top->isVisible() && !top->inherits("QMenu"))
+            other = top;
+    QVERIFY(other);
+    other->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), other);
+
+    // The main window's Add Row, Delete Row and Exit keys do nothing there.
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Minus, QKeyCombination(Qt::Key_F12)})
+        QTest::keyClick(other, key.key(), key.keyboardModifiers());
+    QCOMPARE(f.symbols(), symbols);
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.listModified());
 }
 
 QTEST_MAIN(TestKeyboard)
