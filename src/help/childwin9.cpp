@@ -331,8 +331,9 @@ bool TMDIChild9::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == Panel1) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+    // The panel gets child, paint and other events too: only mouse events drag it.
+    auto *mouse = watched == Panel1 ? dynamic_cast<QMouseEvent *>(event) : nullptr;
+    if (mouse) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton) {
