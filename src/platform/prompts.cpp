@@ -1,4 +1,5 @@
 #include "platform/prompts.h"
+#include "platform/plaintext.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -7,21 +8,24 @@
 
 void QtPrompts::error(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, m_parent);
+    PlainText::setMessage(box, text);
     box.exec();
 }
 
 bool QtPrompts::question(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QMessageBox::Question, caption, QString(), QMessageBox::Yes | QMessageBox::No, m_parent);
+    PlainText::setMessage(box, text);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 Prompts::SaveChoice QtPrompts::askSaveChanges(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::Warning, caption, text,
+    QMessageBox box(QMessageBox::Warning, caption, QString(),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_parent);
+    PlainText::setMessage(box, text);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
