@@ -205,7 +205,12 @@ void TVantori1::FormClose()
 
 bool TVantori1::ReadColorsFile()
 {
-    return ColorScheme::readFile(SettingsFolder + kColorsFile, Globals());
+    QString error;
+    const bool read = ColorScheme::readFile(SettingsFolder + kColorsFile, Globals(), &error);
+    // Said once the window stands, so the message is over it.
+    if (!error.isEmpty())
+        QTimer::singleShot(0, this, [this, error] { handler([this, &error] { prompts().error(error); }); });
+    return read;
 }
 
 namespace {

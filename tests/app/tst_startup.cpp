@@ -25,6 +25,7 @@ private slots:
     void storedGeometryIsApplied_data();
     void storedGeometryIsApplied();
     void geometryIsStoredAtClose();
+    void colourThatIsNoColourIsNamed();
     void closingWritesOnlyTheOptionsFile_data();
     void closingWritesOnlyTheOptionsFile();
 };
@@ -307,6 +308,26 @@ void TestStartup::storedGeometryIsApplied()
     }
     QCOMPARE(w.geometry(), expected);
     QVERIFY(avail.contains(w.frameGeometry()));
+}
+
+// The loss colour of a hand-edited file equal to the mark of a cell without colours would
+// paint every unpriced holding as a loss: it is refused, said, and the default stays.
+void TestStartup::colourThatIsNoColourIsNamed()
+{
+    WindowFixture f;
+    QByteArray colours;
+    for (int line = 1; line <= 23; ++line)
+        colours += (line == 15 ? QByteArray("536870911") : QByteArray("8421504")) + "\r\n";
+    WindowFixture::write(f.programFolder() + QStringLiteral("/Colors.Ini"), colours);
+    TVantori1 &w = f.start();
+    Q_UNUSED(w);
+    QTRY_COMPARE(f.prompts.messages.size(), 1);
+    const QString text = f.prompts.messages.first().text;
+    QVERIFY2(text.contains(QStringLiteral("Colors.Ini")) && text.contains(QStringLiteral("line 15"))
+                 && text.contains(QStringLiteral("536870911")),
+             qPrintable(text));
+    QCOMPARE(Globals().GainColor, ColorValue(8421504));
+    QCOMPARE(Globals().LossColor, systemColor(5));
 }
 
 void TestStartup::geometryIsStoredAtClose()
