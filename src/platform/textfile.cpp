@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace TextFile {
@@ -181,6 +182,11 @@ bool writeAtomic(const QString &path, const QByteArray &bytes, QString *error)
         return false;
     }
     return true;
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace TextFile

@@ -34,4 +34,8 @@ inline bool writeLines(const QString &path, const QStringList &lines, QString *e
     return writeAtomic(path, encodeLines(lines), error);
 }
 
+// A write past the file size limit then fails like any other (and is reported as
+// "File too large") instead of ending the process with whatever was not saved yet.
+void ignoreFileSizeSignal();
+
 } // namespace TextFile

@@ -7,7 +7,10 @@
 #include <memory>
 
 #include <cerrno>
+#include <csignal>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include "support/files.h"
@@ -29,6 +32,7 @@ private slots:
     void failedWriteNamesCause_data();
     void failedWriteNamesCause();
     void writeIntoMissingFolder();
+    void writeOverSizeLimitIsReported();
 };
 
 void TestTextFile::decode_data()
@@ -341,3 +345,38 @@ void TestTextFile::writeIntoMissingFolder()
 QTEST_GUILESS_MAIN(TestTextFile)
 #include "tst_textfile.moc"
 
+// The program as started: a write past the file size limit must come back as a failed
+// save with its reason, not end the process with the unsaved edits.
+void TestTextFile::writeOverSizeLimitIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Stocks1.Stk"));
+    const QByteArray old("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,710.00|@|\r\n");
+    QVERIFY(writeBytes(path, old));
+    const QString reportPath = dir.filePath(QStringLiteral("report.txt"));
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL); // as a process starts
+        TextFile::ignoreFileSizeSignal();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16;
+        QString error;
+        const bool written = setrlimit(RLIMIT_FSIZE, &limit) == 0
+                             && TextFile::writeAtomic(path, QByteArray(4096, 'x'), &error);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writeBytes(reportPath, (written ? QStringLiteral("written") : error).toUtf8());
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), WIFSIGNALED(status) ? qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status)))
+                                                    : "did not exit");
+    QCOMPARE(QString::fromUtf8(readBytes(reportPath)),
+             QStringLiteral("Cannot write \"") + path + QStringLiteral("\": File too large"));
+    QCOMPARE(readBytes(path), old);
+}
