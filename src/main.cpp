@@ -2,6 +2,7 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/soundplayer.h"
+#include "platform/textfile.h"
 
 #include "app/folders.h"
 
@@ -14,6 +15,7 @@
 
 int main(int argc, char **argv)
 {
+    TextFile::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantori"));
     // No display name: Qt would add it to every caption ("Vantori - list — Vantori"),

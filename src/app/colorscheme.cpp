@@ -77,7 +77,19 @@ QStringList fileLines(const TGlobals &g)
     return lines;
 }
 
-bool readFile(const QString &path, TGlobals &g)
+namespace {
+
+// Explicit colours and the desktop colours the program knows; anything else (the mark of
+// a cell without colours among them) would paint something nobody chose.
+bool isColor(qint32 value)
+{
+    return (value >= 0 && value <= 0xFFFFFF)
+           || (isSystemColor(value) && (quint32(value) & 0xFFFFFFu) <= kLastSystemColor);
+}
+
+} // namespace
+
+bool readFile(const QString &path, TGlobals &g, QString *error)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -87,8 +99,16 @@ bool readFile(const QString &path, TGlobals &g)
     LineReader reader(lines);
     for (const Entry &e : entries()) {
         qint32 value = 0;
-        if (!reader.integer(&value))
+        const bool number = reader.integer(&value);
+        if (!number || !isColor(value)) {
+            if (error)
+                *error = QStringLiteral("\"%1\", line %2: \"%3\" is not a colour. The colours from there on "
+                                        "keep their defaults; choosing colours again writes the file anew.")
+                             .arg(path)
+                             .arg(reader.tokenLine() + 1)
+                             .arg(reader.token());
             return false;
+        }
         g.*e.field = value;
     }
     return true;

@@ -40,9 +40,11 @@ void setDefaults(TGlobals &g);
 QStringList fileLines(const TGlobals &g);
 
 // Reads "Colors.Ini". A missing file leaves every field as it was and returns false;
-// a token that is not a decimal integer stops the reading (fields read so far keep
-// their new values) and returns false; lines missing at the end give black (0).
-bool readFile(const QString &path, TGlobals &g);
+// a token that is not a decimal integer, or a value that is no colour (neither 0 to
+// 0xFFFFFF nor a desktop colour the program knows), stops the reading (fields read so
+// far keep their new values), returns false and says in *error which file, line and
+// text; lines missing at the end give black (0).
+bool readFile(const QString &path, TGlobals &g, QString *error = nullptr);
 // Written to a temporary file and renamed over the old one; false with the reason.
 bool writeFile(const QString &path, const TGlobals &g, QString *error = nullptr);
 

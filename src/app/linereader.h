@@ -39,8 +39,10 @@ public:
         int end = m_pos;
         while (end < l.size() && !isBlank(l[end]))
             ++end;
+        m_token = l.mid(m_pos, end - m_pos);
+        m_tokenLine = m_line;
         bool ok = false;
-        const qint32 v = l.mid(m_pos, end - m_pos).toInt(&ok, 10);
+        const qint32 v = m_token.toInt(&ok, 10);
         if (!ok)
             return false;
         *value = v;
@@ -49,10 +51,16 @@ public:
         return true;
     }
 
+    // The last token integer() looked at, and the index of its line.
+    QString token() const { return m_token; }
+    int tokenLine() const { return m_tokenLine; }
+
 private:
     static bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
     QStringList m_lines;
     int m_line = 0;
     int m_pos = 0;
+    QString m_token;
+    int m_tokenLine = 0;
 };

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/settingsevents.h"
 #include "platform/errorguard.h"
+#include "platform/plaintext.h"
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
 #include "quotes/quotefetcher.h"
@@ -137,8 +138,10 @@ public:
             t->setCursorPosition(0);
         showTexts();
         // The boxes are narrow; the hint shows the whole text.
-        for (int i = 0; i < 3; ++i)
-            texts[i]->setToolTip(texts[i]->text().isEmpty() ? hints[i] : hints[i] + QLatin1Char('\n') + texts[i]->text());
+        for (int i = 0; i < 3; ++i) {
+            const QString text = texts[i]->text();
+            texts[i]->setToolTip(PlainText::toolTip(text.isEmpty() ? hints[i] : hints[i] + QLatin1Char('\n') + text));
+        }
     }
     void setEditable(bool editable)
     {

@@ -149,7 +149,11 @@ void TVantori1::LoadStartUpList()
 
 void TVantori1::applyStoredGeometry()
 {
-    QRect wanted(Geometry.left, Geometry.top, Geometry.width, Geometry.height);
+    // No screen is this large: the stored values are bounded first, so that no edge
+    // worked out below overflows.
+    static constexpr qint32 kFar = 1 << 24;
+    const auto bounded = [](qint32 v) { return std::clamp(v, -kFar, kFar); };
+    QRect wanted(bounded(Geometry.left), bounded(Geometry.top), bounded(Geometry.width), bounded(Geometry.height));
     if (Geometry.width <= 0 || Geometry.height <= 0)
         wanted = QRect(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
 
@@ -161,11 +165,15 @@ void TVantori1::applyStoredGeometry()
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect avail = screen->availableGeometry();
+        const bool cut = wanted.width() > avail.width() || wanted.height() > avail.height();
         wanted.setWidth(std::min(wanted.width(), avail.width()));
         wanted.setHeight(std::min(wanted.height(), avail.height()));
         if (!visible)
             wanted.moveTopLeft(avail.topLeft() + QPoint(std::min(kDesignedLeft, avail.width() - wanted.width()),
                                                        std::min(kDesignedTop, avail.height() - wanted.height())));
+        else if (cut) // a window as large as the screen stands on it whole
+            wanted.moveTopLeft(QPoint(std::clamp(wanted.left(), avail.left(), avail.right() - wanted.width() + 1),
+                                      std::clamp(wanted.top(), avail.top(), avail.bottom() - wanted.height() + 1)));
     }
     // The inside of the window is stored and restored, never the frame around it: a window
     // manager adds its frame outside, and mixing the two moved the window at every start.
@@ -196,7 +204,12 @@ void TVantori1::FormClose()
 
 bool TVantori1::ReadColorsFile()
 {
-    return ColorScheme::readFile(SettingsFolder + kColorsFile, Globals());
+    QString error;
+    const bool read = ColorScheme::readFile(SettingsFolder + kColorsFile, Globals(), &error);
+    // Said once the window stands, so the message is over it.
+    if (!error.isEmpty())
+        QTimer::singleShot(0, this, [this, error] { handler([this, &error] { prompts().error(error); }); });
+    return read;
 }
 
 namespace {

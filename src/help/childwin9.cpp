@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -46,6 +47,71 @@ qint32 corrected(qint32 value, qint32 limit, qint32 replacement)
 
 } // namespace
 
+
+namespace {
+
+// Pages nested deeper than any page needs took minutes to lay out, or all of the stack.
+constexpr int kMaxNesting = 400;
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// How deep the elements of a page nest. Elements without content, and the ones the
+// next of their kind closes (paragraphs, list items, table rows and cells), do not count.
+int nestingDepth(const QByteArray &html)
+{
+    static const QList<QByteArray> flat{"area", "base", "br", "col", "dd", "dt", "embed", "hr", "img", "input",
+                                        "li", "link", "meta", "option", "p", "param", "source", "td", "th",
+                                        "tr", "track", "wbr"};
+    int depth = 0;
+    int deepest = 0;
+    const qsizetype n = html.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (html.at(i) != '<')
+            continue;
+        qsizetype j = i + 1;
+        const bool closing = j < n && html.at(j) == '/';
+        if (closing)
+            ++j;
+        if (j >= n || !isLetter(html.at(j)))
+            continue;
+        qsizetype end = j;
+        while (end < n && (isLetter(html.at(end)) || (html.at(end) >= '0' && html.at(end) <= '9')))
+            ++end;
+        const QByteArray name = html.mid(j, end - j).toLower();
+        const qsizetype close = html.indexOf('>', end);
+        if (close < 0)
+            break;
+        i = close;
+        if (html.at(close - 1) == '/' || flat.contains(name))
+            continue;
+        depth = closing ? std::max(0, depth - 1) : depth + 1;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type == QTextDocument::HtmlResource && resource.typeId() == QMetaType::QByteArray
+            && nestingDepth(resource.toByteArray()) > kMaxNesting)
+            return QStringLiteral("<h2>This page cannot be shown</h2><p>The help page \"%1\" is nested too deeply "
+                                  "(more than %2 levels). Reinstalling Vantori puts its help pages back.</p>")
+                .arg(name.toLocalFile().toHtmlEscaped())
+                .arg(kMaxNesting);
+        return resource;
+    }
+};
+
+} // namespace
+
 TMDIChild9::TMDIChild9(Prompts &prompts, HelpDesk &desk, TGlobals &globals, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_prompts(prompts), m_desk(desk), m_globals(globals)
 {
@@ -56,7 +122,7 @@ TMDIChild9::TMDIChild9(Prompts &prompts, HelpDesk &desk, TGlobals &globals, QWid
     tahoma.setPointSizeF(font().pointSizeF());
     setFont(tahoma);
 
-    WebBrowser1 = new QTextBrowser(this);
+    WebBrowser1 = new HelpBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setAccessibleName(QStringLiteral("Help Page"));
     WebBrowser1->setOpenLinks(true);

@@ -24,9 +24,23 @@ QString format2n(double value)
 
 QString StripCommas(const QString &text)
 {
-    if (!text.contains(QLatin1Char(',')))
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0)
         return text; // shared, not copied: a page's megabytes cost no second copy
     QString out = text;
+    // Thousands never start with a "0," group or a bare comma: "0,123" and ",123" are
+    // decimals written with a comma, when no other comma or point follows.
+    qsizetype lead = 0;
+    while (lead < comma && (text.at(lead) == QLatin1Char(' ') || text.at(lead) == QLatin1Char('-')
+                            || text.at(lead) == QLatin1Char('+')))
+        ++lead;
+    const bool zeroGroup = comma == lead || (comma == lead + 1 && text.at(lead) == QLatin1Char('0'));
+    const QChar next = comma + 1 < text.size() ? text.at(comma + 1) : QChar();
+    if (zeroGroup && next >= QLatin1Char('0') && next <= QLatin1Char('9')
+        && text.indexOf(QLatin1Char(','), comma + 1) < 0 && !text.contains(QLatin1Char('.'))) {
+        out[comma] = QLatin1Char('.');
+        return out;
+    }
     out.remove(QLatin1Char(','));
     return out;
 }

@@ -5,6 +5,7 @@
 #include "lists/gridtext.h"
 #include "lists/stocklistfile.h"
 #include "platform/errorguard.h"
+#include "platform/plaintext.h"
 #include "platform/gridtablemodel.h"
 #include "platform/gridview.h"
 #include "platform/prompts.h"
@@ -66,7 +67,7 @@ public:
             return holding;
         }
         if (role == Qt::ToolTipRole)
-            return text(0);
+            return PlainText::toolTip(text(0));
         return stored;
     }
 };
@@ -818,8 +819,7 @@ void TVantori1::Exit1Click()
 
 void TVantori1::setStatusText(const QString &text)
 {
-    m_statusLabel->setText(text);
-    m_statusLabel->setToolTip(text);
+    PlainText::setLabel(m_statusLabel, text, true);
 }
 
 QString TVantori1::statusText() const

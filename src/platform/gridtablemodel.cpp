@@ -1,6 +1,7 @@
 #include "platform/gridtablemodel.h"
 
 #include "platform/gridmodel.h"
+#include "platform/plaintext.h"
 #include "platform/qtcolors.h"
 
 #include <QFont>
@@ -66,7 +67,7 @@ QVariant GridTableModel::data(const QModelIndex &index, int role) const
         return m_grid->cell(col, row);
     case Qt::ToolTipRole: {
         const QString hint = m_grid->cellData(col, row).hint;
-        return hint.isEmpty() ? QVariant() : QVariant(hint);
+        return hint.isEmpty() ? QVariant() : QVariant(PlainText::toolTip(hint));
     }
     case Qt::BackgroundRole: {
         const QColor c = toQColor(m_grid->cellColor(col, row));

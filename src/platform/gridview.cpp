@@ -1,6 +1,7 @@
 #include "platform/gridview.h"
 
 #include "platform/gridmodel.h"
+#include "platform/plaintext.h"
 #include "platform/gridtablemodel.h"
 #include "platform/qtcolors.h"
 
@@ -78,8 +79,8 @@ public:
     {
         if (event->type() == QEvent::ToolTip && index.isValid() && index.data(Qt::ToolTipRole).isNull()
             && !m_view->cellTextFits(index.column(), index.row() + 1)) {
-            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
-                               option.rect);
+            QToolTip::showText(event->globalPos(), PlainText::toolTip(index.data(Qt::DisplayRole).toString()),
+                               view->viewport(), option.rect);
             return true;
         }
         return QStyledItemDelegate::helpEvent(event, view, option, index);

@@ -1,4 +1,5 @@
 #include "platform/prompts.h"
+#include "platform/plaintext.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -29,24 +30,27 @@ static void standAbove(QWidget *dialog)
 
 void QtPrompts::error(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner());
+    QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, owner());
     standAbove(&box);
+    PlainText::setMessage(box, text);
     box.exec();
 }
 
 bool QtPrompts::question(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner());
+    QMessageBox box(QMessageBox::Question, caption, QString(), QMessageBox::Yes | QMessageBox::No, owner());
     standAbove(&box);
+    PlainText::setMessage(box, text);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 Prompts::SaveChoice QtPrompts::askSaveChanges(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::Warning, caption, text,
+    QMessageBox box(QMessageBox::Warning, caption, QString(),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner());
     standAbove(&box);
+    PlainText::setMessage(box, text);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

@@ -46,6 +46,7 @@ constexpr SystemColorRole kSystemColors[] = {
     /* 29 */ {"menu highlight", QPalette::Active, QPalette::Highlight},
     /* 30 */ {"menu bar", QPalette::Active, QPalette::Window},
 };
+static_assert(std::size(kSystemColors) == kLastSystemColor + 1, "the colours file accepts these indices");
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace TextFile {
@@ -40,15 +41,66 @@ QString decode(const QByteArray &bytes)
     return text;
 }
 
+namespace {
+
+// Calls `line(from, to)` for each line of `text`, ended by CR LF, LF or a lone CR. A final
+// line end does not start another line. One pass, whatever the line ends.
+template <typename Text, typename Char, typename Line>
+void forEachLine(const Text &text, Char cr, Char lf, Line line)
+{
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Char c = text.at(i);
+        if (c != cr && c != lf)
+            continue;
+        line(start, i);
+        if (c == cr && i + 1 < n && text.at(i + 1) == lf)
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        line(start, n);
+}
+
+QString fromCp1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+} // namespace
+
 QStringList splitLines(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (t.isEmpty())
-        return {};
-    if (t.endsWith(QLatin1Char('\n')))
-        t.chop(1);
-    return t.split(QLatin1Char('\n'));
+    QStringList lines;
+    forEachLine(text, QChar(u'\r'), QChar(u'\n'),
+                [&](qsizetype from, qsizetype to) { lines << text.mid(from, to - from); });
+    return lines;
+}
+
+QStringList decodeLines(const QByteArray &bytes)
+{
+    QByteArrayView data(bytes);
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    QStringList lines;
+    // A byte order mark later on is text and comes back at the next save. Stateless: a
+    // character cut short at the end of a line is an error of that line.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    forEachLine(data, '\r', '\n', [&](qsizetype from, qsizetype to) {
+        const QByteArrayView line = data.sliced(from, to - from);
+        utf8.resetState();
+        QString text = utf8.decode(line);
+        lines << (utf8.hasError() ? fromCp1252(line) : std::move(text));
+    });
+    return lines;
 }
 
 bool readLines(const QString &path, QStringList *lines, QString *error)
@@ -65,7 +117,7 @@ bool readLines(const QString &path, QStringList *lines, QString *error)
             *error = f.errorString();
         return false;
     }
-    *lines = splitLines(decode(bytes));
+    *lines = decodeLines(bytes);
     return true;
 }
 
@@ -130,6 +182,11 @@ bool writeAtomic(const QString &path, const QByteArray &bytes, QString *error)
         return false;
     }
     return true;
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace TextFile

@@ -2,6 +2,7 @@
 // What both report windows share: the busy pointer around a job and the line that
 // says where the report went.
 #include "platform/colorvalue.h"
+#include "platform/plaintext.h"
 #include "platform/qtcolors.h"
 #include "platform/stylesheet.h"
 
@@ -27,8 +28,8 @@ inline void showOutcome(QLabel *label, const QString &savedFile)
         label->setText(QStringLiteral("Report Printed"));
         label->setToolTip(QString());
     } else {
-        label->setText(QStringLiteral("Report saved as %1").arg(QFileInfo(savedFile).fileName()));
-        label->setToolTip(savedFile);
+        PlainText::setLabel(label, QStringLiteral("Report saved as %1").arg(QFileInfo(savedFile).fileName()));
+        label->setToolTip(PlainText::toolTip(savedFile));
     }
     label->setAccessibleName(label->text());
     label->setVisible(true);

@@ -132,8 +132,19 @@ void TestColorsFile::reading_data()
         << QByteArray("  255   and more\r\n\r\n   \r\n\t12\r\n8421504") << true
         << (first + QList<qint32>(20, 0));
 
-    QList<qint32> any{-1, 2147483647, -2147483647 - 1};
-    QTest::newRow("any 32-bit value") << linesOf(any) << true << (any + QList<qint32>(20, 0));
+    QList<qint32> edges{0, 0xFFFFFF, -16777216, -16777186}; // black, white, desktop colours 0 and 30
+    QTest::newRow("colours at the edges") << linesOf(edges) << true << (edges + QList<qint32>(19, 0));
+
+    // A value that is no colour stops the reading like a token that is no number: the
+    // loss colour must never equal what a cell without colours reports.
+    for (const qint32 v : {536870911, 0x1000000, -1, 2147483647, -2147483647 - 1, -16777185}) {
+        QList<qint32> file = kDefaults;
+        file[14] = v;
+        QList<qint32> kept = kDefaults.mid(0, 14);
+        while (kept.size() < 23)
+            kept << 7;
+        QTest::addRow("no colour: %d", v) << linesOf(file) << false << kept;
+    }
 
     QTest::newRow("empty file: all black") << QByteArray() << true << QList<qint32>(23, 0);
 }
@@ -148,8 +159,14 @@ void TestColorsFile::reading()
     const QString path = dir.filePath(QStringLiteral("Colors.Ini"));
     QVERIFY(writeBytes(path, file));
     TGlobals g = filled(7);
-    QCOMPARE(ColorScheme::readFile(path, g), result);
+    QString error;
+    QCOMPARE(ColorScheme::readFile(path, g, &error), result);
     QCOMPARE(values(g), expected);
+    // A file that stops the reading is named, with its line; a whole one says nothing.
+    if (result)
+        QCOMPARE(error, QString());
+    else
+        QVERIFY2(error.contains(path) && error.contains(QStringLiteral("line ")), qPrintable(error));
     // Reading never touches the file.
     QCOMPARE(readBytes(path), file);
 }

@@ -25,6 +25,7 @@ private slots:
     void storedGeometryIsApplied_data();
     void storedGeometryIsApplied();
     void geometryIsStoredAtClose();
+    void colourThatIsNoColourIsNamed();
     void closingWritesOnlyTheOptionsFile_data();
     void closingWritesOnlyTheOptionsFile();
 };
@@ -269,12 +270,19 @@ void TestStartup::unreachableListsFolderFallsBack()
 void TestStartup::storedGeometryIsApplied_data()
 {
     QTest::addColumn<QList<int>>("stored"); // left, top, height, width as in the file
-    QTest::addColumn<QRect>("expected");
+    QTest::addColumn<QRect>("expected"); // (0, 0, -1, -1): the size of the whole screen
 
     QTest::newRow("on screen") << QList<int>{120, 90, 500, 700} << QRect(120, 90, 700, 500);
     QTest::newRow("off to the right and below") << QList<int>{5000, 4000, 400, 600} << QRect(70, 70, 600, 400);
     QTest::newRow("off to the left and above") << QList<int>{-3000, -2000, 400, 600} << QRect(70, 70, 600, 400);
     QTest::newRow("no size stored") << QList<int>{0, 0, 0, 0} << QRect();
+    // Sizes and places no screen holds come down to the screen; none may overflow.
+    const int most = 2147483647, least = -2147483647 - 1;
+    QTest::newRow("largest values") << QList<int>{most, most, most, most} << QRect(0, 0, -1, -1);
+    QTest::newRow("largest size on screen") << QList<int>{120, 90, most, most} << QRect(0, 0, -1, -1);
+    QTest::newRow("largest place, small size") << QList<int>{most, most, 400, 600} << QRect(70, 70, 600, 400);
+    QTest::newRow("least place") << QList<int>{least, least, 400, 600} << QRect(70, 70, 600, 400);
+    QTest::newRow("least place, largest size") << QList<int>{least, least, most, most} << QRect(0, 0, -1, -1);
 }
 
 void TestStartup::storedGeometryIsApplied()
@@ -288,8 +296,38 @@ void TestStartup::storedGeometryIsApplied()
     f.writeOptions(WindowFixture::options(QString(), f.programFolder(), stored));
     TVantori1 &w = f.start();
 
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    if (expected == QRect(0, 0, -1, -1)) {
+        // As large as the screen and on it; where its frame goes is up to the desktop.
+        const QRect inside = w.geometry();
+        const QSize frame = w.frameGeometry().size() - inside.size();
+        QCOMPARE(inside.size(), avail.size());
+        QVERIFY(avail.contains(inside.topLeft()));
+        QVERIFY(inside.right() <= avail.right() + frame.width() && inside.bottom() <= avail.bottom() + frame.height());
+        return;
+    }
     QCOMPARE(w.geometry(), expected);
-    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(w.frameGeometry()));
+    QVERIFY(avail.contains(w.frameGeometry()));
+}
+
+// The loss colour of a hand-edited file equal to the mark of a cell without colours would
+// paint every unpriced holding as a loss: it is refused, said, and the default stays.
+void TestStartup::colourThatIsNoColourIsNamed()
+{
+    WindowFixture f;
+    QByteArray colours;
+    for (int line = 1; line <= 23; ++line)
+        colours += (line == 15 ? QByteArray("536870911") : QByteArray("8421504")) + "\r\n";
+    WindowFixture::write(f.programFolder() + QStringLiteral("/Colors.Ini"), colours);
+    TVantori1 &w = f.start();
+    Q_UNUSED(w);
+    QTRY_COMPARE(f.prompts.messages.size(), 1);
+    const QString text = f.prompts.messages.first().text;
+    QVERIFY2(text.contains(QStringLiteral("Colors.Ini")) && text.contains(QStringLiteral("line 15"))
+                 && text.contains(QStringLiteral("536870911")),
+             qPrintable(text));
+    QCOMPARE(Globals().GainColor, ColorValue(8421504));
+    QCOMPARE(Globals().LossColor, systemColor(5));
 }
 
 void TestStartup::geometryIsStoredAtClose()

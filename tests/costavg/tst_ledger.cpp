@@ -45,6 +45,8 @@ private slots:
     void writeLedger_data();
     void writeLedger();
     void saveWithOneRowAdded();
+    void unchangedSaveKeepsEveryRecord_data();
+    void unchangedSaveKeepsEveryRecord();
     void firstSaveCreatesTheLedger();
     void failedWriteKeepsTheOldLedger();
     void rowsAddedSince_data();
@@ -218,6 +220,50 @@ void TestLedger::writeLedger()
     const QString path = dir.filePath(QStringLiteral("Test.Sdt"));
     QVERIFY(Ledger::WriteLedger(path, QStringLiteral("ABC"), {before, rows, after}));
     QCOMPARE(readBytes(path), bytes);
+}
+
+void TestLedger::unchangedSaveKeepsEveryRecord_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rows"); // records of BBB
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray a("AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00");
+    const QByteArray b1("BBB|@|Purchase|@|3/15/2006|@|100|@|25.50|@|2,550.00");
+    const QByteArray b2("BBB|@|Sell|@|3/16/2006|@|-40|@|26|@|-1,040.00");
+    const QByteArray c("CCC|@|Purchase|@|1/4/2006|@|30|@|3.00|@|90.00");
+    const QByteArray all = a + "\r\n" + b1 + "\r\n" + b2 + "\r\n" + c + "\r\n";
+    QTest::newRow("cr lf") << all << 2 << all;
+    QTest::newRow("lf") << (a + "\n" + b1 + "\n" + b2 + "\n" + c + "\n") << 2 << all;
+    QTest::newRow("lone cr") << (a + "\r" + b1 + "\r" + b2 + "\r" + c + "\r") << 2 << all;
+    QTest::newRow("lone cr, no final line end") << (a + "\r" + b1 + "\r" + b2 + "\r" + c) << 2 << all;
+
+    // One Windows-1252 byte in another symbol's record leaves every UTF-8 name as it was.
+    const QByteArray utf8("SOCI\xC3\x89T\xC3\x89|@|Purchase|@|1/2/2006|@|5|@|2.00|@|10.00");
+    const QByteArray cp1252("Z\xDCRICH|@|Purchase|@|1/3/2006|@|1|@|4.00|@|4.00");
+    QTest::newRow("utf-8 names and one windows-1252 byte")
+        << (utf8 + "\r\n" + b1 + "\r\n" + cp1252 + "\r\n" + utf8 + "\r\n") << 1
+        << (utf8 + "\r\n" + b1 + "\r\n" + "Z\xC3\x9CRICH|@|Purchase|@|1/3/2006|@|1|@|4.00|@|4.00\r\n" + utf8 + "\r\n");
+}
+
+// Saving one symbol's records as read writes every record of the ledger back, each under
+// the same name.
+void TestLedger::unchangedSaveKeepsEveryRecord()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, rows);
+    QFETCH(QByteArray, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Growth.Sdt"));
+    QVERIFY(writeBytes(path, file));
+    Ledger::Contents c;
+    QVERIFY(Ledger::ReadLedger(path, QStringLiteral("BBB"), &c));
+    QCOMPARE(c.rows.size(), rows);
+    QString error;
+    QVERIFY2(Ledger::WriteLedger(path, QStringLiteral("BBB"), c, &error), qPrintable(error));
+    QCOMPARE(readBytes(path), saved);
 }
 
 void TestLedger::saveWithOneRowAdded()

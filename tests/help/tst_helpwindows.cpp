@@ -97,6 +97,8 @@ private slots:
     void missingButtonImageIsNamed();
     void indexPanelDrags();
     void comingBackKeepsTheFollowedLink();
+    void deeplyNestedPage_data();
+    void deeplyNestedPage();
     void everyLinkLeadsToAPage();
 
     // Tips.
@@ -359,6 +361,49 @@ void TestHelpWindows::indexPanelDrags()
     QApplication::sendEvent(v->Panel1, &move);
     QTest::mouseRelease(v->Panel1, Qt::LeftButton, {}, grip);
     QCOMPARE(v->Panel1->pos(), QPoint(300, 86));
+}
+
+void TestHelpWindows::deeplyNestedPage_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("divisions 20,000 deep") << "<div>" << "</div>" << 20000 << false;
+    QTest::newRow("bold 20,000 deep, never closed") << "<b>" << "" << 20000 << false;
+    QTest::newRow("tables 2,000 deep") << "<table><tr><td>" << "</td></tr></table>" << 2000 << false;
+    QTest::newRow("divisions 200 deep") << "<div>" << "</div>" << 200 << true;
+    QTest::newRow("20,000 paragraphs, each closed by the next") << "<p>" << "" << 20000 << true;
+    QTest::newRow("20,000 list items") << "<li>" << "" << 20000 << true;
+}
+
+// A page nested past what a page needs is not laid out (that took minutes, or ran out of
+// stack); the viewer says why and stays usable.
+void TestHelpWindows::deeplyNestedPage()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    QFETCH(int, depth);
+    QFETCH(bool, shown);
+
+    QDir().mkpath(f->programFolder() + QStringLiteral("/Help"));
+    const QString page = f->programFolder() + QStringLiteral("/Help/deep.htm");
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<html><body>%1Deep text%2</body></html>")
+                   .arg(open.repeated(depth), close.repeated(depth))
+                   .toUtf8());
+    file.close();
+
+    HelpDesk desk(f->prompts, Globals(), f->programFolder(), nullptr);
+    desk.OpenHelpPage(QStringLiteral("deep.htm"));
+    TMDIChild9 *v = desk.viewer();
+    QVERIFY(v);
+    QCOMPARE(desk.LastHelpPage, page);
+    const QString text = v->WebBrowser1->toPlainText();
+    QCOMPARE(text.contains(QStringLiteral("Deep text")), shown);
+    QCOMPARE(text.contains(QStringLiteral("nested too deeply")), !shown);
 }
 
 void TestHelpWindows::comingBackKeepsTheFollowedLink()

@@ -99,6 +99,13 @@ void TestGridText::stripCommas_data()
     QTest::newRow("empty") << "" << "";
     QTest::newRow("two commas") << ",," << "";
     QTest::newRow("nothing else changed") << " $1,2 a, " << " $12 a ";
+    // A leading "0," group cannot be thousands: the comma is the decimal point.
+    QTest::newRow("zero, comma, decimals") << "0,123" << "0.123";
+    QTest::newRow("comma first") << ",123" << ".123";
+    QTest::newRow("signed zero group") << " -0,5" << " -0.5";
+    QTest::newRow("thousands after a nonzero group") << "10,123" << "10123";
+    QTest::newRow("comma alone") << "," << "";
+    QTest::newRow("zero and comma") << "0," << "0";
 }
 
 void TestGridText::stripCommas()
@@ -117,6 +124,8 @@ void TestGridText::strToFloatAccepts_data()
     QTest::newRow("negative") << "-3" << -3.0;
     QTest::newRow("plus sign") << "+4.25" << 4.25;
     QTest::newRow("commas stripped first") << StripCommas("1,234") << 1234.0;
+    QTest::newRow("zero group and decimals") << StripCommas("0,123") << 0.123;
+    QTest::newRow("comma before decimals") << StripCommas(",25") << 0.25;
     QTest::newRow("two decimals") << "2710.00" << 2710.0;
     QTest::newRow("point last") << "5." << 5.0;
     QTest::newRow("point first") << ".5" << 0.5;

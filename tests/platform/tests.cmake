@@ -1,3 +1,4 @@
 vantori_add_test(tst_gridmodel CORE tst_gridmodel.cpp)
 vantori_add_test(tst_textfile CORE tst_textfile.cpp)
 vantori_add_test(tst_prompts GUI tst_prompts.cpp)
+vantori_add_test(tst_plaintext GUI tst_plaintext.cpp)

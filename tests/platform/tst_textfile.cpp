@@ -7,7 +7,10 @@
 #include <memory>
 
 #include <cerrno>
+#include <csignal>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include "support/files.h"
@@ -22,11 +25,14 @@ private slots:
     void encodeLines();
     void readLines();
     void readLinesFailure();
+    void readLinesDecodesEachLine_data();
+    void readLinesDecodesEachLine();
     void writeReplacesWholeFile();
     void failedWriteKeepsOldFile();
     void failedWriteNamesCause_data();
     void failedWriteNamesCause();
     void writeIntoMissingFolder();
+    void writeOverSizeLimitIsReported();
 };
 
 void TestTextFile::decode_data()
@@ -77,6 +83,12 @@ void TestTextFile::splitLines_data()
     QTest::newRow("empty lines kept") << QStringLiteral("a\r\n\r\n\r\nb\r\n\r\n")
                                       << QStringList{"a", "", "", "b", ""};
     QTest::newRow("blanks kept") << QStringLiteral("  a \r\n\t\r\n") << QStringList{"  a ", "\t"};
+    QTest::newRow("lone cr") << QStringLiteral("a\rb\r") << QStringList{"a", "b"};
+    QTest::newRow("lone cr, no final line end") << QStringLiteral("a\rb") << QStringList{"a", "b"};
+    QTest::newRow("cr, lf and cr lf mixed") << QStringLiteral("a\rb\nc\r\nd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("cr before cr lf ends a line") << QStringLiteral("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("lf cr is two line ends") << QStringLiteral("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("only a cr") << QStringLiteral("\r") << QStringList{""};
 }
 
 void TestTextFile::splitLines()
@@ -109,6 +121,50 @@ void TestTextFile::readLines()
     // What was read comes back as UTF-8 with every character kept.
     QVERIFY(TextFile::writeLines(path, lines, &error));
     QCOMPARE(readBytes(path), QByteArray("Nestl\xC3\xA9\r\n\r\n  L\xE2\x80\x99Or\xC3\xA9" "al\r\n"));
+    QStringList again;
+    QVERIFY(TextFile::readLines(path, &again));
+    QCOMPARE(again, lines);
+}
+
+void TestTextFile::readLinesDecodesEachLine_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("saved"); // the bytes a save of the lines writes
+
+    const QByteArray utf8("SOCI\xC3\x89T\xC3\x89|@|Nestl\xC3\xA9");
+    QTest::newRow("one windows-1252 line among utf-8 lines")
+        << (utf8 + "\r\nL\x92Or\xE9" "al\r\n" + utf8 + "\r\n")
+        << QStringList{"SOCIÉTÉ|@|Nestlé", "L’Oréal", "SOCIÉTÉ|@|Nestlé"}
+        << (utf8 + "\r\nL\xE2\x80\x99Or\xC3\xA9" "al\r\n" + utf8 + "\r\n");
+    QTest::newRow("lone cr line ends") << (utf8 + "\rZ\xFCrich\r") << QStringList{"SOCIÉTÉ|@|Nestlé", "Zürich"}
+                                       << (utf8 + "\r\nZ\xC3\xBCrich\r\n");
+    QTest::newRow("byte order mark, then windows-1252") << QByteArray("\xEF\xBB\xBF" "A\r\nG\xE9n\xE9rale\r\n")
+                                                        << QStringList{"A", "Générale"}
+                                                        << QByteArray("A\r\nG\xC3\xA9n\xC3\xA9rale\r\n");
+    // A character cut by a line end is no character: that line alone is Windows-1252.
+    QTest::newRow("utf-8 sequence cut by a line end") << QByteArray("\xC3\r\n\xA9\r\n\xC3\xA9\r\n")
+                                                      << QStringList{"Ã", "©", "é"}
+                                                      << QByteArray("\xC3\x83\r\n\xC2\xA9\r\n\xC3\xA9\r\n");
+}
+
+// Each line is UTF-8 when its own bytes are, so one stray byte changes no other line and
+// a save keeps the bytes of every UTF-8 line.
+void TestTextFile::readLinesDecodesEachLine()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Growth.Sdt"));
+    QVERIFY(writeBytes(path, file));
+    QStringList read;
+    QVERIFY(TextFile::readLines(path, &read));
+    QCOMPARE(read, lines);
+    QVERIFY(TextFile::writeLines(path, read));
+    QCOMPARE(readBytes(path), saved);
     QStringList again;
     QVERIFY(TextFile::readLines(path, &again));
     QCOMPARE(again, lines);
@@ -288,3 +344,39 @@ void TestTextFile::writeIntoMissingFolder()
 
 QTEST_GUILESS_MAIN(TestTextFile)
 #include "tst_textfile.moc"
+
+// The program as started: a write past the file size limit must come back as a failed
+// save with its reason, not end the process with the unsaved edits.
+void TestTextFile::writeOverSizeLimitIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Stocks1.Stk"));
+    const QByteArray old("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,710.00|@|\r\n");
+    QVERIFY(writeBytes(path, old));
+    const QString reportPath = dir.filePath(QStringLiteral("report.txt"));
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL); // as a process starts
+        TextFile::ignoreFileSizeSignal();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16;
+        QString error;
+        const bool written = setrlimit(RLIMIT_FSIZE, &limit) == 0
+                             && TextFile::writeAtomic(path, QByteArray(4096, 'x'), &error);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writeBytes(reportPath, (written ? QStringLiteral("written") : error).toUtf8());
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), WIFSIGNALED(status) ? qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status)))
+                                                    : "did not exit");
+    QCOMPARE(QString::fromUtf8(readBytes(reportPath)),
+             QStringLiteral("Cannot write \"") + path + QStringLiteral("\": File too large"));
+    QCOMPARE(readBytes(path), old);
+}
