@@ -20,6 +20,12 @@ bool holdsData(const QString &folder)
     return !folder.isEmpty() && QFileInfo(folder + QLatin1Char('/') + defaultListName()).isFile();
 }
 
+// A folder the program was run from before keeps its options file there.
+bool holdsOptions(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder + QStringLiteral("/Options.Ini")).isFile();
+}
+
 bool usable(const QString &folder)
 {
     const QFileInfo info(folder);
@@ -54,7 +60,8 @@ ProgramFolders locate(const QString &executableFolder, const QStringList &dataCa
                       const QString &configFolder, const QString &listsFolder)
 {
     const QString own = clean(executableFolder);
-    if (holdsData(own) && usable(own))
+    // Its options file keeps a copy portable even after its sample list was deleted.
+    if ((holdsData(own) || holdsOptions(own)) && usable(own))
         return ProgramFolders::portable(own);
 
     ProgramFolders folders;

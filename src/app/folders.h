@@ -20,7 +20,7 @@ namespace Folders {
 QString defaultListName();
 
 // The executable's folder stays the program's folder when it is writable and holds the
-// data files. Otherwise the data come from the first of `dataCandidates` (or the executable's
+// data files or an options file. Otherwise the data come from the first of `dataCandidates` (or the executable's
 // folder) that holds them, the settings from `configFolder` and the lists from `listsFolder`.
 ProgramFolders locate(const QString &executableFolder, const QStringList &dataCandidates,
                       const QString &configFolder, const QString &listsFolder);

@@ -7,6 +7,7 @@
 #include "platform/qtcolors.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -228,6 +231,7 @@ void TMDIChild9::FormShow()
     g.HelpWidth = corrected(g.HelpWidth, 2000, 250);
     move(g.HelpLeft, g.HelpTop);
     resize(g.HelpWidth, g.HelpHeight);
+    fitScreen();
 
     g.HelpOpen = true;
     IndexShown = false;
@@ -235,6 +239,32 @@ void TMDIChild9::FormShow()
     for (const IndexEntry &e : kIndex)
         IndexPages << QString::fromLatin1(e.page);
     InitColors();
+}
+
+void TMDIChild9::fitScreen()
+{
+    // A place kept from a larger screen: the viewer stays whole on the screen it opens on.
+    QScreen *on = QGuiApplication::screenAt(geometry().center());
+    if (!on)
+        on = screen();
+    m_fitted = QRect();
+    if (!on)
+        return;
+    const QRect room = on->availableGeometry();
+    // Before the first show the frame is not known yet: allow for a title bar and borders.
+    const bool framed = frameGeometry().height() > height();
+    const int frameHeight = framed ? frameGeometry().height() - height()
+                                   : style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8;
+    const int frameWidth = framed ? frameGeometry().width() - width() : 8;
+    const int w = std::min(width(), room.width() - frameWidth);
+    const int h = std::min(height(), room.height() - frameHeight);
+    const int left = std::clamp(x(), room.left(), room.left() + room.width() - frameWidth - w);
+    const int top = std::clamp(y(), room.top(), room.top() + room.height() - frameHeight - h);
+    if (QRect(left, top, w, h) == QRect(pos(), size()))
+        return; // as stored
+    resize(w, h);
+    move(left, top);
+    m_fitted = QRect(left, top, w, h);
 }
 
 void TMDIChild9::InitColors()
@@ -290,10 +320,13 @@ bool TMDIChild9::event(QEvent *event)
 
 void TMDIChild9::closeEvent(QCloseEvent *event)
 {
-    m_globals.HelpLeft = x();
-    m_globals.HelpTop = y();
-    m_globals.HelpHeight = height();
-    m_globals.HelpWidth = width();
+    // A place only fitted to this screen leaves the stored one as it was.
+    if (QRect(pos(), size()) != m_fitted) {
+        m_globals.HelpLeft = x();
+        m_globals.HelpTop = y();
+        m_globals.HelpHeight = height();
+        m_globals.HelpWidth = width();
+    }
     m_globals.HelpOpen = false;
     QWidget::closeEvent(event);
 }

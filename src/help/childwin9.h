@@ -57,6 +57,9 @@ protected:
 
 private:
     void FormShow();
+    // Shrinks and moves the viewer so it lies whole on the available screen.
+    void fitScreen();
+    QRect m_fitted; // the place fitScreen gave the viewer, if it had to
     void buildToolBar();
     void buildIndexPanel();
     void loadFindImage(const QString &file);

@@ -3,6 +3,7 @@
 #include "platform/textfile.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace LedgerMerge {
 
@@ -36,6 +37,44 @@ QStringList records(const QStringList &lines)
 
 } // namespace
 
+Outcome ReadRecords(const QString &source, QStringList *out, QString *error)
+{
+    out->clear();
+    if (!QFileInfo(source).isFile())
+        return Outcome::NoSource;
+    QStringList lines;
+    if (!read(source, &lines, error))
+        return Outcome::Failed;
+    *out = records(lines);
+    return Outcome::Appended;
+}
+
+Outcome AddRecords(const QString &target, const QStringList &added, QString *error)
+{
+    QStringList lines;
+    if (QFileInfo::exists(target) && !read(target, &lines, error))
+        return Outcome::Failed;
+    QStringList kept = records(lines);
+    // Each record of the target stands for one equal record coming in.
+    QHash<QString, int> held;
+    for (const QString &r : std::as_const(kept))
+        ++held[r];
+    QStringList fresh;
+    for (const QString &r : added) {
+        int &n = held[r];
+        if (n > 0)
+            --n;
+        else
+            fresh << r;
+    }
+    if (fresh.isEmpty() && QFileInfo::exists(target))
+        return Outcome::Appended;
+    // Written whole to a new file: a failure part-way leaves the target as it was.
+    if (!TextFile::writeLines(target, kept + fresh, error))
+        return Outcome::Failed;
+    return Outcome::Appended;
+}
+
 Outcome MergeLedgers(const QString &target, const QString &source, QString *error)
 {
     if (!QFileInfo(source).isFile())
@@ -43,15 +82,9 @@ Outcome MergeLedgers(const QString &target, const QString &source, QString *erro
     if (identity(source) == identity(target))
         return Outcome::SameFile;
     QStringList added;
-    if (!read(source, &added, error))
+    if (ReadRecords(source, &added, error) == Outcome::Failed)
         return Outcome::Failed;
-    QStringList lines;
-    if (QFileInfo::exists(target) && !read(target, &lines, error))
-        return Outcome::Failed;
-    // Written whole to a new file: a failure part-way leaves the target as it was.
-    if (!TextFile::writeLines(target, records(lines) + records(added), error))
-        return Outcome::Failed;
-    return Outcome::Appended;
+    return AddRecords(target, added, error);
 }
 
 } // namespace LedgerMerge

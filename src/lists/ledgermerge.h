@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // The ledger step of merging one stock list into another.
 namespace LedgerMerge {
@@ -11,8 +12,17 @@ enum class Outcome {
     Failed,     // a file could not be read or written; *error says why, the target is unchanged
 };
 
-// Appends every record of the ledger `source` after the records of `target`, creating
-// the target when it does not exist yet. The target is replaced atomically.
+// Appends the records of the ledger `source` after the records of `target`, creating the
+// target when it does not exist yet; records the target already holds (as often as the
+// source has them) are not added again, so merging twice adds nothing the second time.
+// The target is replaced atomically.
 Outcome MergeLedgers(const QString &target, const QString &source, QString *error = nullptr);
+
+// The records of the ledger `source`, blank lines left out; an empty list with NoSource when
+// there is no such file, Failed (and *error) when it cannot be read.
+Outcome ReadRecords(const QString &source, QStringList *records, QString *error = nullptr);
+
+// Appends to `target` those of `records` it does not hold yet, as MergeLedgers does.
+Outcome AddRecords(const QString &target, const QStringList &records, QString *error = nullptr);
 
 } // namespace LedgerMerge

@@ -34,6 +34,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -108,9 +109,14 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     for (int c = 0; c < 9; ++c)
         m_grid.setCell(c, 0, QString::fromLatin1(kHeadings[c]));
     // Headings are not part of the list; every other change is.
-    connect(&m_grid, &GridModel::textChanged, this, [this](int, int row) {
-        if (row > 0)
-            listChanged();
+    connect(&m_grid, &GridModel::textChanged, this, [this](int col, int row) {
+        if (row <= 0)
+            return;
+        listChanged();
+        // What a list says it is worth is always its price times its quantity; a list
+        // being read keeps the amounts of its file.
+        if (m_loading == 0 && m_movingRows == 0 && (col == GridText::kQuantity || col == GridText::kPrice))
+            Valuation::followQuantityAndPrice(m_grid, row, Globals());
     });
     connect(&m_grid, &GridModel::rowCountChanged, this, [this] { listChanged(); });
     connect(&m_grid, &GridModel::rowMoved, this, [this] { listChanged(); });
@@ -296,13 +302,17 @@ void TVantori1::ReadStockList()
     }
     if (!unreadable.isEmpty())
         reportUnreadableLines(path, unreadable);
-    if (!MergeMode)
+    if (!MergeMode) {
         m_shownList = read ? QFileInfo(path).fileName() : QString();
+        m_mergedRecords.clear(); // merged rows that were not saved are gone, their records too
+    }
     // Lines appended by a merge are not in any file yet.
     setWindowModified(MergeMode);
     updateCaption();
     Globals().TimerCount = 0;
     ReferenceTotal = 0.0;
+    if (!MergeMode)
+        Label2->setToolTip(QString()); // compared with nothing yet
     ShowTotals();
     double shown = 0;
     if (Label1->text().size() > 8 && GridText::tryStrToFloat(GridText::StripCommas(Label1->text().mid(7)), &shown)) {
@@ -326,10 +336,17 @@ void TVantori1::reportUnreadableLines(const QString &path, const QStringList &sy
     if (!StartUpDone && m_startUpReports.contains(text))
         return;
     m_startUpReports.insert(text);
-    if (StartUpDone)
-        prompts().error(text);
-    else // said once the window is up, so the message stands over it
-        QTimer::singleShot(0, this, [this, text] { prompts().error(text); });
+    // Said once the command is done, once however often the command read the list (Save
+    // reads it with the tree and again), and never from inside a tree being rebuilt.
+    if (m_pendingReports.contains(text))
+        return;
+    m_pendingReports << text;
+    if (m_pendingReports.size() == 1)
+        QTimer::singleShot(0, this, [this] {
+            const QStringList texts = std::exchange(m_pendingReports, {});
+            for (const QString &t : texts)
+                prompts().error(t);
+        });
 }
 
 bool TVantori1::HasDuplicateSymbols()
@@ -358,6 +375,7 @@ void TVantori1::TSaveBtnClick()
     QString error;
     if (!StockListFile::write(chosen, m_grid, &error))
         throw AppError(error); // the list keeps its name and its unsaved mark
+    saveLedgerWith(chosen);
     CurrentListPath = chosen;
 
     // The grid goes on showing the list just saved, under its own name, whichever
@@ -410,6 +428,7 @@ void TVantori1::TNewBtnClick()
     CurrentListPath.clear();
     CurrentListName.clear();
     m_shownList.clear();
+    m_mergedRecords.clear();
     setWindowModified(false);
     updateCaption();
     ReferenceTotal = 0.0;
@@ -530,6 +549,7 @@ QList<QTreeWidgetItem *> TVantori1::makeListNodes(const QString &shown)
 
 void TVantori1::BuildListTree()
 {
+    QScopedValueRollback<int> busy(m_treeBusy, m_treeBusy + 1);
     // Every list is read once. The grid is left showing the current list, or the last
     // list of the folder when the current one has no node, so only that one is read
     // through the grid; the others are read aside, for their holding nodes.
@@ -594,6 +614,13 @@ void TVantori1::rereadLibrary()
 {
     if (m_listFolder.isEmpty() || !QFileInfo(m_listFolder).isDir())
         return;
+    if (m_treeBusy > 0) {
+        // A rebuild is under way (a message it shows lets events in): read once it is done.
+        if (m_watchDelay)
+            m_watchDelay->start();
+        return;
+    }
+    QScopedValueRollback<int> busy(m_treeBusy, m_treeBusy + 1);
     QSet<QString> expanded;
     QSet<QString> marked; // a loss mark stays with its holding while the holding is there
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
@@ -733,6 +760,8 @@ void TVantori1::deleteSelectedList()
 
 bool TVantori1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::LayoutRequest && watched->objectName() == QLatin1String("ToolBar1"))
+        keepTotalsInSight();
     if (watched == TreeView1 && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         handler([this] { deleteSelectedList(); });
@@ -759,6 +788,8 @@ void TVantori1::TDeleteBtnClick()
     const int last = m_grid.rowCount() - 1;
     if (r < 1)
         return;
+    // Rows move up as they are, amounts and all.
+    QScopedValueRollback<int> moving(m_movingRows, m_movingRows + 1);
     for (int k = r; k <= last - 1; ++k)
         for (int c = 0; c < 9; ++c)
             m_grid.setCell(c, k, m_grid.cell(c, k + 1));

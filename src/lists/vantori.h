@@ -28,6 +28,7 @@ class QuoteFetcher;
 class Shell;
 class SoundPlayer;
 class QAction;
+class QToolButton;
 class TGrProLos1;
 class TPieChrt1;
 class TPrntAveC1;
@@ -183,6 +184,10 @@ public:
     // The change label sits in the tool bar and is shown or hidden as a whole.
     void showChange(bool visible);
     bool changeShown() const;
+    // The window is never so narrow that the totals go behind the tool bar's overflow button.
+    void keepTotalsInSight();
+    // The tool bar buttons before the totals, which show captions when there is room.
+    QList<QToolButton *> captionedButtons() const { return m_captionedButtons; }
 
 signals:
     void retrievalFinished();
@@ -191,6 +196,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildActions();
@@ -231,7 +237,13 @@ private:
     QTimer *m_totalsTimer = nullptr;
     bool m_busyCursor = false;
     int m_loading = 0; // reading a list into the grid is not a change to it
+    int m_movingRows = 0; // rows moved whole keep their amounts
     QSet<QString> m_startUpReports;
+    QStringList m_pendingReports; // damaged-list warnings waiting for the command to end
+    int m_treeBusy = 0;           // the tree is being rebuilt: no second rebuild inside it
+    QList<QToolButton *> m_captionedButtons;
+    int m_captionsWidth = 0; // what the captions of those buttons add to the tool bar
+    bool m_fittingBar = false;
     QFileSystemWatcher *m_watcher = nullptr; // the tree follows the folder
     QTimer *m_watchDelay = nullptr;
     void watchLibrary();
@@ -263,14 +275,19 @@ public:
     void StringGrid1DblClickCell(int col, int row);
     void StringGrid1ButtonClick();
     void TMergeBtnClick();
-    void MergeLedgers();
+    // Keeps the ledger records of a list merged into the grid until the grid is saved.
+    void MergeLedgers(const QString &mergedList);
     // File name of the stock list the grid shows (a merge adds to it); empty for none.
     QString shownListName() const { return m_shownList; }
     TCostAve1 *costAverageWindow() const;
 
 private:
     void connectCellEvents();
+    // After the list is saved as `savedList`: the ledger beside it gets the shown list's
+    // own records (when saved under another name) and those of the lists merged in.
+    void saveLedgerWith(const QString &savedList);
     QString m_shownList;
+    QList<QPair<QString, QStringList>> m_mergedRecords; // source ledger -> its records
     QPointer<TCostAve1> m_costAve;
 
     // ---- Help: the viewer, the tips window and the about box.

@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLayout>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -72,7 +76,7 @@ void TVantori1::buildActions()
         {"PrintDollarCostAverages1", "Print Dollar Cost Averages", "printavg", QKeySequence(Qt::CTRL | Qt::Key_R), nullptr, &TVantori1::PrintDollarCostAverages1Click},
         {"SetColors1", "Set Colors", "colors", QKeySequence(), nullptr, &TVantori1::SetColors1Click},
         {"SetOptions1", "Set Options", "options", QKeySequence(), nullptr, &TVantori1::SetOptions1Click},
-        {"WindowsCalculator1", "Windows Calculator", "calculator", QKeySequence(), nullptr, &TVantori1::WindowsCalculator1Click},
+        {"WindowsCalculator1", "Calculator", "calculator", QKeySequence(), nullptr, &TVantori1::WindowsCalculator1Click},
         {"HelpTableofContents1", "Help Table of Contents", "help", QKeySequence(Qt::Key_F1), nullptr, &TVantori1::HelpTableofContents1Click},
         {"QuickTips1", "Quick Tips", "tips", QKeySequence(), nullptr, &TVantori1::QuickTips1Click},
         {"AboutVantori1", "About Vantori", "about", QKeySequence(), nullptr, &TVantori1::AboutVantori1Click},
@@ -267,6 +271,8 @@ void TVantori1::buildToolBar()
             button->setAccessibleName(a->statusTip().isEmpty() ? a->text().remove(QLatin1Char('&')) : a->statusTip());
             if (iconOnly)
                 button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            else if (!Label1)
+                m_captionedButtons << button; // before the totals: they drop their captions when room is short
         }
     };
     add("TOpenBtn");
@@ -291,12 +297,15 @@ void TVantori1::buildToolBar()
     Label1->setFont(bold);
     Label1->setMinimumWidth(130);
     Label1->setContentsMargins(4, 0, 8, 0);
+    // An amount is never cut: the labels are as wide as their texts.
+    Label1->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     bar->addWidget(Label1);
     Label2 = new QLabel(QStringLiteral("0.00"));
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAccessibleDescription(QStringLiteral("Change of the total"));
     Label2->setMinimumWidth(64);
     Label2->setContentsMargins(0, 0, 8, 0);
+    Label2->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     // A label hidden inside a tool bar must be hidden through its action.
     m_label2Action = bar->addWidget(Label2);
     m_label2Action->setObjectName(QStringLiteral("Label2Action"));
@@ -315,11 +324,86 @@ void TVantori1::buildToolBar()
     }
     bar->addSeparator();
     add("THelpBtn");
+    // A longer amount, another type or the change label shown: the bar asks for a new
+    // layout, and the window keeps the room the totals need.
+    bar->installEventFilter(this);
+}
+
+namespace {
+
+// The width a tool bar button of the bar would take showing its picture alone.
+int iconOnlyWidth(const QToolButton *button)
+{
+    QStyleOptionToolButton opt;
+    opt.initFrom(button);
+    opt.toolButtonStyle = Qt::ToolButtonIconOnly;
+    opt.iconSize = button->iconSize();
+    opt.icon = button->icon();
+    opt.subControls = QStyle::SC_ToolButton;
+    opt.features = QStyleOptionToolButton::None;
+    opt.rect.setSize(opt.iconSize);
+    return button->style()->sizeFromContents(QStyle::CT_ToolButton, &opt, opt.iconSize, button).width();
+}
+
+} // namespace
+
+void TVantori1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    keepTotalsInSight();
+}
+
+void TVantori1::keepTotalsInSight()
+{
+    if (m_fittingBar || !Label1 || !Label2)
+        return;
+    QScopedValueRollback<bool> busy(m_fittingBar, true);
+    // The tool bar squeezes what it may; the labels may not go below their texts.
+    Label1->setMinimumWidth(std::max(130, Label1->sizeHint().width()));
+    Label2->setMinimumWidth(std::max(64, Label2->sizeHint().width()));
+    auto *bar = findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    if (!bar || bar->orientation() != Qt::Horizontal || bar->isFloating())
+        return;
+    // Everything up to the change label, then the overflow button: the buttons after the
+    // labels go behind that button first, the totals never do. When the window is too
+    // narrow for the captions, the buttons before the totals show their pictures alone.
+    const QStyle *style = bar->style();
+    const QMargins margins = bar->layout() ? bar->layout()->contentsMargins() : QMargins();
+    const int spacing = style->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, bar);
+    int room = margins.left() + margins.right() + 2 * style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar)
+             + style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, bar) + spacing;
+    if (bar->isMovable())
+        room += style->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar) + spacing;
+    room += 8; // the main window's own edges
+    int pictures = room;
+    for (QAction *a : bar->actions()) {
+        QWidget *item = bar->widgetForAction(a);
+        if (item && a->isVisible()) {
+            const int width = std::max(item->sizeHint().width(), item->minimumWidth()) + spacing;
+            room += width;
+            auto *button = qobject_cast<QToolButton *>(item);
+            pictures += button && m_captionedButtons.contains(button) ? iconOnlyWidth(button) + spacing : width;
+        }
+        if (a == m_label2Action)
+            break;
+    }
+    const bool captioned =
+        m_captionedButtons.isEmpty() || m_captionedButtons.first()->toolButtonStyle() != Qt::ToolButtonIconOnly;
+    if (captioned)
+        m_captionsWidth = room - pictures; // measured while shown; the captions take as much again
+    const int withCaptions = captioned ? room : room + m_captionsWidth;
+    const int least = std::max(captioned ? pictures : room, layout() ? layout()->minimumSize().width() : 0);
+    if (minimumWidth() != least)
+        setMinimumWidth(least);
+    const Qt::ToolButtonStyle wanted = width() >= withCaptions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+    for (QToolButton *button : std::as_const(m_captionedButtons))
+        button->setToolButtonStyle(wanted);
 }
 
 void TVantori1::showChange(bool visible)
 {
     m_label2Action->setVisible(visible);
+    keepTotalsInSight();
 }
 
 bool TVantori1::changeShown() const

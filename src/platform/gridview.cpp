@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -143,22 +144,61 @@ GridView::GridView(GridModel *grid, QWidget *parent)
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { emit cellDoubleClicked(i.column(), i.row() + 1); });
 
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) {
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         if (m_fitting)
             return;
+        m_chosenWidths.insert(col, size); // what the column goes back to when long texts go
         enforceWidth(col);
         fitStretchColumn();
     });
+    // Narrowing needs every row read: done once things settle, not for every cell written.
+    m_narrowTimer = new QTimer(this);
+    m_narrowTimer->setSingleShot(true);
+    m_narrowTimer->setInterval(150);
+    connect(m_narrowTimer, &QTimer::timeout, this, [this] { narrowFittedColumns(); });
     connect(m_table, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &from, const QModelIndex &to) {
                 growForCells(from.row(), to.row(), from.column(), to.column());
+                scheduleNarrowing();
             });
     connect(m_table, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) {
                 growForCells(first, last, 0, m_table->columnCount() - 1);
             });
-    connect(m_table, &QAbstractItemModel::modelReset, this,
-            [this] { growForCells(0, m_table->rowCount() - 1, 0, m_table->columnCount() - 1); });
+    connect(m_table, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleNarrowing(); });
+    connect(m_table, &QAbstractItemModel::modelReset, this, [this] {
+        growForCells(0, m_table->rowCount() - 1, 0, m_table->columnCount() - 1);
+        scheduleNarrowing();
+    });
+}
+
+void GridView::scheduleNarrowing()
+{
+    for (int col : std::as_const(m_fittedColumns)) {
+        if (columnWidth(col) > m_chosenWidths.value(col, 0)) {
+            m_narrowTimer->start();
+            return;
+        }
+    }
+}
+
+void GridView::narrowFittedColumns()
+{
+    bool narrowed = false;
+    for (int col : std::as_const(m_fittedColumns)) {
+        const int chosen = m_chosenWidths.value(col, 0);
+        if (columnWidth(col) <= chosen)
+            continue;
+        const int width = std::max(chosen, minimumColumnWidth(col));
+        if (width < columnWidth(col)) {
+            m_fitting = true;
+            setColumnWidth(col, width);
+            m_fitting = false;
+            narrowed = true;
+        }
+    }
+    if (narrowed)
+        fitStretchColumn();
 }
 
 GridView::~GridView()
@@ -243,8 +283,12 @@ void GridView::saveColumnWidths() const
 {
     QSettings store(QSettings::IniFormat, QSettings::UserScope, m_storeName);
     store.beginGroup(QStringLiteral("ColSize.ini"));
-    for (int c = 0; c < m_grid->colCount(); ++c)
-        store.setValue(QStringLiteral("Col%1").arg(c), columnWidth(c));
+    for (int c = 0; c < m_grid->colCount(); ++c) {
+        // A column grown for a long text is kept at the width it was given.
+        const int width = m_fittedColumns.contains(c) ? std::min(columnWidth(c), m_chosenWidths.value(c, columnWidth(c)))
+                                                      : columnWidth(c);
+        store.setValue(QStringLiteral("Col%1").arg(c), width);
+    }
     store.endGroup();
     store.sync();
 }
@@ -298,6 +342,7 @@ void GridView::syncButton()
     if (m_buttonIndex.isValid())
         setIndexWidget(m_buttonIndex, nullptr);
     m_buttonIndex = QPersistentModelIndex();
+    scheduleNarrowing(); // the column the button leaves may be narrower again
     const GridModel::CellButton b = m_grid->button();
     if (!b.isValid() || b.row < 1)
         return;
@@ -308,18 +353,29 @@ void GridView::syncButton()
     holder->setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch();
     auto *button = new QPushButton(b.caption, holder);
     colorCellButton(button);
     button->setAccessibleName(b.caption);
-    button->setFixedSize(b.width, b.height);
+    // At the cell's left, beside the value (amounts stand at the right), and as wide as
+    // its caption needs in the grid's type, bold or not.
+    button->setFont(font());
+    m_buttonWidth = std::max(b.width, button->sizeHint().width());
+    button->setFixedSize(m_buttonWidth, b.height);
     layout->addWidget(button, 0, Qt::AlignTop);
+    layout->addStretch();
     connect(button, &QPushButton::clicked, this, [this] {
         const GridModel::CellButton cur = m_grid->button();
         emit cellButtonClicked(cur.col, cur.row);
     });
     setIndexWidget(i, holder);
     m_buttonIndex = i;
+    // The column makes room for the button and the value side by side.
+    if (columnWidth(b.col) < minimumColumnWidth(b.col)) {
+        m_fitting = true;
+        setColumnWidth(b.col, minimumColumnWidth(b.col));
+        m_fitting = false;
+        fitStretchColumn();
+    }
 }
 
 void GridView::commitEdit()
@@ -447,6 +503,9 @@ int GridView::minimumColumnWidth(int col) const
     int width = std::max(horizontalHeader()->sectionSizeHint(col), horizontalHeader()->minimumSectionSize());
     if (m_fittedColumns.contains(col))
         width = std::max(width, contentWidth(col, 0, m_table->rowCount() - 1));
+    if (m_buttonIndex.isValid() && m_buttonIndex.column() == col)
+        width = std::max(width, m_buttonWidth + textWidth(m_buttonIndex)
+                                    + fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     return width;
 }
 
@@ -463,7 +522,10 @@ void GridView::growForCells(int first, int last, int firstCol, int lastCol)
     for (int col : std::as_const(m_fittedColumns)) {
         if (col < firstCol || col > lastCol)
             continue;
-        const int widest = contentWidth(col, first, last);
+        int widest = contentWidth(col, first, last);
+        if (m_buttonIndex.isValid() && m_buttonIndex.column() == col)
+            widest = std::max(widest, m_buttonWidth + textWidth(m_buttonIndex)
+                                          + fontMetrics().horizontalAdvance(QLatin1Char(' ')));
         if (widest > columnWidth(col)) {
             m_fitting = true;
             setColumnWidth(col, widest);

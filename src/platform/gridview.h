@@ -2,9 +2,11 @@
 #include "platform/colorvalue.h"
 
 #include <QColor>
+#include <QHash>
 #include <QTableView>
 
 class GridModel;
+class QTimer;
 class GridTableModel;
 class QPushButton;
 
@@ -83,6 +85,9 @@ private:
     int textWidth(const QModelIndex &index) const;
     int contentWidth(int col, int first, int last) const;
     void growForCells(int first, int last, int firstCol, int lastCol);
+    // A fitted column grown for a long text goes back to its chosen width once no text needs more.
+    void scheduleNarrowing();
+    void narrowFittedColumns();
     void enforceWidth(int col);
     void fitStretchColumn();
 
@@ -99,7 +104,10 @@ private:
     ColorValue m_color = kNoColor;
     ColorValue m_colorTo = kNoColor;
     QPersistentModelIndex m_buttonIndex;
+    int m_buttonWidth = 0;
     int m_stretchColumn = -1;
     QList<int> m_fittedColumns;
+    QHash<int, int> m_chosenWidths; // per column: the width set by the program or the user
+    QTimer *m_narrowTimer = nullptr;
     bool m_fitting = false;
 };

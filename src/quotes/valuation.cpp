@@ -94,6 +94,32 @@ void valueRowAfterQuote(GridModel &grid, int row, const TGlobals &g)
     }
 }
 
+void followQuantityAndPrice(GridModel &grid, int row, const TGlobals &g)
+{
+    double quantity = 0, price = 0, old = 0;
+    const auto reads = [&grid, row](int col, double *value) {
+        const QString text = grid.cell(col, row);
+        return !text.trimmed().isEmpty()
+            && GridText::readNumber(GridText::StripCommas(text), value) == NumberText::Valid;
+    };
+    if (!reads(kQuantity, &quantity) || !reads(kPrice, &price))
+        return;
+    const long double ext = static_cast<long double>(price) * quantity;
+    if (!GridText::isShowable(ext))
+        return;
+    grid.setCell(kExtAmt, row, GridText::format2n(double(ext)));
+    if (!reads(kOldAmt, &old))
+        return;
+    const long double shown = amountAt(grid, kExtAmt, row); // as the cell shows it
+    const long double difference = shown - old;
+    grid.setCell(kDifference, row, GridText::format2n(double(difference)));
+    colorGainLoss(grid, kDifference, row, double(difference), g);
+    if (old != 0 && GridText::isShowable(-(100 - shown / old * 100))) {
+        grid.setCell(kPercent, row, GridText::format2n(double(-(100 - shown / old * 100))));
+        colorGainLoss(grid, kPercent, row, double(difference), g);
+    }
+}
+
 QString describeFault(const GridModel &grid, int row, const QString &message)
 {
     static const struct {
@@ -192,8 +218,23 @@ Recalculation recalculate(GridModel &grid, const TGlobals &g, double &referenceT
                 if (hasQuantity && hasPrice)
                     writeAmount(grid, kExtAmt, row, amountAt(grid, kQuantity, row) * amountAt(grid, kPrice, row));
                 const auto saved = savedAmounts.constFind(GridText::foldSymbol(grid.cell(kSymbol, row)));
-                if (saved != savedAmounts.constEnd())
-                    grid.setCell(kOldAmt, row, *saved);
+                if (saved == savedAmounts.constEnd()) {
+                    // Added since the last save: an amount of another kind (a cost, or
+                    // nothing) would make the change a false one.
+                    for (int col : {kOldAmt, kDifference, kPercent}) {
+                        grid.setCell(col, row, QString());
+                        grid.setCellColors(col, row, g.GridColor, g.GridColor, g.GridTextColor);
+                    }
+                    double value = 0;
+                    if (GridText::tryStrToFloat(GridText::StripCommas(grid.cell(kExtAmt, row)), &value)) {
+                        total += value;
+                        referenceTotal += value;
+                    }
+                    QString symbol = grid.cell(kSymbol, row).trimmed();
+                    result.notCompared << (symbol.isEmpty() ? QStringLiteral("Row %1").arg(row) : symbol);
+                    continue;
+                }
+                grid.setCell(kOldAmt, row, *saved);
             } else if (hasQuantity && hasPrice && !grid.cell(kAveCost, row).isEmpty()) {
                 const long double quantity = amountAt(grid, kQuantity, row);
                 writeAmount(grid, kOldAmt, row, amountAt(grid, kAveCost, row) * quantity);

@@ -28,6 +28,11 @@ void colorGainLoss(GridModel &grid, int col, int row, double difference, const T
 // (conversion message) and leaves later steps undone.
 void valueRowAfterQuote(GridModel &grid, int row, const TGlobals &g);
 
+// A row whose Quantity or Price changed (typed, pasted, written back): when both read as
+// numbers, Ext. Amt. = Price x Quantity, and Difference and Percent against Old Amt. (where
+// that reads) with their colours. A row that does not read is left as it is; never throws.
+void followQuantityAndPrice(GridModel &grid, int row, const TGlobals &g);
+
 // "SYM: Quantity '1O0' is not a number": the first cell of the row that valuing reads and
 // that does not hold a number; `message` stands in when every cell reads.
 QString describeFault(const GridModel &grid, int row, const QString &message);
@@ -38,6 +43,7 @@ bool isEmptyRow(const GridModel &grid, int row);
 struct Recalculation {
     Totals totals;
     QStringList problems; // rows left as they were, each named with why
+    QStringList notCompared; // symbols with nothing to compare with, left out of the change
 };
 
 // Difference and Percent of every data row with colours, adding each Old Amt. to
@@ -51,7 +57,9 @@ Totals ShowTotals(const GridModel &grid, double referenceTotal);
 
 // "Old Amount" recalculation. referenceTotal is reset first. `savedAmounts` maps each
 // symbol of the list's last saved file (letters folded) to the amount it had there; a
-// row whose symbol is not in it keeps its Old Amt. Empty rows are passed over; a row
+// row whose symbol is not in it has no Old Amt., Difference or Percent, and its Ext. Amt.
+// counts in referenceTotal too, so the change is that of the rows compared; it is named
+// in notCompared. Empty rows are passed over; a row
 // that cannot be computed is left as it was and named. The heading of column 6 reads
 // "Old Amount" and the totals are those of what the column then holds.
 Recalculation oldAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal,

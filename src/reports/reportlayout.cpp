@@ -4,6 +4,7 @@
 #include "reports/reportcanvas.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 ReportLayout::ReportLayout(ReportCanvas &canvas, QString title, QList<Heading> headings, QDateTime now)
@@ -39,8 +40,14 @@ void ReportLayout::PrintPageHeader()
     m_canvas.drawText(ReportText::toDevice(titleX), ReportText::toDevice(0.6 * m_dpiY), m_title);
 
     m_canvas.setFontSize(10);
-    for (const Heading &h : std::as_const(m_headings))
-        draw(h.x, 1.1 * m_dpiY, h.text);
+    // A heading never runs into the one before it, whatever the printer's font: it keeps
+    // at least 0.15 inch from it, moving right when it must.
+    int free = 0;
+    for (const Heading &h : std::as_const(m_headings)) {
+        const int x = std::max(ReportText::toDevice(h.x * m_dpiX), free);
+        m_canvas.drawText(x, ReportText::toDevice(1.1 * m_dpiY), h.text);
+        free = x + m_canvas.textWidth(h.text) + ReportText::toDevice(0.15 * m_dpiX);
+    }
     draw(0.2, kRuleY * m_dpiY, QString(154, QLatin1Char('-')));
     m_rowY = kRuleY * m_dpiY;
 }

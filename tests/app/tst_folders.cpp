@@ -16,6 +16,8 @@ private slots:
     void locate_data();
     void locate();
     void readOnlyProgramFolderUsesUserFolders();
+    void optionsFileKeepsTheFolderPortable_data();
+    void optionsFileKeepsTheFolderPortable();
     void ownFolderMakesNothing();
     void firstStartMakesFoldersWithTheDefaultList();
     void laterStartLeavesTheListsFolderAsItIs_data();
@@ -138,6 +140,37 @@ void TestFolders::readOnlyProgramFolderUsesUserFolders()
     QVERIFY(f.perUser);
     QCOMPARE(f.program, own);
     QCOMPARE(f.settings, root.path() + QStringLiteral("/config"));
+}
+
+void TestFolders::optionsFileKeepsTheFolderPortable_data()
+{
+    QTest::addColumn<QStringList>("files"); // in the executable's folder
+    QTest::addColumn<bool>("perUser");
+
+    QTest::newRow("options file, sample list deleted") << QStringList{"Options.Ini"} << false;
+    QTest::newRow("options file and sample list") << QStringList{"Options.Ini", "Stocks1.Stk"} << false;
+    QTest::newRow("another file only") << QStringList{"Colors.Ini"} << true;
+}
+
+void TestFolders::optionsFileKeepsTheFolderPortable()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, perUser);
+
+    // The sample list is also installed elsewhere; the folder the program runs from wins.
+    Installed inst;
+    for (const QString &name : files)
+        write(inst.bin() + QLatin1Char('/') + name, name == QLatin1String("Stocks1.Stk") ? kDefaultList : "x\r\n");
+    ProgramFolders f = inst.folders();
+    QCOMPARE(f.perUser, perUser);
+    QCOMPARE(f.program, perUser ? inst.data() : inst.bin());
+    QCOMPARE(f.settings, perUser ? inst.config() : inst.bin());
+    QCOMPARE(f.lists, perUser ? inst.lists() : inst.bin());
+    QVERIFY(Folders::prepare(f).isEmpty());
+    QCOMPARE(QFileInfo::exists(inst.lists()), perUser);
+    // Wherever a list is seeded, it is the shipped sample.
+    if (perUser)
+        QCOMPARE(read(inst.lists() + QStringLiteral("/Stocks1.Stk")), kDefaultList);
 }
 
 void TestFolders::ownFolderMakesNothing()

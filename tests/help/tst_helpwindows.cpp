@@ -137,11 +137,12 @@ void TestHelpWindows::cleanup()
 void TestHelpWindows::viewerGeometryCorrected_data()
 {
     QTest::addColumn<QList<int>>("stored"); // left, top, height, width
-    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<QList<int>>("shown");  // as corrected; the window itself then fits the screen
     QTest::newRow("defaults") << QList<int>{1500, 100, 1400, 1000} << QList<int>{100, 100, 1400, 1000};
     QTest::newRow("at the limits") << QList<int>{1000, 1000, 2000, 2000} << QList<int>{1000, 1000, 2000, 2000};
     QTest::newRow("past the limits") << QList<int>{1001, 1001, 2001, 2001} << QList<int>{100, 100, 250, 250};
     QTest::newRow("negative stays") << QList<int>{-20, -5, 600, 800} << QList<int>{-20, -5, 600, 800};
+    QTest::newRow("small") << QList<int>{60, 50, 300, 400} << QList<int>{60, 50, 300, 400};
 }
 
 void TestHelpWindows::viewerGeometryCorrected()
@@ -157,8 +158,18 @@ void TestHelpWindows::viewerGeometryCorrected()
     desk.OpenHelpPage(QStringLiteral("Index.htm"));
     TMDIChild9 *v = desk.viewer();
     QVERIFY(v);
-    QCOMPARE((QList<int>{v->x(), v->y(), v->height(), v->width()}), shown);
     QCOMPARE((QList<int>{g.HelpLeft, g.HelpTop, g.HelpHeight, g.HelpWidth}), shown);
+    // Whole on the screen, frame and all; kept as it is where it fits.
+    const QRect room = v->screen()->availableGeometry();
+    const QRect wanted(shown[0], shown[1], shown[3], shown[2]);
+    const QRect placed(v->pos(), v->size());
+    QVERIFY2(room.contains(v->frameGeometry()) && room.contains(placed),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6").arg(v->x()).arg(v->y()).arg(v->width())
+                            .arg(v->height()).arg(room.width()).arg(room.height())));
+    if (room.contains(wanted.adjusted(0, 0, 10, 60)))
+        QCOMPARE(placed, wanted);
+    else
+        QVERIFY(placed != wanted);
     QVERIFY(g.HelpOpen);
     v->close();
     QVERIFY(!g.HelpOpen);

@@ -8,6 +8,9 @@
 #include <QHelpEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
 
@@ -38,6 +41,9 @@ private slots:
     void amountsShowWhole();
     void cutNameShowsWholeAsTooltip();
     void wideningNeverSqueezesAnother();
+    void totalsShowWholeAtEveryWidth_data();
+    void totalsShowWholeAtEveryWidth();
+    void aLongerAmountWidensItsColumn_data();
     void aLongerAmountWidensItsColumn();
 
 private:
@@ -175,8 +181,72 @@ void TestColumns::wideningNeverSqueezesAnother()
     QVERIFY(v->columnWidth(1) > header->sectionSizeHint(1));
 }
 
+void TestColumns::totalsShowWholeAtEveryWidth_data()
+{
+    QTest::addColumn<int>("width"); // 0: as narrow as the window goes
+    QTest::addColumn<QStringList>("amounts"); // Ext. Amt. of rows 1 to 3
+    QTest::addColumn<QString>("total");
+
+    const QStringList sixteen{"5,505,074.98", "5,505,074.98", "5,505,074.99"};
+    QTest::newRow("1024, sixteen million") << 1024 << sixteen << " Total: 16,515,224.95";
+    QTest::newRow("narrowest, sixteen million") << 0 << sixteen << " Total: 16,515,224.95";
+    QTest::newRow("narrowest, trillions") << 0 << QStringList(3, QStringLiteral("999,999,999,999.99"))
+                                          << " Total: 2,999,999,999,999.97";
+}
+
+void TestColumns::totalsShowWholeAtEveryWidth()
+{
+    QFETCH(int, width);
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, total);
+
+    WindowFixture f;
+    TVantori1 &w = start(f, QSize(1024, 700));
+    for (int row = 1; row < w.grid().rowCount(); ++row)
+        w.grid().setCell(5, row, amounts.value(row - 1));
+    w.ReferenceTotal = 0;
+    w.ShowTotals();
+    w.showChange(true);
+    w.resize(width, 700);
+    QApplication::processEvents();
+    if (width > 0)
+        QCOMPARE(w.width(), width);
+    else
+        QVERIFY(w.width() < 1024);
+
+    QToolBar *bar = w.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    QTRY_VERIFY(w.Label1->isVisible());
+    const QToolButton *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    for (QLabel *label : {w.Label1, w.Label2}) {
+        // Not moved behind the tool bar's overflow button, and never cut.
+        QVERIFY2(label->isVisible(), qPrintable(label->text()));
+        QVERIFY2(label->width() >= label->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(label->text()).arg(label->width()).arg(label->sizeHint().width())));
+        const QRect at(label->mapTo(bar, QPoint(0, 0)), label->size());
+        QVERIFY(bar->rect().contains(at));
+        if (more && more->isVisible())
+            QVERIFY(!at.intersects(more->geometry()));
+    }
+    QCOMPARE(w.Label1->text(), total);
+    // Where captions leave no room for the totals, the buttons before them show pictures alone.
+    const QList<QToolButton *> captioned = w.captionedButtons();
+    QCOMPARE(captioned.size(), 9);
+    for (const QToolButton *button : captioned)
+        QCOMPARE(button->toolButtonStyle(), width == 1024 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    if (width == 1024)
+        keepShot(w, QStringLiteral("totals-1024"));
+}
+
+void TestColumns::aLongerAmountWidensItsColumn_data()
+{
+    QTest::addColumn<QString>("gone"); // how the long amount goes again
+    QTest::newRow("price written again") << "price";
+    QTest::newRow("row deleted") << "delete";
+}
+
 void TestColumns::aLongerAmountWidensItsColumn()
 {
+    QFETCH(QString, gone);
     WindowFixture f;
     TVantori1 &w = start(f, QSize(1024, 700));
     GridView *v = w.StringGrid1;
@@ -190,6 +260,17 @@ void TestColumns::aLongerAmountWidensItsColumn()
     for (int col = 0; col < 9; ++col)
         total += v->columnWidth(col);
     QVERIFY(total >= v->viewport()->width());
+
+    // The value goes: the column goes back to the width it had.
+    if (gone == QLatin1String("price")) {
+        w.grid().setCell(4, 3, QStringLiteral("12.00"));
+    } else {
+        w.StringGrid1->focusCell(0, 3);
+        w.action(QStringLiteral("TDeleteBtn"))->trigger();
+    }
+    QTRY_COMPARE(v->columnWidth(4), before);
+    for (int row = 1; row < w.grid().rowCount(); ++row)
+        QVERIFY(shownWhole(w, 4, row));
 }
 
 QTEST_MAIN(TestColumns)

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
+#include <QClipboard>
 #include <QtTest>
 
 class TestGridEditing : public QObject {
@@ -27,6 +28,8 @@ private slots:
     void gridMenu();
     void treeMenu_data();
     void treeMenu();
+    void amountsFollowQuantityAndPrice_data();
+    void amountsFollowQuantityAndPrice();
 
 private:
     // Rows.Stk of the symbols given (see WindowFixture::holdings), shown and active.
@@ -310,6 +313,57 @@ void TestGridEditing::treeMenu()
     }
     // Closed, the menu leaves Return free to open lists.
     QVERIFY(w.action(QStringLiteral("OpenList1"))->isEnabled());
+}
+
+void TestGridEditing::amountsFollowQuantityAndPrice_data()
+{
+    QTest::addColumn<QString>("how"); // typed, pasted, or written into the grid as the Purchases window does
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("amounts"); // Ext. Amt., Difference, Percent
+
+    // AAA: 1 share at 10.50, saved at 100.00, so its Old Amt. reads 100.00.
+    QTest::newRow("quantity typed") << "typed" << 3 << "3" << QStringList{"31.50", "-68.50", "-68.50"};
+    QTest::newRow("price typed") << "typed" << 4 << "40" << QStringList{"40.00", "-60.00", "-60.00"};
+    QTest::newRow("quantity pasted") << "pasted" << 3 << "1,000"
+                                     << QStringList{"10,500.00", "10,400.00", "10,400.00"};
+    QTest::newRow("quantity written back") << "written" << 3 << "12.5"
+                                           << QStringList{"131.25", "31.25", "31.25"};
+}
+
+void TestGridEditing::amountsFollowQuantityAndPrice()
+{
+    QFETCH(QString, how);
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    QFETCH(QStringList, amounts);
+
+    WindowFixture f;
+    TVantori1 &w = startWith(f, {"AAA", "BBB"});
+    QCOMPARE(w.grid().cell(6, 1), QStringLiteral("100.00"));
+    if (how == QLatin1String("typed")) {
+        QVERIFY(typeInto(w, col, 1, text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(w.grid().cell(col, 1), text);
+    } else if (how == QLatin1String("pasted")) {
+        clickCell(w, col, 1);
+        QGuiApplication::clipboard()->setText(text);
+        w.action(QStringLiteral("Paste1"))->trigger();
+        QCOMPARE(w.grid().cell(col, 1), text);
+    } else {
+        w.grid().setCell(col, 1, text);
+    }
+    QCOMPARE(QStringList({w.grid().cell(5, 1), w.grid().cell(7, 1), w.grid().cell(8, 1)}), amounts);
+    QCOMPARE(w.grid().cellColor(7, 1), amounts[1].startsWith(u'-') ? Globals().LossColor : Globals().GainColor);
+    // The other row is left alone.
+    QCOMPARE(w.grid().cell(5, 2), QStringLiteral("200.00"));
+
+    const QString saved = f.listsFolder() + QStringLiteral("/Rows.Stk");
+    f.prompts.saveAnswers << saved;
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    const QList<QByteArray> fields = WindowFixture::read(saved).split('\n').value(0).split('|');
+    QCOMPARE(QString::fromUtf8(fields.value(10)), amounts[0]); // the sixth field
+    QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.errorTexts().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestGridEditing)

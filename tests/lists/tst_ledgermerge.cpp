@@ -41,6 +41,9 @@ void TestLedgerMerge::merge_data()
         << kA.chopped(2) << kB << Outcome::Appended << kA + kB;
     QTest::newRow("blank lines left out") << kA + "\r\n" << "\r\n" + kB << Outcome::Appended << kA + kB;
     QTest::newRow("empty source") << kA << QByteArray() << Outcome::Appended << kA;
+    QTest::newRow("records already there are not added again") << kA + kB << kB << Outcome::Appended << kA + kB;
+    QTest::newRow("a record twice in the source, once in the target")
+        << kB + kA << kB + kB << Outcome::Appended << kB + kA + kB;
 }
 
 void TestLedgerMerge::merge()

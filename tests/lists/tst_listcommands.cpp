@@ -354,7 +354,7 @@ void TestListCommands::openLargeLists()
     // Well above the fraction of a second it takes; minutes when reading grew faster than the file.
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 
-    QCOMPARE(f.prompts.errorTexts().size(), symbols.size() == 3 ? 1 : 0); // the damaged line is named
+    QTRY_COMPARE(f.prompts.errorTexts().size(), symbols.size() == 3 ? 1 : 0); // the damaged line is named
     QCOMPARE(f.symbols(), symbols);
     QCOMPARE(w.Label1->text(), total);
     QCOMPARE(w.caption(), QStringLiteral("Vantori - ") + path);

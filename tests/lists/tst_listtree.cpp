@@ -19,6 +19,7 @@ private slots:
     void deleteKeepsANodeWhoseFileCannotGo();
     void refreshMarksLossesInEveryList();
     void restoreOldAmountsByPosition();
+    void savingADamagedListWarnsOnceAndListsEachFileOnce();
 
 private:
     // One.Stk (2 rows) and Two.Stk (3 rows, the last one empty); One shown.
@@ -300,6 +301,35 @@ void TestListTree::restoreOldAmountsByPosition()
     QCOMPARE(w.grid().cell(6, 1), QStringLiteral("2,710.00"));
     QCOMPARE(w.grid().cell(6, 2), QStringLiteral("3,625.00"));
     QCOMPARE(w.grid().cell(6, 3), QStringLiteral("typed"));
+}
+
+void TestListTree::savingADamagedListWarnsOnceAndListsEachFileOnce()
+{
+    WindowFixture f;
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Bad.Stk"),
+                         WindowFixture::crlf(QList<QByteArray>{
+                             WindowFixture::line({"AAA", "Alpha", "1.00", "2", "3.00", "6.00", "5.00"}),
+                             WindowFixture::line({"BAD", "Bad", "1.00", "2", "3.00", "six", "5.00"})}));
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Two.Stk"), m_two);
+    f.writeOptions(WindowFixture::options(QStringLiteral("Bad.Stk"), f.listsFolder()));
+    TVantori1 &w = f.start();
+    QTRY_COMPARE(f.prompts.errorTexts().size(), 1);
+    f.prompts.messages.clear();
+    // The folder is read again while the message is up, as the folder's watch does.
+    f.prompts.whileErrorShown = [&w] { w.TRefreshBtnClick(); };
+
+    w.grid().setCell(1, 1, QStringLiteral("Alpha Two"));
+    f.prompts.saveAnswers << f.listsFolder() + QStringLiteral("/Bad.Stk");
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+
+    QTRY_VERIFY(!f.prompts.errorTexts().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.prompts.errorTexts().size(), 1);
+    QVERIFY(f.prompts.errorTexts().first().contains(QStringLiteral("not numbers: BAD.")));
+    QCOMPARE(f.nodeTexts(), QStringList({"Bad.Stk", "AAA - Alpha Two - 3.00 x 6.00 = 6.00",
+                                         "BAD - Bad - 3.00 x six = 5.00", "Two.Stk",
+                                         "xyz - Xylo Zinc - 7.25 x 72.50 = 72.50",
+                                         "QQQ - Nasdaq Trust - 350.00 x 700.00 = 700.00", " -  -  x  = "}));
 }
 
 QTEST_MAIN(TestListTree)

@@ -1,5 +1,5 @@
-// Merge Stock Lists: another list's rows join the grid and its ledger joins the ledger
-// of the list the grid shows.
+// Merge Stock Lists: another list's rows join the grid, and its ledger joins the ledger
+// of the file the merged list is saved as, when it is saved.
 #include "support/files.h"
 #include "support/windowfixture.h"
 
@@ -28,6 +28,8 @@ private slots:
     void mergeIntoANewListWritesNoLedger();
     void unreadableTargetIsReported();
     void purchasesShowTheMergedRecords();
+    void discardedMergeLeavesNoRecords();
+    void saveUnderANewNameTakesTheHistory();
 
 private:
     // A.Stk (AAA, BBB) shown at start-up, B.Stk (CCC) beside it; ledgers as given.
@@ -91,15 +93,26 @@ void TestMergeCommand::mergeIntoTheShownList()
     w.action(command)->trigger();
 
     QCOMPARE(f.symbols(), QStringList({"AAA", "BBB", "CCC"}));
-    // The merged rows are in no file yet: the list is marked unsaved.
-    QCOMPARE(w.caption(), "Vantori - " + path(f, "B.Stk") + "*");
+    // The merged rows are in no file yet: the list is marked unsaved, and stays A.
+    QCOMPARE(w.caption(), "Vantori - " + path(f, "A.Stk") + "*");
     QCOMPARE(f.prompts.fileDialogs.size(), 1);
+    QCOMPARE(f.prompts.fileDialogs[0].caption, "Merge Stock List");
     QCOMPARE(f.prompts.fileDialogs[0].folder, f.listsFolder());
     QCOMPARE(f.prompts.fileDialogs[0].fileName, path(f, "A.Stk"));
+    // No ledger changes before the list is saved.
+    QCOMPARE(fileOrNone(path(f, "A.Sdt")), ledgerA);
+    QCOMPARE(fileOrNone(path(f, "B.Sdt")), ledgerB);
+    QVERIFY(!w.MergeMode);
+
+    // Save proposes A's own name; A's ledger then holds B's records too.
+    f.prompts.saveAnswers << path(f, "A.Stk");
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(f.prompts.fileDialogs.size(), 2);
+    QCOMPARE(f.prompts.fileDialogs[1].fileName, path(f, "A.Stk"));
     QCOMPARE(fileOrNone(path(f, "A.Sdt")), mergedA);
     QCOMPARE(fileOrNone(path(f, "B.Sdt")), ledgerB);
+    QCOMPARE(readBytes(path(f, "B.Stk")), WindowFixture::holdings({"CCC"}));
     QVERIFY(!QFileInfo::exists(path(f, "Sdt")));
-    QVERIFY(!w.MergeMode);
     QVERIFY(f.prompts.messages.isEmpty());
 }
 
@@ -132,7 +145,9 @@ void TestMergeCommand::mergeIntoAListOpenedWithOpen()
     w.action(QStringLiteral("TOpenBtn"))->trigger();
     w.action(QStringLiteral("TMergeBtn"))->trigger();
     QCOMPARE(f.symbols(), QStringList({"OOO", "CCC"}));
-    // The grid shows O: its ledger gets B's records, A's stays as it was.
+    f.prompts.saveAnswers << path(f, "O.Stk");
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    // The grid showed O: its ledger gets B's records, A's stays as it was.
     QCOMPARE(readBytes(path(f, "O.Sdt")), kLedgerO + kLedgerB);
     QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
 }
@@ -149,6 +164,13 @@ void TestMergeCommand::mergeIntoANewListWritesNoLedger()
     QCOMPARE(QDir(f.listsFolder()).entryList(QDir::Files), QStringList({"A.Sdt", "A.Stk", "B.Sdt", "B.Stk"}));
     QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
     QVERIFY(f.prompts.messages.isEmpty());
+
+    // Saved, the new list has the merged records as its history.
+    QCOMPARE(w.CurrentListPath, QString());
+    f.prompts.saveAnswers << path(f, "N.Stk");
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(fileOrNone(path(f, "N.Sdt")), kLedgerB);
+    QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
 }
 
 void TestMergeCommand::unreadableTargetIsReported()
@@ -159,6 +181,8 @@ void TestMergeCommand::unreadableTargetIsReported()
     f.prompts.openAnswers << path(f, "B.Stk");
     w.action(QStringLiteral("TMergeBtn"))->trigger();
     QCOMPARE(f.symbols(), QStringList({"AAA", "BBB", "CCC"}));
+    f.prompts.saveAnswers << path(f, "A.Stk");
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
     QCOMPARE(f.prompts.errorTexts().size(), 1);
     QVERIFY2(f.prompts.errorTexts()[0].startsWith(
                  QStringLiteral("The purchases and sales of the merged list were not added: Cannot read \"%1\"")
@@ -174,6 +198,8 @@ void TestMergeCommand::purchasesShowTheMergedRecords()
     TVantori1 &w = start(f, kLedgerA + kLedgerB, "AAA|@|Sell|@|2/1/2006|@|-4|@|2.00|@|-8.00\r\n");
     f.prompts.openAnswers << path(f, "B.Stk");
     w.action(QStringLiteral("TMergeBtn"))->trigger();
+    f.prompts.saveAnswers << path(f, "A.Stk");
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
 
     const QModelIndex aveCost = w.StringGrid1->model()->index(0, 2);
     QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -186,6 +212,49 @@ void TestMergeCommand::purchasesShowTheMergedRecords()
     QCOMPARE(c->ledgerPath(), path(f, "A.Sdt"));
     QCOMPARE(c->grid().rowCount(), 3);
     QCOMPARE(c->grid().rowTexts(2), QStringList({"Sell", "2/1/2006", "-4", "2.00", "-8.00"}));
+}
+
+void TestMergeCommand::discardedMergeLeavesNoRecords()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, kLedgerA, kLedgerB);
+    for (int round = 0; round < 2; ++round) {
+        f.prompts.openAnswers << path(f, "B.Stk");
+        w.action(QStringLiteral("TMergeBtn"))->trigger();
+        QCOMPARE(f.symbols(), QStringList({"AAA", "BBB", "CCC"}));
+        if (round == 0) {
+            // Discarded: A is opened again from the tree without saving.
+            w.TreeView1->setCurrentItem(w.findListItem(QStringLiteral("a.stk")));
+            f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard;
+            w.TreeView1DblClick();
+            QCOMPARE(f.symbols(), QStringList({"AAA", "BBB"}));
+            QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
+        }
+    }
+    f.prompts.saveAnswers << path(f, "A.Stk");
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(QFileInfo(f.prompts.fileDialogs.last().fileName).fileName(), QStringLiteral("A.Stk"));
+    QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA + kLedgerB);
+    QCOMPARE(readBytes(path(f, "B.Sdt")), kLedgerB);
+    // A second save adds nothing.
+    f.prompts.saveAnswers << path(f, "A.Stk");
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA + kLedgerB);
+    QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
+}
+
+void TestMergeCommand::saveUnderANewNameTakesTheHistory()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, kLedgerA, kLedgerB);
+    f.prompts.openAnswers << path(f, "B.Stk");
+    w.action(QStringLiteral("TMergeBtn"))->trigger();
+    f.prompts.saveAnswers << path(f, "C.Stk");
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(fileOrNone(path(f, "C.Sdt")), kLedgerA + kLedgerB);
+    QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
+    QCOMPARE(readBytes(path(f, "B.Sdt")), kLedgerB);
+    QCOMPARE(readBytes(path(f, "B.Stk")), WindowFixture::holdings({"CCC"}));
 }
 
 QTEST_MAIN(TestMergeCommand)

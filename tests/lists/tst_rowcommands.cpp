@@ -330,6 +330,8 @@ void TestRowCommands::calculator()
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA"});
     f.shell.calculatorAvailable = installed;
+    // The desktop's own calculator, whatever the system.
+    QCOMPARE(w.action(QStringLiteral("WindowsCalculator1"))->text(), QStringLiteral("Calculator"));
 
     w.action(QStringLiteral("WindowsCalculator1"))->trigger();
 

@@ -11,6 +11,8 @@ class TestCellEvents : public QObject {
 
 private slots:
     void purchasesButtonMovesWithTheClicks();
+    void purchasesButtonLeavesTheValueReadable_data();
+    void purchasesButtonLeavesTheValueReadable();
     void anotherColumnTakesTheButtonAway_data();
     void anotherColumnTakesTheButtonAway();
     void headerClickLeavesNoButton();
@@ -77,6 +79,48 @@ void TestCellEvents::purchasesButtonMovesWithTheClicks()
     QCOMPARE(w.ButtonRow, 5);
     QCOMPARE(w.grid().cellFontColor(2, 3), Globals().GridTextColor);
     QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestCellEvents::purchasesButtonLeavesTheValueReadable_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("cost");
+    QTest::newRow("plain type") << false << "16.667";
+    QTest::newRow("bold type") << true << "16.667";
+    QTest::newRow("bold type, long cost") << true << "1,234,567.125";
+}
+
+void TestCellEvents::purchasesButtonLeavesTheValueReadable()
+{
+    QFETCH(bool, bold);
+    QFETCH(QString, cost);
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    Globals().BoldText = bold;
+    w.ApplyColorScheme();
+    QCOMPARE(w.StringGrid1->font().bold(), bold);
+    w.grid().setCell(2, 3, cost);
+    clickCell(w, 2, 3);
+    QCOMPARE(buttonRows(w), QList<int>{3});
+    QWidget *holder = w.StringGrid1->indexWidget(w.StringGrid1->model()->index(2, 2));
+    auto *button = holder->findChild<QPushButton *>();
+    QTRY_VERIFY(button->isVisible());
+    // The caption shows whole, in the grid's type.
+    QCOMPARE(button->font().bold(), bold);
+    QVERIFY2(button->width() >= button->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(button->width()).arg(button->sizeHint().width())));
+    // The value, at the cell's right, is not under the button.
+    const QRect cell = cellRect(w, 2, 3);
+    const int valueLeft = cell.right() - w.StringGrid1->fontMetrics().horizontalAdvance(cost);
+    const int buttonRight = button->mapTo(w.StringGrid1->viewport(), QPoint(button->width(), 0)).x();
+    QVERIFY2(buttonRight < valueLeft, qPrintable(QStringLiteral("button ends at %1, value starts at %2")
+                                                     .arg(buttonRight).arg(valueLeft)));
+
+    // Once the button moves on, the column narrows back to what its values need.
+    const int withButton = w.StringGrid1->columnWidth(2);
+    clickCell(w, 3, 3);
+    QCOMPARE(buttonRows(w), QList<int>{});
+    QTRY_VERIFY(w.StringGrid1->columnWidth(2) < withButton);
 }
 
 void TestCellEvents::anotherColumnTakesTheButtonAway_data()

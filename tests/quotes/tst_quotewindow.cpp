@@ -925,6 +925,9 @@ void TestQuoteWindow::lastSaveComparesEachSymbolWithItsOwnAmount()
     for (int col = 0; col < typed.size(); ++col)
         grid.setCell(col, 4, typed[col]);
 
+    // Against the cost first: the new holding then has a cost amount in Old Amt.
+    w.action(QStringLiteral("TCalcBtn2"))->trigger();
+    QCOMPARE(grid.cell(6, 4), QStringLiteral("50.00"));
     w.action(QStringLiteral("TCalcBtn"))->trigger();
 
     // Unchanged holdings show no difference at all, whatever their place.
@@ -933,8 +936,13 @@ void TestQuoteWindow::lastSaveComparesEachSymbolWithItsOwnAmount()
         QCOMPARE(grid.cell(8, row), QStringLiteral("0.00"));
     }
     QCOMPARE(grid.cell(6, 1), QStringLiteral("3,224.00"));
-    QCOMPARE(grid.cell(6, 4), QStringLiteral("50.00")); // not in the saved file: kept
-    QCOMPARE(grid.cell(7, 4), QStringLiteral("10.00"));
+    // Not in the saved file: nothing to compare with, so no cost amount under "Old Amount",
+    // no difference, and not counted in the change; the note of the change names it.
+    QCOMPARE(grid.cell(6, 0), QStringLiteral("Old Amount"));
+    QCOMPARE(QStringList({grid.cell(6, 4), grid.cell(7, 4), grid.cell(8, 4)}), QStringList({"", "", ""}));
+    QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 17,744.00"));
+    QCOMPARE(w.Label2->text(), QStringLiteral("0.00"));
+    QVERIFY2(w.Label2->toolTip().contains(QLatin1String("NEW")), qPrintable(w.Label2->toolTip()));
     QCOMPARE(message(w), QStringLiteral("Recalculated against the amounts of the last save."));
 
     // After Open of another file, the amounts are that file's own.

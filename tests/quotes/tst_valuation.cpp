@@ -410,21 +410,26 @@ void TestValuation::oldAmountMode()
     QCOMPARE(grid->cell(OldAmt, 1), QString("1,100.00"));
     QCOMPARE(grid->cell(OldAmt, 2), QString("2,000.00"));
     QCOMPARE(grid->cell(OldAmt, 3), QString("400.00"));
-    QCOMPARE(grid->cell(OldAmt, 4), QString("10.00")); // not in the saved file: kept
+    // Not in the saved file: nothing to compare with, so no amounts beside it, and named.
+    QCOMPARE(grid->cell(ExtAmt, 4), QString("20.00"));
+    QCOMPARE(grid->cell(OldAmt, 4), QString());
+    QCOMPARE(r.notCompared, QStringList{"NEW"});
     QCOMPARE(grid->cell(Difference, 1), QString("150.00"));
     QCOMPARE(grid->cell(Percent, 1), QString("13.64"));
     QCOMPARE(grid->cell(Difference, 2), QString("-200.00"));
     QCOMPARE(grid->cell(Percent, 2), QString("-10.00"));
     QCOMPARE(grid->cell(Difference, 3), QString("-100.00"));
     QCOMPARE(grid->cell(Percent, 3), QString("-25.00"));
-    QCOMPARE(grid->cell(Difference, 4), QString("10.00"));
+    QCOMPARE(grid->cell(Difference, 4), QString());
+    QCOMPARE(grid->cell(Percent, 4), QString());
     QCOMPARE(lookOf(*grid, Percent, 1, g), QString("gain"));
     QCOMPARE(lookOf(*grid, Percent, 3, g), QString("loss"));
     QCOMPARE(lookOf(*grid, Difference, 2, g), QString("loss"));
 
-    QCOMPARE(reference, 3510.0);
+    // The change is that of the three holdings compared: 150 - 200 - 100.
+    QCOMPARE(reference, 3520.0);
     QCOMPARE(r.totals.label1, QString(" Total: 3,370.00"));
-    QCOMPARE(r.totals.label2, QString("-140.00"));
+    QCOMPARE(r.totals.label2, QString("-150.00"));
     QCOMPARE(grid->cell(OldAmt, 0), QString("Old Amount"));
 }
 
@@ -475,6 +480,7 @@ void TestValuation::recalculationNamesWhatItCannotCompute()
     const QStringList badBefore = grid->rowTexts(3);
     double reference = 1234.0;
     const QHash<QString, QString> saved{{GridText::foldSymbol("AAA"), "1,000.00"},
+                                        {GridText::foldSymbol("BBB"), "0"},
                                         {GridText::foldSymbol("CCC"), "75.00"}};
     const Valuation::Recalculation r = costMode ? Valuation::costAmountMode(*grid, g, reference)
                                                 : Valuation::oldAmountMode(*grid, g, reference, saved);

@@ -203,7 +203,7 @@ private slots:
             if (t.y == 330)
                 headings << QStringLiteral("%1:%2").arg(t.x).arg(t.text);
         QCOMPARE(headings, (QStringList{"120:Symbol", "600:Investment Name", "1620:Quantity", "2220:Price",
-                                        "2640:Amount", "3120:Ave. Cost", "3540:Cost Amount", "4200:Difference"}));
+                                        "2640:Amount", "3120:Ave. Cost", "3660:Cost Amount", "4300:Difference"}));
         QCOMPARE(canvas.rows(1),
                  (QStringList{QStringLiteral("120:ABC | 600:ABC Industries  | 1680:100.00 | 2100:%1 | 2580:%2 | "
                                              "3120:%3 | 3600:%4 | 4140:%5")

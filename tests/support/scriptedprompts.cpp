@@ -3,6 +3,8 @@
 void ScriptedPrompts::error(const QString &text, const QString &caption)
 {
     messages << Message{QStringLiteral("error"), text, caption};
+    if (whileErrorShown)
+        whileErrorShown();
 }
 
 bool ScriptedPrompts::question(const QString &text, const QString &caption)

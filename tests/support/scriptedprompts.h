@@ -4,6 +4,7 @@
 #include "platform/soundplayer.h"
 
 #include <QList>
+#include <functional>
 #include <QQueue>
 #include <QStringList>
 #include <QUrl>
@@ -28,6 +29,8 @@ public:
 
     QList<Message> messages;
     QStringList unexpected;
+    // Runs while an error message is up, as the events a real message box lets through.
+    std::function<void()> whileErrorShown;
     struct FileDialog {
         QString caption, folder, fileName, filter;
     };
