@@ -94,8 +94,7 @@ int main(int argc, char **argv)
         std::function<qsizetype(const QString &text)> read;
     };
     const Reader readers[] = {
-        {"split", listLine,
-         [](const QString &text) { return TextFile::splitLines(text).size(); }},
+        {"split", listLine, [](const QString &text) { return TextFile::splitLines(text).size(); }},
         {"stock list", listLine,
          [&](const QString &) {
              GridModel grid(9, 2);

@@ -66,10 +66,11 @@ int main(int argc, char **argv)
             const QString answer(kb * 1024, QLatin1Char('a'));
             bool found = true;
             const double us = bestMicroseconds([&] {
-                const QuoteSources::Extracted e =
-                    QuoteSources::extract(QuoteSources::Rule{QuoteSources::RuleKind::Markers, marker, QStringLiteral("<")},
-                                          answer, QStringLiteral("X"));
-                found = e.found || !QuoteFetcher::scan(answer, marker, QStringLiteral(">"), QStringLiteral("<")).isEmpty();
+                const QuoteSources::Extracted e = QuoteSources::extract(
+                    QuoteSources::Rule{QuoteSources::RuleKind::Markers, marker, QStringLiteral("<")}, answer,
+                    QStringLiteral("X"));
+                found =
+                    e.found || !QuoteFetcher::scan(answer, marker, QStringLiteral(">"), QStringLiteral("<")).isEmpty();
             });
             if (found) {
                 std::printf("marker of %d found where it is not\n", length);

@@ -69,9 +69,8 @@ int main(int argc, char **argv)
         for (int kb : {10, 100, 1024}) {
             const QString text = kind.make(kb * 1024);
             bool accepted = false;
-            const double us = bestMicroseconds([&] {
-                accepted = GridText::tryStrToFloat(GridText::StripCommas(text), nullptr);
-            });
+            const double us =
+                bestMicroseconds([&] { accepted = GridText::tryStrToFloat(GridText::StripCommas(text), nullptr); });
             if (accepted != (kind.make == kinds[0].make)) {
                 std::printf("%s: wrong answer at %d KB\n", kind.name, kb);
                 ok = false;

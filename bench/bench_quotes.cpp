@@ -63,10 +63,9 @@ private:
     {
         const QByteArray price = QByteArray::number(10 + target.size() % 7) + ".25";
         const QByteArray body = "<html><form action=\"" + service().toLatin1()
-                                + "/detail/stock_quote\"><span class=\"s1\">" + price
-                                + "</span></form></html>";
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                                + "/detail/stock_quote\"><span class=\"s1\">" + price + "</span></form></html>";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size())
+                      + "\r\n\r\n" + body);
     }
 
     QTcpServer m_server;
@@ -92,9 +91,8 @@ Run retrieve(const QString &service, int concurrent, int count)
     QElapsedTimer sinceTick;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        run.longestGapMs = qMax(run.longestGapMs, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { run.longestGapMs = qMax(run.longestGapMs, sinceTick.restart()); });
 
     QEventLoop loop;
     QObject::connect(&fetcher, &QuoteFetcher::finished, &loop, &QEventLoop::quit);
@@ -137,14 +135,12 @@ int main(int argc, char **argv)
                 static_cast<long long>(parallel.elapsedMs), parallel.priced,
                 static_cast<long long>(parallel.longestGapMs));
     std::printf("1 at a time:    %6lld ms, %d priced, longest event loop gap %lld ms\n",
-                static_cast<long long>(serial.elapsedMs), serial.priced,
-                static_cast<long long>(serial.longestGapMs));
+                static_cast<long long>(serial.elapsedMs), serial.priced, static_cast<long long>(serial.longestGapMs));
     std::printf("ratio:          %6.2f (at least %.1f)\n", ratio, kMinRatio);
     std::printf("longest gap:    %6lld ms (under %lld ms)\n", static_cast<long long>(gap),
                 static_cast<long long>(kMaxGapMs));
 
-    const bool ok = ratio >= kMinRatio && gap < kMaxGapMs && parallel.priced == kSymbols
-                    && serial.priced == kSymbols;
+    const bool ok = ratio >= kMinRatio && gap < kMaxGapMs && parallel.priced == kSymbols && serial.priced == kSymbols;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

@@ -81,13 +81,19 @@ bool prepare(const QString &root, const QString &program, int lists)
         if (!writeFile(listsFolder + QStringLiteral("/List%1.Stk").arg(i, 4, 10, QLatin1Char('0')), listText(i)))
             return false;
     const QString startUp = lists > 0 ? QStringLiteral("List0000.Stk") : QString();
-    QStringList lines{startUp, listsFolder, QString(), QStringLiteral("70"), QStringLiteral("70"),
-                      QStringLiteral("870"), QStringLiteral("1024")};
+    QStringList lines{startUp,
+                      listsFolder,
+                      QString(),
+                      QStringLiteral("70"),
+                      QStringLiteral("70"),
+                      QStringLiteral("870"),
+                      QStringLiteral("1024")};
     for (int i = 0; i < 5; ++i)
         lines << QStringLiteral("0");
     for (int i = 0; i < 7; ++i)
         lines << QStringLiteral("FALSE");
-    return writeFile(folder + QStringLiteral("/Options.Ini"), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return writeFile(folder + QStringLiteral("/Options.Ini"),
+                     lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 // One process from start to exit; false if it did not end well.

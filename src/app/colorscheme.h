@@ -16,14 +16,14 @@ struct Group {
 };
 
 struct Entry {
-    const char *name;           // field name, as a user of the colours file would look for it
+    const char *name; // field name, as a user of the colours file would look for it
     ColorValue TGlobals::*field;
     ColorValue defaultValue;
-    int fileLine;               // 1..23 in "Colors.Ini"
-    int group;                  // index into groups()
+    int fileLine; // 1..23 in "Colors.Ini"
+    int group;    // index into groups()
     Column column;
-    const char *swatch;         // the dialog's swatch for it
-    int swatchNumber;           // 1..8 start, 9..15 end, 16..23 text swatches
+    const char *swatch; // the dialog's swatch for it
+    int swatchNumber;   // 1..8 start, 9..15 end, 16..23 text swatches
 };
 
 constexpr int kColorCount = 23;

@@ -56,8 +56,8 @@ QString defaultListName()
     return QStringLiteral("Stocks1.Stk");
 }
 
-ProgramFolders locate(const QString &executableFolder, const QStringList &dataCandidates,
-                      const QString &configFolder, const QString &listsFolder)
+ProgramFolders locate(const QString &executableFolder, const QStringList &dataCandidates, const QString &configFolder,
+                      const QString &listsFolder)
 {
     const QString own = clean(executableFolder);
     // Its options file keeps a copy portable even after its sample list was deleted.

@@ -22,8 +22,8 @@ QString defaultListName();
 // The executable's folder stays the program's folder when it is writable and holds the
 // data files or an options file. Otherwise the data come from the first of `dataCandidates` (or the executable's
 // folder) that holds them, the settings from `configFolder` and the lists from `listsFolder`.
-ProgramFolders locate(const QString &executableFolder, const QStringList &dataCandidates,
-                      const QString &configFolder, const QString &listsFolder);
+ProgramFolders locate(const QString &executableFolder, const QStringList &dataCandidates, const QString &configFolder,
+                      const QString &listsFolder);
 
 // The same for the running program: its installed data folder `dataFromExecutable` (relative
 // to the executable's folder) and the desktop's configuration and documents folders.

@@ -34,8 +34,8 @@ void PickEdit::mouseDoubleClickEvent(QMouseEvent *event)
 void PickEdit::keyPressEvent(QKeyEvent *event)
 {
     // Read-only boxes have nothing to type; there the keys open the chooser.
-    if (isReadOnly() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-                         || event->key() == Qt::Key_Space)) {
+    if (isReadOnly()
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         emit doubleClicked();
         return;
     }
@@ -72,8 +72,7 @@ QLabel *rightLabel(const QString &text, QWidget *parent, const QRect &geometry)
     return label;
 }
 
-QCheckBox *checkBox(const char *name, const QString &caption, const QString &hint, QWidget *parent,
-                    const QPoint &at)
+QCheckBox *checkBox(const char *name, const QString &caption, const QString &hint, QWidget *parent, const QPoint &at)
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(QLatin1String(name));
@@ -161,14 +160,18 @@ private:
         for (int i = 0; i < 3; ++i)
             texts[i]->setVisible(i < count);
         static const QStringList markerHints[4] = {
-            {}, {QStringLiteral("first marker"), QStringLiteral("second marker"), QStringLiteral("end marker")},
-            {QStringLiteral("begin marker"), QStringLiteral("end marker")}, {}};
+            {},
+            {QStringLiteral("first marker"), QStringLiteral("second marker"), QStringLiteral("end marker")},
+            {QStringLiteral("begin marker"), QStringLiteral("end marker")},
+            {}};
         const int k = kind->currentData().toInt();
         const QString one = k == int(QuoteSources::RuleKind::Regex)      ? QStringLiteral("expression with a group")
                             : k == int(QuoteSources::RuleKind::JsonPath) ? QStringLiteral("a.b[0].c")
-                                                                          : QStringLiteral("column heading");
+                                                                         : QStringLiteral("column heading");
         for (int i = 0; i < 3; ++i)
-            texts[i]->setPlaceholderText(count == 1 ? one : count == 3 ? markerHints[1].value(i) : markerHints[2].value(i));
+            texts[i]->setPlaceholderText(count == 1   ? one
+                                         : count == 3 ? markerHints[1].value(i)
+                                                      : markerHints[2].value(i));
     }
 };
 
@@ -189,10 +192,12 @@ TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &program
     // Laid out for a narrow 8 point face; a wider desktop font spreads the same layout
     // until the longest texts fit their places.
     const QFontMetrics metrics(small);
-    m_scale = std::max({1.0, metrics.horizontalAdvance(QLatin1String(ColorScheme::groups()[2].label)) / 240.0,
-                        metrics.horizontalAdvance(QStringLiteral("Alert Sound File Path:")) / 106.0,
-                        (metrics.horizontalAdvance(QStringLiteral(
-                             "Ring Alarm with above Sound File when Stock Quotes Retrieved.")) + 24) / 375.0});
+    m_scale = std::max(
+        {1.0, metrics.horizontalAdvance(QLatin1String(ColorScheme::groups()[2].label)) / 240.0,
+         metrics.horizontalAdvance(QStringLiteral("Alert Sound File Path:")) / 106.0,
+         (metrics.horizontalAdvance(QStringLiteral("Ring Alarm with above Sound File when Stock Quotes Retrieved."))
+          + 24)
+             / 375.0});
     // The frame adds to this; outside it the dialog is 403 by 424 at the designed size.
     // Taller than the designed 392 by the quote source box under the options.
     setFixedSize(px(395), px(392 + kSourceBoxHeight));
@@ -248,8 +253,7 @@ void TSetConf1::buildColorsPage()
             auto *s = new Swatch(TabSheet1);
             s->setObjectName(QLatin1String(e.swatch));
             static const char *const columnNames[3] = {"start", "end", "text"};
-            s->setAccessibleName(caption.chopped(1) + QStringLiteral(", ")
-                                 + QLatin1String(columnNames[int(e.column)]));
+            s->setAccessibleName(caption.chopped(1) + QStringLiteral(", ") + QLatin1String(columnNames[int(e.column)]));
             s->setFixedSize(px(40), px(21));
             s->move(px(columnLeft[int(e.column)]), px(top));
             const int number = e.swatchNumber;
@@ -272,8 +276,8 @@ void TSetConf1::buildColorsPage()
     const QString hints[2] = {QStringLiteral("Fill the boxes above with the program's first colours"),
                               QStringLiteral("Fill the boxes above with green for gains and red for losses")};
     for (int i = 0; i < presets.size() && i < 2; ++i) {
-        QPushButton *b = button(i == 0 ? "DefaultSchemeBtn" : "GreenRedSchemeBtn",
-                                QString::fromLatin1(presets[i].name), hints[i], TabSheet1);
+        QPushButton *b = button(i == 0 ? "DefaultSchemeBtn" : "GreenRedSchemeBtn", QString::fromLatin1(presets[i].name),
+                                hints[i], TabSheet1);
         b->setAutoDefault(false);
         b->setGeometry(px(262), px(224 + 32 * i), px(118), px(26));
         connect(b, &QPushButton::clicked, this, [this, i] { presetClick(i); });
@@ -331,8 +335,8 @@ void TSetConf1::buildOptionsPage()
 
     QuoteServiceText = textBox(new QLineEdit, "QuoteServiceText", QStringLiteral("Quote Service:"), 268);
     QuoteServiceText->setPlaceholderText(QuoteFetcher::defaultService());
-    QuoteServiceText->setToolTip(QStringLiteral("Address of the web quote service; leave empty for %1")
-                                     .arg(QuoteFetcher::defaultService()));
+    QuoteServiceText->setToolTip(
+        QStringLiteral("Address of the web quote service; leave empty for %1").arg(QuoteFetcher::defaultService()));
     buildQuoteSourceBox(296);
 }
 
@@ -358,7 +362,8 @@ void TSetConf1::buildQuoteSourceBox(int top)
     QuoteSourceBox = new QComboBox(box);
     QuoteSourceBox->setObjectName(QStringLiteral("QuoteSourceBox"));
     QuoteSourceBox->setAccessibleName(QStringLiteral("Quote Source"));
-    QuoteSourceBox->setToolTip(QStringLiteral("Where the prices come from. Custom starts from the source shown before it."));
+    QuoteSourceBox->setToolTip(
+        QStringLiteral("Where the prices come from. Custom starts from the source shown before it."));
     for (const QuoteSources::Source &s : QuoteSources::builtIns())
         QuoteSourceBox->addItem(s.name, s.id);
     addRow(QStringLiteral("Source:"), QuoteSourceBox);
@@ -373,7 +378,8 @@ void TSetConf1::buildQuoteSourceBox(int top)
     QuoteAddressText = new QLineEdit(box);
     QuoteAddressText->setObjectName(QStringLiteral("QuoteAddressText"));
     QuoteAddressText->setAccessibleName(QStringLiteral("Address"));
-    QuoteAddressText->setToolTip(QStringLiteral("The request address; {SYMBOL} stands for the symbol, {KEY} for the key"));
+    QuoteAddressText->setToolTip(
+        QStringLiteral("The request address; {SYMBOL} stands for the symbol, {KEY} for the key"));
     addRow(QStringLiteral("Address:"), QuoteAddressText);
 
     QuoteAgentText = new QLineEdit(box);
@@ -394,8 +400,8 @@ void TSetConf1::buildQuoteSourceBox(int top)
     TestSymbolText->setAccessibleName(QStringLiteral("Test Symbol"));
     TestSymbolText->setToolTip(QStringLiteral("A symbol as the source knows it: AAPL, VOD.L, SAP.DE, ^GSPC, BTC-USD, "
                                               "or a currency such as USD for the euro rates"));
-    TestBtn = button("TestBtn", QStringLiteral("Test"), QStringLiteral("Fetch the test symbol from the source as shown"),
-                     box);
+    TestBtn = button("TestBtn", QStringLiteral("Test"),
+                     QStringLiteral("Fetch the test symbol from the source as shown"), box);
     TestBtn->setAutoDefault(false);
     addRow(QStringLiteral("Test symbol:"), TestSymbolText, 1);
     form->addWidget(TestBtn, row - 1, 2);
@@ -593,7 +599,8 @@ bool TSetConf1::collect(Pending *out, QString *error) const
     out->quoteSource.key = QuoteKeyText->text().trimmed();
     out->quoteSource.custom = out->quoteSource.id == QuoteSources::customId() ? shownSource() : m_custom;
     QString problem;
-    if (out->quoteSource.id == QuoteSources::customId() && !QuoteSources::checkSource(out->quoteSource.custom, &problem)) {
+    if (out->quoteSource.id == QuoteSources::customId()
+        && !QuoteSources::checkSource(out->quoteSource.custom, &problem)) {
         *error = QStringLiteral("The custom quote source cannot be used: %1").arg(problem);
         return false;
     }
@@ -673,9 +680,9 @@ void TSetConf1::OKBtn1Click()
     g.HorzGridLines = CHKHGRID->isChecked();
     g.VertGridLines = CHKVGRID->isChecked();
     g.QuoteService = pending.quoteService;
-    const bool sourceChanged = !(g.QuoteSourceChoice.id == pending.quoteSource.id
-                                 && g.QuoteSourceChoice.key == pending.quoteSource.key
-                                 && g.QuoteSourceChoice.custom == pending.quoteSource.custom);
+    const bool sourceChanged =
+        !(g.QuoteSourceChoice.id == pending.quoteSource.id && g.QuoteSourceChoice.key == pending.quoteSource.key
+          && g.QuoteSourceChoice.custom == pending.quoteSource.custom);
     g.QuoteSourceChoice = pending.quoteSource;
     g.TimerCount = 0; // the timer re-arms with the new interval at its next tick
 

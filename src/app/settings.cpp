@@ -38,7 +38,10 @@ void SetDefaultOptions(TGlobals &g, const QString &programFolder)
 
 namespace {
 
-QString flagText(bool b) { return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+QString flagText(bool b)
+{
+    return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
 
 } // namespace
 
@@ -46,7 +49,7 @@ bool isQuoteServiceAddress(const QString &text)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 QString ReadOptionsFile(const QString &path, TGlobals &g, WindowGeometry &geometry)
@@ -62,14 +65,14 @@ QString ReadOptionsFile(const QString &path, TGlobals &g, WindowGeometry &geomet
     g.StartUpList = r.text();
     g.StockListsPath = r.text();
     g.AlertSoundFile = r.text();
-    for (qint32 *field : {&geometry.left, &geometry.top, &geometry.height, &geometry.width,
-                          &g.HelpLeft, &g.HelpTop, &g.HelpHeight, &g.HelpWidth, &g.TimerInterval}) {
+    for (qint32 *field : {&geometry.left, &geometry.top, &geometry.height, &geometry.width, &g.HelpLeft, &g.HelpTop,
+                          &g.HelpHeight, &g.HelpWidth, &g.TimerInterval}) {
         if (!r.integer(field))
             return QString();
     }
     g.BoldText = g.GridLines = g.HorzGridLines = g.VertGridLines = g.ShowStartTips = false;
-    for (bool *flag : {&g.BoldText, &g.GridLines, &g.HorzGridLines, &g.VertGridLines,
-                       &g.AutoTimer, &g.RingAlarm, &g.ShowStartTips}) {
+    for (bool *flag : {&g.BoldText, &g.GridLines, &g.HorzGridLines, &g.VertGridLines, &g.AutoTimer, &g.RingAlarm,
+                       &g.ShowStartTips}) {
         if (r.text().toUpper() == QLatin1String("TRUE"))
             *flag = true;
     }
@@ -82,11 +85,11 @@ QString ReadOptionsFile(const QString &path, TGlobals &g, WindowGeometry &geomet
 bool WriteOptionsFile(const QString &path, const TGlobals &g, const WindowGeometry &geometry, QString *error)
 {
     QStringList lines{g.StartUpList, g.StockListsPath, g.AlertSoundFile};
-    for (qint32 v : {geometry.left, geometry.top, geometry.height, geometry.width,
-                     g.HelpLeft, g.HelpTop, g.HelpHeight, g.HelpWidth, g.TimerInterval})
+    for (qint32 v : {geometry.left, geometry.top, geometry.height, geometry.width, g.HelpLeft, g.HelpTop, g.HelpHeight,
+                     g.HelpWidth, g.TimerInterval})
         lines << QString::number(v);
-    for (bool b : {g.BoldText, g.GridLines, g.HorzGridLines, g.VertGridLines,
-                   g.AutoTimer, g.RingAlarm, g.ShowStartTips})
+    for (bool b :
+         {g.BoldText, g.GridLines, g.HorzGridLines, g.VertGridLines, g.AutoTimer, g.RingAlarm, g.ShowStartTips})
         lines << flagText(b);
     // The service line is written only when the user chose another service, so a
     // default file stays the nineteen lines every older copy reads.

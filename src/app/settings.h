@@ -25,7 +25,6 @@ QString ReadOptionsFile(const QString &path, TGlobals &g, WindowGeometry &geomet
 bool isQuoteServiceAddress(const QString &text);
 
 // Writes the nineteen lines (and the quote service line) atomically.
-bool WriteOptionsFile(const QString &path, const TGlobals &g, const WindowGeometry &geometry,
-                      QString *error = nullptr);
+bool WriteOptionsFile(const QString &path, const TGlobals &g, const WindowGeometry &geometry, QString *error = nullptr);
 
 } // namespace Settings

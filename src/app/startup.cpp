@@ -169,8 +169,9 @@ void TVantori1::applyStoredGeometry()
         wanted.setWidth(std::min(wanted.width(), avail.width()));
         wanted.setHeight(std::min(wanted.height(), avail.height()));
         if (!visible)
-            wanted.moveTopLeft(avail.topLeft() + QPoint(std::min(kDesignedLeft, avail.width() - wanted.width()),
-                                                       std::min(kDesignedTop, avail.height() - wanted.height())));
+            wanted.moveTopLeft(avail.topLeft()
+                               + QPoint(std::min(kDesignedLeft, avail.width() - wanted.width()),
+                                        std::min(kDesignedTop, avail.height() - wanted.height())));
         else if (cut) // a window as large as the screen stands on it whole
             wanted.moveTopLeft(QPoint(std::clamp(wanted.left(), avail.left(), avail.right() - wanted.width() + 1),
                                       std::clamp(wanted.top(), avail.top(), avail.bottom() - wanted.height() + 1)));
@@ -219,11 +220,11 @@ using StyleSheet::css;
 using StyleSheet::mirrorGradient;
 using StyleSheet::verticalGradient;
 
-const char *const kGlowButtons[] = {"TOpenBtn", "TRefreshBtn", "TNewBtn", "TSaveBtn", "TAddBtn",
-                                    "TDeleteBtn", "TRunBtn", "TPrintBtn", "TMergeBtn", "TUpBtn",
-                                    "TDownBtn", "TCalcBtn", "TCalcBtn2", "THelpBtn"};
-const char *const kBoldButtons[] = {"TOpenBtn", "TRefreshBtn", "TNewBtn", "TSaveBtn", "TAddBtn",
-                                    "TDeleteBtn", "TRunBtn", "TPrintBtn", "TMergeBtn", "THelpBtn"};
+const char *const kGlowButtons[] = {"TOpenBtn",   "TRefreshBtn", "TNewBtn",   "TSaveBtn",  "TAddBtn",
+                                    "TDeleteBtn", "TRunBtn",     "TPrintBtn", "TMergeBtn", "TUpBtn",
+                                    "TDownBtn",   "TCalcBtn",    "TCalcBtn2", "THelpBtn"};
+const char *const kBoldButtons[] = {"TOpenBtn",   "TRefreshBtn", "TNewBtn",   "TSaveBtn",  "TAddBtn",
+                                    "TDeleteBtn", "TRunBtn",     "TPrintBtn", "TMergeBtn", "THelpBtn"};
 
 } // namespace
 
@@ -283,8 +284,8 @@ void TVantori1::ApplyColorScheme()
                                  .arg(face, css(g.ButtonTextColor), css(g.ButtonColorTo)));
     sheet += rule(QStringLiteral(":hover"), QStringLiteral("border: 1px solid %1;").arg(css(g.ButtonTextColor)));
     sheet += rule(QStringLiteral(":pressed"), QStringLiteral("background: %1;").arg(pressed));
-    sheet += rule(QStringLiteral(":disabled"),
-                  QStringLiteral("color: %1;").arg(between(g.ButtonTextColor, g.ButtonColor)));
+    sheet +=
+        rule(QStringLiteral(":disabled"), QStringLiteral("color: %1;").arg(between(g.ButtonTextColor, g.ButtonColor)));
     if (auto *toolBar = findChild<QToolBar *>(QStringLiteral("ToolBar1")))
         toolBar->setStyleSheet(sheet);
 
@@ -336,8 +337,7 @@ void TVantori1::SetOptions1Click()
 
 TSetConf1 *TVantori1::settingsDialog()
 {
-    if (!m_setConf)
-    {
+    if (!m_setConf) {
         m_setConf = new TSetConf1(prompts(), Globals(), SettingsFolder, this);
         connect(m_setConf, &TSetConf1::helpRequested, this, &TVantori1::OpenHelpPage);
     }

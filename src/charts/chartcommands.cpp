@@ -19,9 +19,9 @@ void bringUp(QWidget *window)
 
 void TVantori1::PieChartDistribution1Click()
 {
-    if (!m_pieChart)
-    {
-        m_pieChart = new TPieChrt1(prompts(), m_grid, [this] { return Label1->text(); }, Globals(), this);
+    if (!m_pieChart) {
+        m_pieChart = new TPieChrt1(
+            prompts(), m_grid, [this] { return Label1->text(); }, Globals(), this);
         connect(m_pieChart, &TPieChrt1::helpRequested, this, &TVantori1::OpenHelpPage);
     }
     bringUp(m_pieChart);
@@ -29,8 +29,7 @@ void TVantori1::PieChartDistribution1Click()
 
 void TVantori1::ProfitLossHistogram1Click()
 {
-    if (!m_histogram)
-    {
+    if (!m_histogram) {
         m_histogram = new TGrProLos1(prompts(), m_grid, Globals(), this);
         connect(m_histogram, &TGrProLos1::helpRequested, this, &TVantori1::OpenHelpPage);
     }

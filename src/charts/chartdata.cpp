@@ -74,8 +74,8 @@ Histogram histogramBars(const GridModel &symbols, const GridModel &holdings, con
 }
 
 const ColorValue kSliceColors[7] = {
-    rgbColor(0, 0, 0),     rgbColor(255, 255, 255), rgbColor(0, 0, 255),   rgbColor(0, 128, 0),
-    rgbColor(255, 0, 0),   rgbColor(255, 255, 0),   rgbColor(128, 0, 128),
+    rgbColor(0, 0, 0),   rgbColor(255, 255, 255), rgbColor(0, 0, 255),   rgbColor(0, 128, 0),
+    rgbColor(255, 0, 0), rgbColor(255, 255, 0),   rgbColor(128, 0, 128),
 };
 
 Pie pieSlices(const GridModel &holdings, const QString &totalsLine)

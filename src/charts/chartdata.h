@@ -22,9 +22,9 @@ void togglePick(GridModel &symbols, int row, const TGlobals &g);
 bool isPicked(const GridModel &symbols, int row, const TGlobals &g);
 
 struct Bar {
-    int x = 0;      // the symbol's row in the picker
+    int x = 0; // the symbol's row in the picker
     double y = 0;
-    QString label;  // the symbol
+    QString label; // the symbol
 };
 
 struct Histogram {
@@ -52,8 +52,8 @@ struct Slice {
 
 struct Pie {
     QList<Slice> slices;
-    int biggest = -1;  // the first of the largest slices; -1 without slices
-    QString error;     // why the slices stop early
+    int biggest = -1; // the first of the largest slices; -1 without slices
+    QString error;    // why the slices stop early
 };
 
 // One slice per data row: its Ext. Amt. as a whole percent (half to even) of the total

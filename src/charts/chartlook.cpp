@@ -19,7 +19,8 @@ QBrush backgroundGradient(const QColor &start, const QColor &end)
 
 void applyPanelColors(QWidget *window, QWidget *panel, const TGlobals &g)
 {
-    panel->setStyleSheet(StyleSheet::panel(QStringLiteral("QFrame#") + panel->objectName(), g.MainColor, g.MainColorTo));
+    panel->setStyleSheet(
+        StyleSheet::panel(QStringLiteral("QFrame#") + panel->objectName(), g.MainColor, g.MainColorTo));
     QPalette pal = window->palette();
     pal.setColor(QPalette::WindowText, toQColor(g.MainTextColor));
     window->setPalette(pal);

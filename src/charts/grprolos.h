@@ -19,8 +19,7 @@ class QValueAxis;
 class TGrProLos1 : public QDialog {
     Q_OBJECT
 public:
-    TGrProLos1(Prompts &prompts, const GridModel &holdings, const TGlobals &globals,
-               QWidget *parent = nullptr);
+    TGrProLos1(Prompts &prompts, const GridModel &holdings, const TGlobals &globals, QWidget *parent = nullptr);
     ~TGrProLos1() override;
 
     void FormShow();

@@ -97,8 +97,8 @@ public:
             const qreal left = right ? anchor.x() : anchor.x() - size.width();
             rim->setZValue(1);
             text->setZValue(2);
-            marks << Mark{rim, text, QRectF(QPointF(left, top), size), right, QPointF(left, top),
-                          centre + direction * radius};
+            marks << Mark{
+                rim, text, QRectF(QPointF(left, top), size), right, QPointF(left, top), centre + direction * radius};
         }
         // Marks on one side that would overlap move apart, downwards first, then back up
         // from the bottom edge; one pushed beside the pie moves out past its rim and
@@ -163,8 +163,7 @@ TPieChrt1::~TPieChrt1() = default;
 
 TPieChrt1::TPieChrt1(Prompts &prompts, const GridModel &holdings, std::function<QString()> totalsLine,
                      const TGlobals &globals, QWidget *parent)
-    : QDialog(parent), m_prompts(prompts), m_holdings(holdings), m_totalsLine(std::move(totalsLine)),
-      m_globals(globals)
+    : QDialog(parent), m_prompts(prompts), m_holdings(holdings), m_totalsLine(std::move(totalsLine)), m_globals(globals)
 {
     setObjectName(QStringLiteral("PieChrt1"));
     setWindowTitle(QStringLiteral("Distribution of Assets"));

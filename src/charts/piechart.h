@@ -20,8 +20,8 @@ class TPieChrt1 : public QDialog {
     Q_OBJECT
 public:
     // `totalsLine` gives the main window's totals line (" Total: 1,234.56") as it reads now.
-    TPieChrt1(Prompts &prompts, const GridModel &holdings, std::function<QString()> totalsLine,
-              const TGlobals &globals, QWidget *parent = nullptr);
+    TPieChrt1(Prompts &prompts, const GridModel &holdings, std::function<QString()> totalsLine, const TGlobals &globals,
+              QWidget *parent = nullptr);
     ~TPieChrt1() override;
 
     void FormShow();

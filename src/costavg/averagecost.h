@@ -64,7 +64,7 @@ struct Result {
     double netQuantity = 0;
     double purchasedQuantity = 0;
     std::optional<double> averageCost; // empty when no shares are left
-    std::optional<Oversold> oversold;   // set when the net quantity is below zero
+    std::optional<Oversold> oversold;  // set when the net quantity is below zero
 };
 
 // Normalises every row (".00" added, blanks made "0.00", extensions filled when one is

@@ -33,7 +33,9 @@ const int kWidths[5] = {102, 86, 85, 84, 124};
 class EditorDelegate : public QStyledItemDelegate {
 public:
     EditorDelegate(GridView *view, const TGlobals &globals)
-        : QStyledItemDelegate(view), m_view(view), m_globals(globals) {}
+        : QStyledItemDelegate(view), m_view(view), m_globals(globals)
+    {
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -169,8 +171,8 @@ bool sameQuantity(double a, double b)
 
 } // namespace
 
-TCostAve1::TCostAve1(Prompts &prompts, GridModel &holdings, const TGlobals &globals,
-                     std::function<QString()> shownList, QWidget *parent)
+TCostAve1::TCostAve1(Prompts &prompts, GridModel &holdings, const TGlobals &globals, std::function<QString()> shownList,
+                     QWidget *parent)
     : QMainWindow(parent), m_prompts(prompts), m_holdings(holdings), m_globals(globals),
       m_shownList(std::move(shownList))
 {
@@ -326,17 +328,16 @@ void TCostAve1::FormShow()
 void TCostAve1::InitColors()
 {
     const TGlobals &g = m_globals;
-    setStyleSheet(QStringLiteral(
-        "QMainWindow { background: %1; color: %2; }"
-        "QToolBar { background: %3; color: %4; border: none; spacing: 2px; padding: 2px; }"
-        "QToolBar QToolButton { color: %4; border: 1px solid %5; border-radius: 3px; padding: 2px 4px;"
-        "   background: %6; }"
-        "QToolBar QToolButton:disabled { color: %7; }")
-                      .arg(css(g.MainColor), css(g.MainTextColor),
-                           StyleSheet::verticalGradient(css(g.ToolbarColor), css(g.ToolbarColorTo)),
-                           css(g.ButtonTextColor), css(g.ToolbarColorTo),
-                           StyleSheet::mirrorGradient(css(g.ButtonColor), css(g.ButtonColorTo)),
-                           faded(g.ButtonTextColor)));
+    setStyleSheet(
+        QStringLiteral("QMainWindow { background: %1; color: %2; }"
+                       "QToolBar { background: %3; color: %4; border: none; spacing: 2px; padding: 2px; }"
+                       "QToolBar QToolButton { color: %4; border: 1px solid %5; border-radius: 3px; padding: 2px 4px;"
+                       "   background: %6; }"
+                       "QToolBar QToolButton:disabled { color: %7; }")
+            .arg(css(g.MainColor), css(g.MainTextColor),
+                 StyleSheet::verticalGradient(css(g.ToolbarColor), css(g.ToolbarColorTo)), css(g.ButtonTextColor),
+                 css(g.ToolbarColorTo), StyleSheet::mirrorGradient(css(g.ButtonColor), css(g.ButtonColorTo)),
+                 faded(g.ButtonTextColor)));
     QFont f = font();
     f.setBold(g.BoldText);
     setFont(f);
@@ -365,8 +366,8 @@ void TCostAve1::loadLedger()
     setWindowModified(false);
     Ledger::Contents contents;
     QString error;
-    const bool read = m_holding.ledger.isEmpty()
-                   || Ledger::ReadLedger(m_holding.ledger, m_holding.symbol, &contents, &error);
+    const bool read =
+        m_holding.ledger.isEmpty() || Ledger::ReadLedger(m_holding.ledger, m_holding.symbol, &contents, &error);
     if (read) {
         m_onDisk = contents.rows;
         appendRows(contents.rows);
@@ -422,7 +423,8 @@ void TCostAve1::TCalcBtnClick()
 void TCostAve1::TSaveBtnClick()
 {
     if (m_holding.ledger.isEmpty())
-        throw AppError(QStringLiteral("You must Save the New Stock List with a New Name before Dollar Cost Averaging."));
+        throw AppError(
+            QStringLiteral("You must Save the New Stock List with a New Name before Dollar Cost Averaging."));
     CostAverage::CalculateRows(m_rows);
     // Read again: a merge may have added records since the window was shown.
     Ledger::Contents contents;
@@ -455,8 +457,8 @@ bool TCostAve1::FormClose()
 {
     const int last = m_rows.rowCount() - 1;
     if (isWindowModified() || m_rows.cell(CostAverage::kExtension, last).isEmpty()) {
-        if (m_prompts.question(QStringLiteral("Do You want to Save the Dollar Cost Averaging For - ")
-                               + m_holding.name + QStringLiteral("?")))
+        if (m_prompts.question(QStringLiteral("Do You want to Save the Dollar Cost Averaging For - ") + m_holding.name
+                               + QStringLiteral("?")))
             TSaveBtnClick();
     }
     const std::optional<CostAverage::Result> result = CostAverage::CloseComputation(m_rows);

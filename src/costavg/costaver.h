@@ -19,8 +19,8 @@ class TCostAve1 : public QMainWindow {
 public:
     // `holdings` is the main window's grid; `shownList` gives the file name of the stock
     // list it shows now (empty when it shows none).
-    TCostAve1(Prompts &prompts, GridModel &holdings, const TGlobals &globals,
-              std::function<QString()> shownList, QWidget *parent = nullptr);
+    TCostAve1(Prompts &prompts, GridModel &holdings, const TGlobals &globals, std::function<QString()> shownList,
+              QWidget *parent = nullptr);
     ~TCostAve1() override;
 
     // Shows the purchases of holdings row `row`. A window already shown is only brought
@@ -70,7 +70,8 @@ private:
     int currentHoldingRow() const;
     QList<QStringList> rowTexts() const;
     void appendRows(const QList<QStringList> &rows);
-    template <typename F> bool handler(F &&f);
+    template <typename F>
+    bool handler(F &&f);
 
     Prompts &m_prompts;
     GridModel &m_holdings;

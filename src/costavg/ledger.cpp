@@ -38,7 +38,7 @@ QString joinRecord(const QStringList &fields)
 QString LedgerPath(const QString &stockListsPath, const QString &listFileName)
 {
     return stockListsPath + QLatin1Char('/') + listFileName.chopped(std::min<qsizetype>(3, listFileName.size()))
-         + QStringLiteral("Sdt");
+           + QStringLiteral("Sdt");
 }
 
 QStringList splitRecord(const QString &line)

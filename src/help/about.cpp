@@ -16,8 +16,8 @@
 #include <QTextCharFormat>
 
 TAbout1::TAbout1(Prompts &prompts, Shell &shell, const TGlobals &globals, QWidget *parent, std::function<QDate()> today)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_prompts(prompts), m_shell(shell), m_globals(globals), m_today(std::move(today))
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), m_prompts(prompts),
+      m_shell(shell), m_globals(globals), m_today(std::move(today))
 {
     setObjectName(QStringLiteral("About1"));
     setWindowTitle(QStringLiteral("About Vantori"));
@@ -127,8 +127,8 @@ void TAbout1::InitColors()
         l->setPalette(p);
     }
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn})
-        HelpLook::paintButton(b, {g.ButtonColor, g.ButtonColorTo, g.ButtonColorTo, g.ButtonColor, g.ButtonTextColor,
-                                  g.ButtonTextColor});
+        HelpLook::paintButton(
+            b, {g.ButtonColor, g.ButtonColorTo, g.ButtonColorTo, g.ButtonColor, g.ButtonTextColor, g.ButtonTextColor});
     for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2), static_cast<QWidget *>(OKBtn1),
                        static_cast<QWidget *>(CancelBtn), static_cast<QWidget *>(HelpBtn)})
         HelpLook::setBold(w, g.BoldText);

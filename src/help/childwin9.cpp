@@ -50,7 +50,6 @@ qint32 corrected(qint32 value, qint32 limit, qint32 replacement)
 
 } // namespace
 
-
 namespace {
 
 // Pages nested deeper than any page needs took minutes to lay out, or all of the stack.
@@ -65,9 +64,9 @@ bool isLetter(char c)
 // next of their kind closes (paragraphs, list items, table rows and cells), do not count.
 int nestingDepth(const QByteArray &html)
 {
-    static const QList<QByteArray> flat{"area", "base", "br", "col", "dd", "dt", "embed", "hr", "img", "input",
-                                        "li", "link", "meta", "option", "p", "param", "source", "td", "th",
-                                        "tr", "track", "wbr"};
+    static const QList<QByteArray> flat{"area",   "base",  "br", "col",  "dd",    "dt",     "embed", "hr",
+                                        "img",    "input", "li", "link", "meta",  "option", "p",     "param",
+                                        "source", "td",    "th", "tr",   "track", "wbr"};
     int depth = 0;
     int deepest = 0;
     const qsizetype n = html.size();
@@ -222,7 +221,8 @@ void TMDIChild9::FormShow()
 {
     NewPage();
     m_desk.LastHelpPage = m_globals.HelpPage;
-    setWindowTitle(QStringLiteral("Help with ") + m_globals.HelpPage.chopped(std::min<qsizetype>(4, m_globals.HelpPage.size())));
+    setWindowTitle(QStringLiteral("Help with ")
+                   + m_globals.HelpPage.chopped(std::min<qsizetype>(4, m_globals.HelpPage.size())));
 
     TGlobals &g = m_globals;
     g.HelpLeft = corrected(g.HelpLeft, 1000, 100);

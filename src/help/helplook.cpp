@@ -24,7 +24,8 @@ void paintButton(QPushButton *button, const ButtonColors &c)
                        "QPushButton:focus { border: 2px solid %3; }"
                        "QPushButton:pressed { background: %4; }")
             .arg(StyleSheet::mirrorGradient(css(c.face), css(c.faceTo), css(c.mirror), css(c.mirrorTo)), css(c.text),
-                 css(c.border), StyleSheet::mirrorGradient(css(c.mirrorTo), css(c.mirror), css(c.faceTo), css(c.face))));
+                 css(c.border),
+                 StyleSheet::mirrorGradient(css(c.mirrorTo), css(c.mirror), css(c.faceTo), css(c.face))));
 }
 
 void setBold(QWidget *widget, bool bold)

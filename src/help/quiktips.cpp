@@ -121,8 +121,8 @@ void TQuikTips1::InitColors()
     Memo1->setPalette(memo);
 
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn})
-        HelpLook::paintButton(b, {g.ButtonColor, g.ButtonColorTo, g.ButtonColor, g.ButtonColorTo, g.ButtonTextColor,
-                                  g.ButtonTextColor});
+        HelpLook::paintButton(
+            b, {g.ButtonColor, g.ButtonColorTo, g.ButtonColor, g.ButtonColorTo, g.ButtonTextColor, g.ButtonTextColor});
     for (QWidget *w : {static_cast<QWidget *>(Memo1), static_cast<QWidget *>(Label1), static_cast<QWidget *>(OKBtn1),
                        static_cast<QWidget *>(CancelBtn), static_cast<QWidget *>(HelpBtn)})
         HelpLook::setBold(w, g.BoldText);

@@ -31,8 +31,9 @@ QString StripCommas(const QString &text)
     // Thousands never start with a "0," group or a bare comma: "0,123" and ",123" are
     // decimals written with a comma, when no other comma or point follows.
     qsizetype lead = 0;
-    while (lead < comma && (text.at(lead) == QLatin1Char(' ') || text.at(lead) == QLatin1Char('-')
-                            || text.at(lead) == QLatin1Char('+')))
+    while (lead < comma
+           && (text.at(lead) == QLatin1Char(' ') || text.at(lead) == QLatin1Char('-')
+               || text.at(lead) == QLatin1Char('+')))
         ++lead;
     const bool zeroGroup = comma == lead || (comma == lead + 1 && text.at(lead) == QLatin1Char('0'));
     const QChar next = comma + 1 < text.size() ? text.at(comma + 1) : QChar();
@@ -172,8 +173,8 @@ NumberText readNumber(const QString &text, double *value)
         const qint64 scale = order + exponentOf(text, expBegin, end);
         compact += 'e';
         compact += QByteArray::number(scale);
-        const auto [ptr, ec] = std::from_chars(compact.constData(), compact.constData() + compact.size(), v,
-                                               std::chars_format::general);
+        const auto [ptr, ec] =
+            std::from_chars(compact.constData(), compact.constData() + compact.size(), v, std::chars_format::general);
         if (ec == std::errc::result_out_of_range) {
             if (scale > 0)
                 return NumberText::TooLarge;

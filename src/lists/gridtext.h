@@ -9,9 +9,7 @@ class GridModel;
 namespace GridText {
 
 // Columns of the holdings grid.
-enum HoldingColumn {
-    kSymbol = 0, kStockName, kAveCost, kQuantity, kPrice, kExtAmt, kOldAmt, kDifference, kPercent
-};
+enum HoldingColumn { kSymbol = 0, kStockName, kAveCost, kQuantity, kPrice, kExtAmt, kOldAmt, kDifference, kPercent };
 
 // Two decimals, "," between thousands and "." before the decimals, whatever the
 // locale: every reader of an amount removes the commas before converting.

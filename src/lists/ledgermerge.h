@@ -6,10 +6,10 @@
 namespace LedgerMerge {
 
 enum class Outcome {
-    Appended,   // the source's records now follow the target's
-    NoSource,   // the merged-in list has no ledger: nothing to do
-    SameFile,   // source and target are one file
-    Failed,     // a file could not be read or written; *error says why, the target is unchanged
+    Appended, // the source's records now follow the target's
+    NoSource, // the merged-in list has no ledger: nothing to do
+    SameFile, // source and target are one file
+    Failed,   // a file could not be read or written; *error says why, the target is unchanged
 };
 
 // Appends the records of the ledger `source` after the records of `target`, creating the

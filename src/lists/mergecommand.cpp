@@ -13,8 +13,7 @@ void TVantori1::TMergeBtnClick()
     MergeMode = true;
     const auto done = qScopeGuard([this] { MergeMode = false; });
     const QString chosen = prompts().openFile(QStringLiteral("Merge Stock List"), Globals().StockListsPath,
-                                              CurrentListPath,
-                                              QStringLiteral("Stock Files (*.Stk *.stk *.STK)"));
+                                              CurrentListPath, QStringLiteral("Stock Files (*.Stk *.stk *.STK)"));
     if (chosen.isEmpty())
         return;
     // The grid goes on being its own list with more rows: its caption, and the name Save
@@ -74,8 +73,7 @@ void TVantori1::saveLedgerWith(const QString &savedList)
     }
     while (!m_mergedRecords.isEmpty()) {
         if (LedgerMerge::AddRecords(target, m_mergedRecords.first().second, &error) == LedgerMerge::Outcome::Failed) {
-            prompts().error(
-                QStringLiteral("The purchases and sales of the merged list were not added: %1").arg(error));
+            prompts().error(QStringLiteral("The purchases and sales of the merged list were not added: %1").arg(error));
             return;
         }
         m_mergedRecords.removeFirst();

@@ -93,8 +93,7 @@ bool readInto(GridModel &grid, const QString &path, bool mergeMode, ColorValue g
         // other fields there) ends the reading too: a list read in always has a total
         // to show, and a file never stops whatever reads it.
         double amount = 0;
-        if (!readLine(grid, row, fields) || !totalShare(grid, row, &amount)
-            || !GridText::isShowable(total + amount)) {
+        if (!readLine(grid, row, fields) || !totalShare(grid, row, &amount) || !GridText::isShowable(total + amount)) {
             // A line whose amounts do not read is kept as it stands, so the next save
             // writes it back: only the stored fields, nothing computed from them, and
             // none of the memory of a line of many fields.
@@ -173,8 +172,15 @@ QString holdingNodeText(const GridModel &grid, int row)
                   ext = grid.cell(5, row), old = grid.cell(6, row);
     QString text;
     text.reserve(symbol.size() + name.size() + price.size() + ext.size() + old.size() + 12);
-    text.append(symbol).append(QLatin1String(" - ")).append(name).append(QLatin1String(" - ")).append(price)
-        .append(QLatin1String(" x ")).append(ext).append(QLatin1String(" = ")).append(old);
+    text.append(symbol)
+        .append(QLatin1String(" - "))
+        .append(name)
+        .append(QLatin1String(" - "))
+        .append(price)
+        .append(QLatin1String(" x "))
+        .append(ext)
+        .append(QLatin1String(" = "))
+        .append(old);
     return text;
 }
 

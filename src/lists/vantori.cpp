@@ -38,8 +38,8 @@
 
 namespace {
 
-const char *const kHeadings[9] = {"Symbol", "Stock Name          ", "Ave. Cost", "Quantity", "Price",
-                                  "Ext. Amt.", "Old Amt.", "Difference", "Percent"};
+const char *const kHeadings[9] = {"Symbol",   "Stock Name          ", "Ave. Cost", "Quantity", "Price", "Ext. Amt.",
+                                  "Old Amt.", "Difference",           "Percent"};
 // Wide enough for "1,234,567.89" in the desktop's usual font.
 const int kDesignedWidths[9] = {70, 160, 72, 64, 72, 88, 88, 84, 64};
 
@@ -82,10 +82,10 @@ static void initIconResources()
 }
 
 TVantori1::TVantori1(PlatformServices services, const QString &programFolder, QWidget *parent)
-    : TVantori1(services,
-                ProgramFolders::portable(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                 : programFolder),
-                parent)
+    : TVantori1(
+        services,
+        ProgramFolders::portable(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder),
+        parent)
 {
 }
 
@@ -140,7 +140,8 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(m_statusLabel, 1);
     resize(1024, 870);
-    connect(&settingsEvents(), &SettingsEvents::schemeChanged, this, [this] { handler([this] { ApplyColorScheme(); }); });
+    connect(&settingsEvents(), &SettingsEvents::schemeChanged, this,
+            [this] { handler([this] { ApplyColorScheme(); }); });
     Timer1->start();
 }
 
@@ -163,13 +164,13 @@ void TVantori1::buildCentral()
     TreeView1->setIconSize(QSize(16, 16));
     TreeView1->setExpandsOnDoubleClick(false);
     TreeView1->installEventFilter(this);
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this,
-            [this] { handler([this] { TreeView1DblClick(); }); });
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { handler([this] { TreeView1DblClick(); }); });
 
     StringGrid1 = new GridView(&m_grid);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setToolTip(QStringLiteral("Enter Stock or Mutual Fund Ticker Symbol in First Column on the Left"));
-    StringGrid1->setAccessibleName(QStringLiteral("Enter Stock or Mutual Fund Ticker Symbol in First Column on the Left"));
+    StringGrid1->setAccessibleName(
+        QStringLiteral("Enter Stock or Mutual Fund Ticker Symbol in First Column on the Left"));
     for (int c = 0; c < 9; ++c)
         StringGrid1->setColumnWidth(c, kDesignedWidths[c]);
     StringGrid1->tableModel()->setRightAlignedColumns({2, 3, 4, 5, 6, 7, 8});
@@ -367,9 +368,9 @@ void TVantori1::TSaveBtnClick()
         StringGrid1->setFocus();
         return;
     }
-    const QString chosen = prompts().saveFile(QStringLiteral("Save Stock List"), Globals().StockListsPath,
-                                              CurrentListPath, QStringLiteral("Stock Files (*.Stk)"),
-                                              QStringLiteral("Stk"));
+    const QString chosen =
+        prompts().saveFile(QStringLiteral("Save Stock List"), Globals().StockListsPath, CurrentListPath,
+                           QStringLiteral("Stock Files (*.Stk)"), QStringLiteral("Stk"));
     if (chosen.isEmpty())
         return;
     QString error;
@@ -405,8 +406,7 @@ void TVantori1::TOpenBtnClick()
     if (!saveChangesFirst())
         return;
     const QString chosen = prompts().openFile(QStringLiteral("Open Stock List"), Globals().StockListsPath,
-                                              CurrentListPath,
-                                              QStringLiteral("Stock Files (*.Stk *.stk *.STK)"));
+                                              CurrentListPath, QStringLiteral("Stock Files (*.Stk *.stk *.STK)"));
     if (chosen.isEmpty() || !listReadable(chosen))
         return;
     CurrentListPath = chosen;
@@ -731,14 +731,14 @@ void TVantori1::deleteSelectedList()
     if (nodeCount() == 0 || !node || node->type() != ListNode)
         return;
     const QString name = node->text(0);
-    if (!prompts().question(QStringLiteral("Do You want to Delete the Stock List File from the Vantori - ")
-                            + name + QStringLiteral("?")))
+    if (!prompts().question(QStringLiteral("Do You want to Delete the Stock List File from the Vantori - ") + name
+                            + QStringLiteral("?")))
         return;
     QFile file(resolveListPath(name));
     if (file.exists() && !file.remove()) {
         // Keep the node: the list is still there, and the user must know it is.
-        prompts().error(QStringLiteral("The Stock List File %1 could not be deleted: %2")
-                            .arg(file.fileName(), file.errorString()));
+        prompts().error(
+            QStringLiteral("The Stock List File %1 could not be deleted: %2").arg(file.fileName(), file.errorString()));
         return;
     }
     m_listFiles.removeAll(name);
@@ -754,7 +754,8 @@ void TVantori1::deleteSelectedList()
         setWindowModified(true);
         selectShownList();
         setStatusText(QStringLiteral("Deleted %1. Its holdings stay in the grid until you open another list; "
-                                     "Save writes them again.").arg(name));
+                                     "Save writes them again.")
+                          .arg(name));
     }
 }
 

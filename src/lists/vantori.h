@@ -51,8 +51,7 @@ class TVantori1 : public QMainWindow {
     Q_OBJECT
 public:
     // `programFolder` empty means the folder of the executable.
-    explicit TVantori1(PlatformServices services, const QString &programFolder = QString(),
-                       QWidget *parent = nullptr);
+    explicit TVantori1(PlatformServices services, const QString &programFolder = QString(), QWidget *parent = nullptr);
     // Installed for everyone: the program's files, the settings and the lists apart.
     TVantori1(PlatformServices services, const ProgramFolders &folders, QWidget *parent = nullptr);
     ~TVantori1() override;
@@ -219,7 +218,11 @@ private:
     void setGridBackground();
     void playAlert();
     // Every event handler runs through here: an error becomes a message.
-    template <typename F> void handler(F &&f) { guarded(prompts(), std::forward<F>(f)); }
+    template <typename F>
+    void handler(F &&f)
+    {
+        guarded(prompts(), std::forward<F>(f));
+    }
 
     PlatformServices m_services;
     GridModel m_grid{9, 4};
@@ -236,7 +239,7 @@ private:
     QVector<std::optional<Retrieval::RowResult>> m_outcomes; // per request, once its page is in
     QTimer *m_totalsTimer = nullptr;
     bool m_busyCursor = false;
-    int m_loading = 0; // reading a list into the grid is not a change to it
+    int m_loading = 0;    // reading a list into the grid is not a change to it
     int m_movingRows = 0; // rows moved whole keep their amounts
     QSet<QString> m_startUpReports;
     QStringList m_pendingReports; // damaged-list warnings waiting for the command to end

@@ -47,10 +47,14 @@ void TVantori1::buildActions()
     // Commands whose windows are still to come stay in place, disabled (run == nullptr).
     const Command commands[] = {
         // File menu
-        {"OpenStockList1", "Open Stock List", "open", QKeySequence(Qt::CTRL | Qt::Key_O), nullptr, &TVantori1::TOpenBtnClick},
-        {"AddStocksorFundstoAccount1", "Save Stock List", "save", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr, &TVantori1::TSaveBtnClick},
-        {"CreateNewStockList1", "Create New Stock List", "new", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr, &TVantori1::TNewBtnClick},
-        {"MergeStockLists1", "Merge Stock Lists", "merge", QKeySequence(Qt::CTRL | Qt::Key_M), nullptr, &TVantori1::TMergeBtnClick},
+        {"OpenStockList1", "Open Stock List", "open", QKeySequence(Qt::CTRL | Qt::Key_O), nullptr,
+         &TVantori1::TOpenBtnClick},
+        {"AddStocksorFundstoAccount1", "Save Stock List", "save", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr,
+         &TVantori1::TSaveBtnClick},
+        {"CreateNewStockList1", "Create New Stock List", "new", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr,
+         &TVantori1::TNewBtnClick},
+        {"MergeStockLists1", "Merge Stock Lists", "merge", QKeySequence(Qt::CTRL | Qt::Key_M), nullptr,
+         &TVantori1::TMergeBtnClick},
         {"Exit1", "Exit", "exit", QKeySequence(Qt::Key_F12), nullptr, &TVantori1::Exit1Click},
         // Edit menu
         {"Cut1", "Cut", "cut", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr, &TVantori1::Cut1Click},
@@ -58,26 +62,35 @@ void TVantori1::buildActions()
         {"Paste1", "&Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr, &TVantori1::Paste1Click},
         {"Clear1", "C&lear", nullptr, QKeySequence(Qt::Key_Delete), nullptr, &TVantori1::Clear1Click},
         {"AddRow1", "&Add Row", "addrow", QKeySequence(Qt::CTRL | Qt::Key_Plus), nullptr, &TVantori1::TAddBtnClick},
-        {"DeleteRow1", "&Delete Row", "deleterow", QKeySequence(Qt::CTRL | Qt::Key_Minus), nullptr, &TVantori1::TDeleteBtnClick},
+        {"DeleteRow1", "&Delete Row", "deleterow", QKeySequence(Qt::CTRL | Qt::Key_Minus), nullptr,
+         &TVantori1::TDeleteBtnClick},
         {"MoveUp1", "Move &Up", "up", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr, &TVantori1::TUpBtnClick},
         {"MoveDown1", "Move Do&wn", "down", QKeySequence(Qt::ALT | Qt::Key_Down), nullptr, &TVantori1::TDownBtnClick},
         // View and Quotes menus
         {"Refresh1", "&Refresh", "refresh", QKeySequence(Qt::CTRL | Qt::Key_F5), nullptr, &TVantori1::TRefreshBtnClick},
         {"GetQuotes1", "&Get Quotes", "getquotes", QKeySequence(Qt::Key_F5), nullptr, &TVantori1::TRunBtnClick},
-        {"RecalculateLastSave1", "Recalculate (&Last Save)", "calc", QKeySequence(Qt::Key_F9), nullptr, &TVantori1::TCalcBtnClick},
-        {"RecalculateCost1", "Recalculate (&Cost)", "calc2", QKeySequence(Qt::SHIFT | Qt::Key_F9), nullptr, &TVantori1::TCalcBtn2Click},
+        {"RecalculateLastSave1", "Recalculate (&Last Save)", "calc", QKeySequence(Qt::Key_F9), nullptr,
+         &TVantori1::TCalcBtnClick},
+        {"RecalculateCost1", "Recalculate (&Cost)", "calc2", QKeySequence(Qt::SHIFT | Qt::Key_F9), nullptr,
+         &TVantori1::TCalcBtn2Click},
         // Right-click menu of the tree
         {"OpenList1", "&Open", "open", QKeySequence(Qt::Key_Return), nullptr, &TVantori1::TreeView1DblClick},
         {"DeleteList1", "&Delete", nullptr, QKeySequence(Qt::Key_Delete), nullptr, &TVantori1::deleteSelectedList},
         // Graphs, Report, Tools, Help menus
-        {"PieChartDistribution1", "Pie Chart Distribution", "piechart", QKeySequence(), nullptr, &TVantori1::PieChartDistribution1Click},
-        {"ProfitLossHistogram1", "Profit / Loss Histogram", "histogram", QKeySequence(), nullptr, &TVantori1::ProfitLossHistogram1Click},
-        {"PrintcurrentStockList1", "Print Current Stock List", "printlist", QKeySequence(Qt::CTRL | Qt::Key_P), nullptr, &TVantori1::PrintcurrentStockList1Click},
-        {"PrintDollarCostAverages1", "Print Dollar Cost Averages", "printavg", QKeySequence(Qt::CTRL | Qt::Key_R), nullptr, &TVantori1::PrintDollarCostAverages1Click},
+        {"PieChartDistribution1", "Pie Chart Distribution", "piechart", QKeySequence(), nullptr,
+         &TVantori1::PieChartDistribution1Click},
+        {"ProfitLossHistogram1", "Profit / Loss Histogram", "histogram", QKeySequence(), nullptr,
+         &TVantori1::ProfitLossHistogram1Click},
+        {"PrintcurrentStockList1", "Print Current Stock List", "printlist", QKeySequence(Qt::CTRL | Qt::Key_P), nullptr,
+         &TVantori1::PrintcurrentStockList1Click},
+        {"PrintDollarCostAverages1", "Print Dollar Cost Averages", "printavg", QKeySequence(Qt::CTRL | Qt::Key_R),
+         nullptr, &TVantori1::PrintDollarCostAverages1Click},
         {"SetColors1", "Set Colors", "colors", QKeySequence(), nullptr, &TVantori1::SetColors1Click},
         {"SetOptions1", "Set Options", "options", QKeySequence(), nullptr, &TVantori1::SetOptions1Click},
-        {"WindowsCalculator1", "Calculator", "calculator", QKeySequence(), nullptr, &TVantori1::WindowsCalculator1Click},
-        {"HelpTableofContents1", "Help Table of Contents", "help", QKeySequence(Qt::Key_F1), nullptr, &TVantori1::HelpTableofContents1Click},
+        {"WindowsCalculator1", "Calculator", "calculator", QKeySequence(), nullptr,
+         &TVantori1::WindowsCalculator1Click},
+        {"HelpTableofContents1", "Help Table of Contents", "help", QKeySequence(Qt::Key_F1), nullptr,
+         &TVantori1::HelpTableofContents1Click},
         {"QuickTips1", "Quick Tips", "tips", QKeySequence(), nullptr, &TVantori1::QuickTips1Click},
         {"AboutVantori1", "About Vantori", "about", QKeySequence(), nullptr, &TVantori1::AboutVantori1Click},
         // Tool bar
@@ -88,15 +101,19 @@ void TVantori1::buildActions()
         {"TAddBtn", "Add Row", "addrow", QKeySequence(), "Add Row to Grid", &TVantori1::TAddBtnClick},
         {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), "Delete Row From Grid", &TVantori1::TDeleteBtnClick},
         {"TRunBtn", "Get Quotes", "getquotes", QKeySequence(), nullptr, &TVantori1::TRunBtnClick},
-        {"TPrintBtn", "Print", "print", QKeySequence(), "Print current Stock List", &TVantori1::PrintcurrentStockList1Click},
+        {"TPrintBtn", "Print", "print", QKeySequence(), "Print current Stock List",
+         &TVantori1::PrintcurrentStockList1Click},
         {"TMergeBtn", "Merge", "merge", QKeySequence(), "Merge Stock Lists", &TVantori1::TMergeBtnClick},
         {"TUpBtn", "Move Up", "up", QKeySequence(), "Move Highlighted Stock Up one", &TVantori1::TUpBtnClick},
         {"TDownBtn", "Move Down", "down", QKeySequence(), "Move Highlighted Stock Down one", &TVantori1::TDownBtnClick},
-        {"TCalcBtn", "Recalculate (Last Save)", "calc", QKeySequence(), "Recalculate Totals using  Last Save Difference", &TVantori1::TCalcBtnClick},
-        {"TCalcBtn2", "Recalculate (Cost)", "calc2", QKeySequence(), "Recalculate Totals using Average Price Difference", &TVantori1::TCalcBtn2Click},
+        {"TCalcBtn", "Recalculate (Last Save)", "calc", QKeySequence(),
+         "Recalculate Totals using  Last Save Difference", &TVantori1::TCalcBtnClick},
+        {"TCalcBtn2", "Recalculate (Cost)", "calc2", QKeySequence(),
+         "Recalculate Totals using Average Price Difference", &TVantori1::TCalcBtn2Click},
         {"THelpBtn", "Help", "help", QKeySequence(), "Help with Stock List", &TVantori1::HelpTableofContents1Click},
         // Only while quotes are being fetched
-        {"StopQuotes1", "Stop Getting Quotes", "stop", QKeySequence(Qt::Key_Escape), nullptr, &TVantori1::stopRetrieval},
+        {"StopQuotes1", "Stop Getting Quotes", "stop", QKeySequence(Qt::Key_Escape), nullptr,
+         &TVantori1::stopRetrieval},
     };
     for (const Command &s : commands) {
         auto *a = new QAction(QString::fromLatin1(s.text), this);
@@ -127,13 +144,20 @@ void TVantori1::buildActions()
 
     // A tool bar button names the key of its menu item.
     const std::pair<const char *, const char *> keyOf[] = {
-        {"TOpenBtn", "OpenStockList1"},  {"TRefreshBtn", "Refresh1"},
-        {"TNewBtn", "CreateNewStockList1"}, {"TSaveBtn", "AddStocksorFundstoAccount1"},
-        {"TAddBtn", "AddRow1"},          {"TDeleteBtn", "DeleteRow1"},
-        {"TRunBtn", "GetQuotes1"},       {"TPrintBtn", "PrintcurrentStockList1"},
-        {"TMergeBtn", "MergeStockLists1"}, {"TUpBtn", "MoveUp1"},
-        {"TDownBtn", "MoveDown1"},       {"TCalcBtn", "RecalculateLastSave1"},
-        {"TCalcBtn2", "RecalculateCost1"}, {"THelpBtn", "HelpTableofContents1"},
+        {"TOpenBtn", "OpenStockList1"},
+        {"TRefreshBtn", "Refresh1"},
+        {"TNewBtn", "CreateNewStockList1"},
+        {"TSaveBtn", "AddStocksorFundstoAccount1"},
+        {"TAddBtn", "AddRow1"},
+        {"TDeleteBtn", "DeleteRow1"},
+        {"TRunBtn", "GetQuotes1"},
+        {"TPrintBtn", "PrintcurrentStockList1"},
+        {"TMergeBtn", "MergeStockLists1"},
+        {"TUpBtn", "MoveUp1"},
+        {"TDownBtn", "MoveDown1"},
+        {"TCalcBtn", "RecalculateLastSave1"},
+        {"TCalcBtn2", "RecalculateCost1"},
+        {"THelpBtn", "HelpTableofContents1"},
     };
     for (const auto &[button, item] : keyOf) {
         QAction *a = action(QString::fromLatin1(button));
@@ -228,12 +252,12 @@ void TVantori1::buildContextMenus()
         return menu;
     };
 
-    QMenu *gridMenu = menuOf(StringGrid1, "GridMenu",
-                             {"Cut1", "Copy1", "Paste1", "Clear1", nullptr, "AddRow1", "DeleteRow1", "MoveUp1", "MoveDown1"});
+    QMenu *gridMenu =
+        menuOf(StringGrid1, "GridMenu",
+               {"Cut1", "Copy1", "Paste1", "Clear1", nullptr, "AddRow1", "DeleteRow1", "MoveUp1", "MoveDown1"});
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this, gridMenu](const QPoint &pos) {
-        gridMenu->popup(StringGrid1->viewport()->mapToGlobal(pos));
-    });
+    connect(StringGrid1, &QWidget::customContextMenuRequested, this,
+            [this, gridMenu](const QPoint &pos) { gridMenu->popup(StringGrid1->viewport()->mapToGlobal(pos)); });
 
     QMenu *treeMenu = menuOf(TreeView1, "TreeMenu", {"OpenList1", "DeleteList1", nullptr, "Refresh1"});
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -371,7 +395,7 @@ void TVantori1::keepTotalsInSight()
     const QMargins margins = bar->layout() ? bar->layout()->contentsMargins() : QMargins();
     const int spacing = style->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, bar);
     int room = margins.left() + margins.right() + 2 * style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar)
-             + style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, bar) + spacing;
+               + style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, bar) + spacing;
     if (bar->isMovable())
         room += style->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar) + spacing;
     room += 8; // the main window's own edges

@@ -14,7 +14,7 @@ void GridModel::setRowCount(int count)
         return;
     const int old = m_rowCount;
     emit rowCountAboutToChange(old, count);
-    if (count < old && int(m_rows.size()) > count)
+    if (count<old &&int(m_rows.size())> count)
         m_rows.resize(count);
     m_rowCount = count;
     if (m_button.isValid() && m_button.row >= count)

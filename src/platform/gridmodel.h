@@ -18,8 +18,8 @@ class GridModel : public QObject {
 public:
     struct Cell {
         QString text;
-        ColorValue color = kNoColor;    // background
-        ColorValue colorTo = kNoColor;  // background gradient end
+        ColorValue color = kNoColor;   // background
+        ColorValue colorTo = kNoColor; // background gradient end
         ColorValue fontColor = kNoColor;
         QString hint; // tooltip; moves with the row like the colours
     };

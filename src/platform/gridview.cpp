@@ -34,9 +34,9 @@ public:
             // The selection fades from the grid's end colour into its start colour.
             QLinearGradient g(opt.rect.topLeft(), opt.rect.bottomLeft());
             g.setColorAt(0, m_view->selectionColor().isValid() ? m_view->selectionColor()
-                                                                : m_view->palette().color(QPalette::Highlight));
-            g.setColorAt(1, m_view->cellColor().isValid() ? m_view->cellColor()
-                                                          : m_view->palette().color(QPalette::Base));
+                                                               : m_view->palette().color(QPalette::Highlight));
+            g.setColorAt(1,
+                         m_view->cellColor().isValid() ? m_view->cellColor() : m_view->palette().color(QPalette::Base));
             painter->fillRect(opt.rect, g);
             opt.state &= ~QStyle::State_Selected;
             opt.backgroundBrush = Qt::NoBrush;
@@ -156,15 +156,13 @@ GridView::GridView(GridModel *grid, QWidget *parent)
     m_narrowTimer->setSingleShot(true);
     m_narrowTimer->setInterval(150);
     connect(m_narrowTimer, &QTimer::timeout, this, [this] { narrowFittedColumns(); });
-    connect(m_table, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &from, const QModelIndex &to) {
-                growForCells(from.row(), to.row(), from.column(), to.column());
-                scheduleNarrowing();
-            });
-    connect(m_table, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) {
-                growForCells(first, last, 0, m_table->columnCount() - 1);
-            });
+    connect(m_table, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        growForCells(from.row(), to.row(), from.column(), to.column());
+        scheduleNarrowing();
+    });
+    connect(m_table, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        growForCells(first, last, 0, m_table->columnCount() - 1);
+    });
     connect(m_table, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleNarrowing(); });
     connect(m_table, &QAbstractItemModel::modelReset, this, [this] {
         growForCells(0, m_table->rowCount() - 1, 0, m_table->columnCount() - 1);
@@ -285,8 +283,9 @@ void GridView::saveColumnWidths() const
     store.beginGroup(QStringLiteral("ColSize.ini"));
     for (int c = 0; c < m_grid->colCount(); ++c) {
         // A column grown for a long text is kept at the width it was given.
-        const int width = m_fittedColumns.contains(c) ? std::min(columnWidth(c), m_chosenWidths.value(c, columnWidth(c)))
-                                                      : columnWidth(c);
+        const int width = m_fittedColumns.contains(c)
+                              ? std::min(columnWidth(c), m_chosenWidths.value(c, columnWidth(c)))
+                              : columnWidth(c);
         store.setValue(QStringLiteral("Col%1").arg(c), width);
     }
     store.endGroup();
@@ -449,7 +448,7 @@ bool GridView::focusNextPrevChild(bool next)
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const bool leaving = (hint == QAbstractItemDelegate::EditNextItem && atEdgeCell(true))
-                      || (hint == QAbstractItemDelegate::EditPreviousItem && atEdgeCell(false));
+                         || (hint == QAbstractItemDelegate::EditPreviousItem && atEdgeCell(false));
     if (!leaving) {
         QTableView::closeEditor(editor, hint);
         return;
@@ -504,8 +503,8 @@ int GridView::minimumColumnWidth(int col) const
     if (m_fittedColumns.contains(col))
         width = std::max(width, contentWidth(col, 0, m_table->rowCount() - 1));
     if (m_buttonIndex.isValid() && m_buttonIndex.column() == col)
-        width = std::max(width, m_buttonWidth + textWidth(m_buttonIndex)
-                                    + fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+        width = std::max(width,
+                         m_buttonWidth + textWidth(m_buttonIndex) + fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     return width;
 }
 

@@ -36,8 +36,8 @@ public:
     bool question(const QString &text, const QString &caption) override;
     QString openFile(const QString &caption, const QString &folder, const QString &fileName,
                      const QString &filter) override;
-    QString saveFile(const QString &caption, const QString &folder, const QString &fileName,
-                     const QString &filter, const QString &defaultSuffix) override;
+    QString saveFile(const QString &caption, const QString &folder, const QString &fileName, const QString &filter,
+                     const QString &defaultSuffix) override;
     std::optional<QColor> chooseColor(const QColor &initial, const QString &caption) override;
     SaveChoice askSaveChanges(const QString &text, const QString &caption) override;
 

@@ -54,8 +54,7 @@ void TVantori1::connectCellEvents()
             [this](int col, int row) { handler([&] { StringGrid1ClickCell(col, row); }); });
     connect(StringGrid1, &GridView::cellDoubleClicked, this,
             [this](int col, int row) { handler([&] { StringGrid1DblClickCell(col, row); }); });
-    connect(StringGrid1, &GridView::cellButtonClicked, this,
-            [this] { handler([this] { StringGrid1ButtonClick(); }); });
+    connect(StringGrid1, &GridView::cellButtonClicked, this, [this] { handler([this] { StringGrid1ButtonClick(); }); });
     connect(&m_grid, &GridModel::currentCellChanged, this,
             [this](int col, int row) { handler([&] { StringGrid1SelectCell(col, row); }); });
 }
@@ -101,9 +100,9 @@ void TVantori1::StringGrid1DblClickCell(int col, int row)
 
 void TVantori1::StringGrid1ButtonClick()
 {
-    if (!m_costAve)
-    {
-        m_costAve = new TCostAve1(prompts(), m_grid, Globals(), [this] { return m_shownList; }, this);
+    if (!m_costAve) {
+        m_costAve = new TCostAve1(
+            prompts(), m_grid, Globals(), [this] { return m_shownList; }, this);
         connect(m_costAve, &TCostAve1::helpRequested, this, &TVantori1::OpenHelpPage);
     }
     m_costAve->showFor(ButtonRow);

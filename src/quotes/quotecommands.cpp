@@ -21,9 +21,8 @@ void TVantori1::connectQuotes()
     connect(WebData1, &QuoteFetcher::progress, this, [this](int done, int total) {
         setStatusText(QStringLiteral("Getting quotes %1 of %2").arg(done).arg(total));
     });
-    connect(WebData1, &QuoteFetcher::resultReady, this, [this](int index) {
-        handler([this, index] { writeQuote(index); });
-    });
+    connect(WebData1, &QuoteFetcher::resultReady, this,
+            [this](int index) { handler([this, index] { writeQuote(index); }); });
     connect(WebData1, &QuoteFetcher::finished, this, [this] {
         handler([this] { finishRetrieval(); });
         if (m_busyCursor) {
@@ -217,10 +216,9 @@ void TVantori1::showRecalculation(const Valuation::Recalculation &r, const QStri
     Label2->setText(r.totals.label2);
     Label1->setText(r.totals.label1);
     keepTotalsInSight();
-    Label2->setToolTip(r.notCompared.isEmpty()
-                           ? QString()
-                           : QStringLiteral("Not counted, no saved amount to compare with: ")
-                                 + GridText::nameSome(r.notCompared, 10, QStringLiteral(", ")));
+    Label2->setToolTip(r.notCompared.isEmpty() ? QString()
+                                               : QStringLiteral("Not counted, no saved amount to compare with: ")
+                                                     + GridText::nameSome(r.notCompared, 10, QStringLiteral(", ")));
     if (r.problems.isEmpty()) {
         setStatusText(done);
         return;

@@ -160,8 +160,10 @@ void QuoteFetcher::Private::launch(int index)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Never hand anything but a web address to the manager: it would read local files.
-        failAtOnce(index, QStringLiteral("The quote service address \"%1\" is not an http or https address.")
-                              .arg(classic ? service : q->shownUrl(symbols.at(index))), false);
+        failAtOnce(index,
+                   QStringLiteral("The quote service address \"%1\" is not an http or https address.")
+                       .arg(classic ? service : q->shownUrl(symbols.at(index))),
+                   false);
         return;
     }
     if (!classic) {
@@ -299,11 +301,13 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
             result.failure = reply->errorString();
         } else if (status < 300 || status == 500) {
             // A 500 answer is still read as a page, as the program has always done.
-            result.scanResult = QuoteFetcher::scan(TextFile::decode(p.page), q->scanFirst(),
-                                                   QuoteFetcher::scanFrom(), QuoteFetcher::scanTo());
+            result.scanResult = QuoteFetcher::scan(TextFile::decode(p.page), q->scanFirst(), QuoteFetcher::scanFrom(),
+                                                   QuoteFetcher::scanTo());
         } else {
             const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-            result.failure = QStringLiteral("HTTP status %1%2").arg(status).arg(reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
+            result.failure = QStringLiteral("HTTP status %1%2")
+                                 .arg(status)
+                                 .arg(reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         }
     }
     complete(p.index, result);
@@ -353,9 +357,9 @@ void QuoteFetcher::Private::onRead(Watcher *watcher, bool late)
         result.body = r.page;
     if (late || r.answer.resultCount() == 0) {
         r.answer.cancel();
-        result.failure = r.begun->load()
-                             ? QStringLiteral("the rule took too long")
-                             : QStringLiteral("the answer waited too long to be read: rules given up earlier still run");
+        result.failure =
+            r.begun->load() ? QStringLiteral("the rule took too long")
+                            : QStringLiteral("the answer waited too long to be read: rules given up earlier still run");
     } else {
         result.answer = r.answer.result();
         // A service may repeat the key in its error text; the reason reaches the status line.

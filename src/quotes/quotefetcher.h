@@ -62,7 +62,7 @@ public:
     // The text after `first`, then after `from`, up to `to`; empty if a marker is missing.
     static QString scan(const QString &page, const QString &first, const QString &from, const QString &to);
 
-    void setMaxConcurrent(int count);   // default 6, at least 1
+    void setMaxConcurrent(int count); // default 6, at least 1
     // Without data; default 20000, below 1 means the default. A page that keeps
     // trickling in is cut off after three times this in all.
     void setTimeoutMs(int ms);

@@ -123,7 +123,8 @@ Extracted jsonPath(const QString &body, const QString &path)
                                   .arg(walked.isEmpty() ? QStringLiteral("the answer") : walked, key));
             const QJsonObject o = v.toObject();
             if (!o.contains(key))
-                return failed(QStringLiteral("no \"%1\" in %2").arg(key, walked.isEmpty() ? QStringLiteral("the answer") : walked));
+                return failed(QStringLiteral("no \"%1\" in %2")
+                                  .arg(key, walked.isEmpty() ? QStringLiteral("the answer") : walked));
             v = o.value(key);
             walked += (walked.isEmpty() ? QString() : QStringLiteral(".")) + key;
         }
@@ -133,7 +134,8 @@ Extracted jsonPath(const QString &body, const QString &path)
             bool ok = false;
             const qint64 i = digits.toLongLong(&ok); // too many digits is no such item, never item 0
             if (!v.isArray())
-                return failed(QStringLiteral("%1 is not a list").arg(walked.isEmpty() ? QStringLiteral("the answer") : walked));
+                return failed(
+                    QStringLiteral("%1 is not a list").arg(walked.isEmpty() ? QStringLiteral("the answer") : walked));
             const QJsonArray a = v.toArray();
             if (!ok || i >= a.size())
                 return failed(QStringLiteral("%1 has %2 items, no [%3]").arg(walked).arg(a.size()).arg(digits));
@@ -203,7 +205,8 @@ Extracted csvColumn(const QString &body, const QString &heading)
             break;
         }
     if (column < 0)
-        return failed(QStringLiteral("no column \"%1\" in the heading line \"%2\"").arg(heading, shortText(lines.first())));
+        return failed(
+            QStringLiteral("no column \"%1\" in the heading line \"%2\"").arg(heading, shortText(lines.first())));
     if (lines.size() < 2)
         return failed(QStringLiteral("no data line under the heading"));
     const QStringList data = csvFields(lines.at(1));
@@ -233,7 +236,8 @@ QString jsonErrorText(const QByteArray &body)
         return err.toString();
     if (err.isObject()) {
         const QJsonObject e = err.toObject();
-        const QString text = e.value(QLatin1String("description")).toString(e.value(QLatin1String("message")).toString());
+        const QString text =
+            e.value(QLatin1String("description")).toString(e.value(QLatin1String("message")).toString());
         return text.isEmpty() ? e.value(QLatin1String("code")).toString() : text;
     }
     return QString();
@@ -276,8 +280,14 @@ QString tidyDecimals(const QString &number)
 
 } // namespace
 
-QString classicId() { return QStringLiteral("classic"); }
-QString customId() { return QStringLiteral("custom"); }
+QString classicId()
+{
+    return QStringLiteral("classic");
+}
+QString customId()
+{
+    return QStringLiteral("custom");
+}
 
 QString browserAgent()
 {
@@ -308,9 +318,10 @@ QList<Source> builtIns()
     QList<Source> list;
     list << classic(QString());
 
-    Source yahoo = make("yahoo", "Yahoo Finance (no key)",
-                        QStringLiteral("https://query1.finance.yahoo.com/v8/finance/chart/{SYMBOL}?range=1d&interval=1d"),
-                        false, 2, 500);
+    Source yahoo =
+        make("yahoo", "Yahoo Finance (no key)",
+             QStringLiteral("https://query1.finance.yahoo.com/v8/finance/chart/{SYMBOL}?range=1d&interval=1d"), false,
+             2, 500);
     yahoo.price = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.regularMarketPrice"));
     yahoo.time = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.regularMarketTime"));
     yahoo.currency = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.currency"));
@@ -331,8 +342,9 @@ QList<Source> builtIns()
     finnhub.time = rule(RuleKind::JsonPath, QStringLiteral("t"));
     list << finnhub;
 
-    Source twelve = make("twelvedata", "Twelve Data (free key)",
-                         QStringLiteral("https://api.twelvedata.com/price?symbol={SYMBOL}&apikey={KEY}"), true, 1, 7500);
+    Source twelve =
+        make("twelvedata", "Twelve Data (free key)",
+             QStringLiteral("https://api.twelvedata.com/price?symbol={SYMBOL}&apikey={KEY}"), true, 1, 7500);
     twelve.price = rule(RuleKind::JsonPath, QStringLiteral("price"));
     list << twelve;
 
@@ -374,8 +386,10 @@ bool checkSource(const Source &source, QString *problem)
 {
     const QUrl url(requestUrl(source, QStringLiteral("TEST"), QStringLiteral("KEY")), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        *problem = QStringLiteral("the address \"%1\" is not an http or https address").arg(shortText(source.urlTemplate));
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        *problem =
+            QStringLiteral("the address \"%1\" is not an http or https address").arg(shortText(source.urlTemplate));
         return false;
     }
     if (source.price.kind == RuleKind::None) {
@@ -395,7 +409,8 @@ bool checkSource(const Source &source, QString *problem)
         if (r.kind == RuleKind::Regex) {
             const QRegularExpression re(r.a);
             if (!re.isValid()) {
-                *problem = QStringLiteral("the %1 expression is not valid: %2").arg(QLatin1String(labels[i]), re.errorString());
+                *problem = QStringLiteral("the %1 expression is not valid: %2")
+                               .arg(QLatin1String(labels[i]), re.errorString());
                 return false;
             }
         }
@@ -407,8 +422,8 @@ QString requestUrl(const Source &source, const QString &symbol, const QString &k
 {
     QString url = source.urlTemplate;
     url.replace(QStringLiteral("{SYMBOL}"), QString::fromLatin1(QUrl::toPercentEncoding(symbol)));
-    url.replace(QStringLiteral("{KEY}"), hide ? (key.isEmpty() ? QString() : kHidden)
-                                              : QString::fromLatin1(QUrl::toPercentEncoding(key)));
+    url.replace(QStringLiteral("{KEY}"),
+                hide ? (key.isEmpty() ? QString() : kHidden) : QString::fromLatin1(QUrl::toPercentEncoding(key)));
     return url;
 }
 
@@ -442,29 +457,39 @@ QString hideKey(const QString &text, const QString &key)
 QString kindName(RuleKind kind)
 {
     switch (kind) {
-    case RuleKind::None: return QStringLiteral("Not given");
-    case RuleKind::ClassicMarkers: return QStringLiteral("Three markers");
-    case RuleKind::Markers: return QStringLiteral("Begin and end markers");
-    case RuleKind::Regex: return QStringLiteral("Regular expression");
-    case RuleKind::JsonPath: return QStringLiteral("JSON path");
-    case RuleKind::CsvColumn: return QStringLiteral("CSV column");
+    case RuleKind::None:
+        return QStringLiteral("Not given");
+    case RuleKind::ClassicMarkers:
+        return QStringLiteral("Three markers");
+    case RuleKind::Markers:
+        return QStringLiteral("Begin and end markers");
+    case RuleKind::Regex:
+        return QStringLiteral("Regular expression");
+    case RuleKind::JsonPath:
+        return QStringLiteral("JSON path");
+    case RuleKind::CsvColumn:
+        return QStringLiteral("CSV column");
     }
     return QString();
 }
 
 QList<RuleKind> kinds()
 {
-    return {RuleKind::None, RuleKind::ClassicMarkers, RuleKind::Markers, RuleKind::Regex, RuleKind::JsonPath,
-            RuleKind::CsvColumn};
+    return {RuleKind::None,  RuleKind::ClassicMarkers, RuleKind::Markers,
+            RuleKind::Regex, RuleKind::JsonPath,       RuleKind::CsvColumn};
 }
 
 int textCount(RuleKind kind)
 {
     switch (kind) {
-    case RuleKind::None: return 0;
-    case RuleKind::ClassicMarkers: return 3;
-    case RuleKind::Markers: return 2;
-    default: return 1;
+    case RuleKind::None:
+        return 0;
+    case RuleKind::ClassicMarkers:
+        return 3;
+    case RuleKind::Markers:
+        return 2;
+    default:
+        return 1;
     }
 }
 
@@ -554,12 +579,14 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
     const struct {
         const char *label;
         const Rule *rule;
-    } rules[] = {{"Price", &source.price}, {"Time", &source.time}, {"Currency", &source.currency}, {"Name", &source.name_}};
+    } rules[] = {
+        {"Price", &source.price}, {"Time", &source.time}, {"Currency", &source.currency}, {"Name", &source.name_}};
     QString values[4];
     bool foundPrice = false;
     for (int i = 0; i < 4; ++i) {
         const Rule &r = *rules[i].rule;
-        const QString label = QLatin1String(rules[i].label) + QStringLiteral(" (") + kindName(r.kind) + QStringLiteral(")");
+        const QString label =
+            QLatin1String(rules[i].label) + QStringLiteral(" (") + kindName(r.kind) + QStringLiteral(")");
         if (r.kind == RuleKind::None) {
             if (i == 0)
                 answer.trace << label + QStringLiteral(": the source has no price rule");

@@ -92,9 +92,9 @@ struct Answer {
     QString timeText;  // the time the source reported, in local time; empty when not given
     QString currency;  // main unit
     QString name;
-    QString reason;    // why there is no price
+    QString reason;          // why there is no price
     bool ruleMissed = false; // the answer was read but held nothing the price rule looks for
-    QStringList trace; // per rule: what it found or the step that failed
+    QStringList trace;       // per rule: what it found or the step that failed
 };
 
 // Reads one answer: the status, an error hidden behind a good status, the rules, and

@@ -59,8 +59,8 @@ QVector<Request> buildRequests(const GridModel &grid)
     return requests;
 }
 
-RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request,
-                   const QuoteFetcher::Result &result, const QDateTime &now)
+RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, const QuoteFetcher::Result &result,
+                   const QDateTime &now)
 {
     const int row = request.row;
     if (row < 1 || row >= grid.rowCount())

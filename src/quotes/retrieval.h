@@ -24,7 +24,7 @@ struct Request {
 QVector<Request> buildRequests(const GridModel &grid);
 
 struct Summary {
-    QStringList priced;   // symbols as the cells hold them, in row order
+    QStringList priced; // symbols as the cells hold them, in row order
     QStringList unpriced;
     // Rows that got a price they could not be valued with, named with the cell at fault
     // ("TYPO: Quantity '1O0' is not a number"); they count as unpriced.
@@ -48,8 +48,8 @@ struct RowResult {
 // that is a number becomes the Price and the row is valued; without a usable result
 // the row keeps its values. The Price cell's hint says when its price came. A row that
 // cannot be valued (a cell that is not a number) is put back exactly as it was.
-RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request,
-                   const QuoteFetcher::Result &result, const QDateTime &now);
+RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, const QuoteFetcher::Result &result,
+                   const QDateTime &now);
 
 // Every data row gets "0" in an empty Old Amt.
 void fillEmptyOldAmounts(GridModel &grid);

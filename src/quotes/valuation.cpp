@@ -12,8 +12,8 @@ namespace {
 
 using namespace GridText;
 
-const char *const kColumnNames[] = {"Symbol", "Stock Name", "Ave. Cost", "Quantity", "Price",
-                                    "Ext. Amt.", "Old Amt.", "Difference", "Percent"};
+const char *const kColumnNames[] = {"Symbol",    "Stock Name", "Ave. Cost",  "Quantity", "Price",
+                                    "Ext. Amt.", "Old Amt.",   "Difference", "Percent"};
 
 // "<symbol>: <heading>", so a message about a size says which row it stopped at.
 QString cellName(const GridModel &grid, int col, int row)
@@ -58,7 +58,7 @@ void writeAmount(GridModel &grid, int col, int row, long double value)
 bool outsideTextRange(const QString &text)
 {
     return GridText::compareOrdinal(text, QStringLiteral("999999999")) > 0
-        || GridText::compareOrdinal(text, QStringLiteral("0")) < 0;
+           || GridText::compareOrdinal(text, QStringLiteral("0")) < 0;
 }
 
 } // namespace
@@ -100,7 +100,7 @@ void followQuantityAndPrice(GridModel &grid, int row, const TGlobals &g)
     const auto reads = [&grid, row](int col, double *value) {
         const QString text = grid.cell(col, row);
         return !text.trimmed().isEmpty()
-            && GridText::readNumber(GridText::StripCommas(text), value) == NumberText::Valid;
+               && GridText::readNumber(GridText::StripCommas(text), value) == NumberText::Valid;
     };
     if (!reads(kQuantity, &quantity) || !reads(kPrice, &price))
         return;
@@ -125,8 +125,11 @@ QString describeFault(const GridModel &grid, int row, const QString &message)
     static const struct {
         int col;
         const char *name;
-    } cells[] = {{kQuantity, "Quantity"}, {kPrice, "Price"}, {kExtAmt, "Ext. Amt."},
-                 {kOldAmt, "Old Amt."},   {kAveCost, "Ave. Cost"}};
+    } cells[] = {{kQuantity, "Quantity"},
+                 {kPrice, "Price"},
+                 {kExtAmt, "Ext. Amt."},
+                 {kOldAmt, "Old Amt."},
+                 {kAveCost, "Ave. Cost"}};
     QString symbol = grid.cell(kSymbol, row).trimmed();
     if (symbol.isEmpty())
         symbol = QStringLiteral("Row %1").arg(row);

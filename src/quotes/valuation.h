@@ -42,7 +42,7 @@ bool isEmptyRow(const GridModel &grid, int row);
 
 struct Recalculation {
     Totals totals;
-    QStringList problems; // rows left as they were, each named with why
+    QStringList problems;    // rows left as they were, each named with why
     QStringList notCompared; // symbols with nothing to compare with, left out of the change
 };
 

@@ -125,7 +125,7 @@ void PrinterCanvas::endJob()
         QFile pdf(m_printer->outputFileName());
         QSaveFile out(m_pdfPath);
         const bool written = pdf.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
-                          && out.write(pdf.readAll()) == pdf.size() && out.commit();
+                             && out.write(pdf.readAll()) == pdf.size() && out.commit();
         const QString error = out.errorString();
         pdf.close();
         const QString path = m_pdfPath;

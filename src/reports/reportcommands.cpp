@@ -23,8 +23,7 @@ void TVantori1::setReportCanvas(std::unique_ptr<ReportCanvas> canvas)
 
 void TVantori1::PrintcurrentStockList1Click()
 {
-    if (!m_prntStck1)
-    {
+    if (!m_prntStck1) {
         m_prntStck1 = new TPrntStck1(prompts(), reportCanvas(), m_grid, Globals(), this);
         connect(m_prntStck1, &TPrntStck1::helpRequested, this, &TVantori1::OpenHelpPage);
     }
@@ -37,7 +36,8 @@ void TVantori1::PrintDollarCostAverages1Click()
 {
     if (!m_prntAveC1) {
         // The report revalues against average costs as the tool bar's Cost Amount button does.
-        m_prntAveC1 = new TPrntAveC1(prompts(), reportCanvas(), m_grid, Globals(), [this] { TCalcBtn2Click(); }, this);
+        m_prntAveC1 = new TPrntAveC1(
+            prompts(), reportCanvas(), m_grid, Globals(), [this] { TCalcBtn2Click(); }, this);
         connect(m_prntAveC1, &TPrntAveC1::helpRequested, this, &TVantori1::OpenHelpPage);
     }
     m_prntAveC1->show();

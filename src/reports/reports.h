@@ -21,8 +21,7 @@ bool printStockList(ReportCanvas &canvas, const GridModel &holdings,
 // The holdings `isMarked` picks, after `recalculate` has revalued every holding
 // against its average cost (its changes stay in the grid).
 bool printAverageCosts(ReportCanvas &canvas, const GridModel &holdings, const std::function<bool(int row)> &isMarked,
-                       const std::function<void()> &recalculate,
-                       const QDateTime &now = QDateTime::currentDateTime());
+                       const std::function<void()> &recalculate, const QDateTime &now = QDateTime::currentDateTime());
 
 // True when every shown cell of the row is empty, as a row just added is.
 bool isBlankRow(const GridModel &holdings, int row);

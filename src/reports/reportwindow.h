@@ -46,12 +46,11 @@ inline QString panelStyle(const QString &objectName, ColorValue from, ColorValue
 // A glow button: the face fades one way, its lower half (the mirror) back again.
 inline QString buttonStyle(ColorValue color, ColorValue colorTo, ColorValue textColor, bool bold)
 {
-    return QStringLiteral(
-               "QPushButton { background: %1; color: %3; font-weight: %4; border: 1px solid %2;"
-               " border-radius: 3px; padding: 2px; }"
-               "QPushButton:hover { border: 1px solid %3; }"
-               "QPushButton:pressed { background: %2; }"
-               "QPushButton:disabled { color: palette(mid); }")
+    return QStringLiteral("QPushButton { background: %1; color: %3; font-weight: %4; border: 1px solid %2;"
+                          " border-radius: 3px; padding: 2px; }"
+                          "QPushButton:hover { border: 1px solid %3; }"
+                          "QPushButton:pressed { background: %2; }"
+                          "QPushButton:disabled { color: palette(mid); }")
         .arg(StyleSheet::mirrorGradient(css(color), css(colorTo), css(colorTo), css(color)), css(colorTo),
              css(textColor), bold ? QStringLiteral("bold") : QStringLiteral("normal"));
 }

@@ -40,11 +40,11 @@ QColor pixel(QWidget *w, QPoint at)
 bool near(const QColor &a, const QColor &b, int tolerance = 14)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-#define QVERIFY_NEAR(actual, expected)                                                                       \
-    QVERIFY2(near((actual), (expected)),                                                                     \
+#define QVERIFY_NEAR(actual, expected)                                                                                 \
+    QVERIFY2(near((actual), (expected)),                                                                               \
              qPrintable(QStringLiteral("%1 is not near %2").arg((actual).name(), (expected).name())))
 
 QToolButton *toolButton(TVantori1 &w, const char *name)

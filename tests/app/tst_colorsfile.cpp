@@ -47,9 +47,9 @@ TGlobals filled(qint32 v)
     return g;
 }
 
-const QList<qint32> kDefaults{-16777213, -16777214, -16777208, -16777194, 8421504, -16777208, 12632256, 0,
-                              16777215,  8421504,   0,         16777215,  12632256, 0,      -16777211, 8421504,
-                              -16777208, 32896,     8421504,   8388608,   32896,    8421504, 8388608};
+const QList<qint32> kDefaults{-16777213, -16777214, -16777208, -16777194, 8421504,  -16777208, 12632256,  0,
+                              16777215,  8421504,   0,         16777215,  12632256, 0,         -16777211, 8421504,
+                              -16777208, 32896,     8421504,   8388608,   32896,    8421504,   8388608};
 
 QByteArray linesOf(const QList<qint32> &v, const char *end = "\r\n")
 {
@@ -129,8 +129,7 @@ void TestColorsFile::reading_data()
 
     QList<qint32> first{255, 12, 8421504};
     QTest::newRow("blanks, empty lines and rest of line skipped")
-        << QByteArray("  255   and more\r\n\r\n   \r\n\t12\r\n8421504") << true
-        << (first + QList<qint32>(20, 0));
+        << QByteArray("  255   and more\r\n\r\n   \r\n\t12\r\n8421504") << true << (first + QList<qint32>(20, 0));
 
     QList<qint32> edges{0, 0xFFFFFF, -16777216, -16777186}; // black, white, desktop colours 0 and 30
     QTest::newRow("colours at the edges") << linesOf(edges) << true << (edges + QList<qint32>(19, 0));
@@ -321,10 +320,14 @@ void TestColorsFile::trailingSlash_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("one slash dropped") << "/home/me/Lists/" << "/home/me/Lists";
-    QTest::newRow("two slashes keep one") << "/home/me/Lists//" << "/home/me/Lists/";
-    QTest::newRow("none") << "/home/me/Lists" << "/home/me/Lists";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("one slash dropped") << "/home/me/Lists/"
+                                       << "/home/me/Lists";
+    QTest::newRow("two slashes keep one") << "/home/me/Lists//"
+                                          << "/home/me/Lists/";
+    QTest::newRow("none") << "/home/me/Lists"
+                          << "/home/me/Lists";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestColorsFile::trailingSlash()
@@ -339,9 +342,15 @@ void TestColorsFile::splitPath_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::newRow("list in a folder") << "/D/Lists/Growth.Stk" << "/D/Lists" << "Growth.Stk";
-    QTest::newRow("at the root") << "/Growth.Stk" << "" << "Growth.Stk";
-    QTest::newRow("bare name") << "Growth.Stk" << "" << "Growth.Stk";
+    QTest::newRow("list in a folder") << "/D/Lists/Growth.Stk"
+                                      << "/D/Lists"
+                                      << "Growth.Stk";
+    QTest::newRow("at the root") << "/Growth.Stk"
+                                 << ""
+                                 << "Growth.Stk";
+    QTest::newRow("bare name") << "Growth.Stk"
+                               << ""
+                               << "Growth.Stk";
 }
 
 void TestColorsFile::splitPath()

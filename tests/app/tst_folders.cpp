@@ -89,9 +89,9 @@ void TestFolders::locate_data()
                                   << false;
     QTest::newRow("installed") << QStringList{"share/vantori"} << "bin" << QStringList{"bin/../share/vantori"}
                                << "share/vantori" << true;
-    QTest::newRow("first data folder with the list") << QStringList{"local/vantori", "share/vantori"} << "bin"
-                                                     << QStringList{"none/vantori", "local/vantori", "share/vantori"}
-                                                     << "local/vantori" << true;
+    QTest::newRow("first data folder with the list")
+        << QStringList{"local/vantori", "share/vantori"} << "bin"
+        << QStringList{"none/vantori", "local/vantori", "share/vantori"} << "local/vantori" << true;
     QTest::newRow("no data anywhere") << QStringList{} << "bin" << QStringList{"share/vantori"} << "bin" << true;
 }
 
@@ -132,8 +132,8 @@ void TestFolders::readOnlyProgramFolderUsesUserFolders()
     write(own + QStringLiteral("/Stocks1.Stk"), kDefaultList);
     QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
     const bool writable = QFileInfo(own).isWritable();
-    const ProgramFolders f = Folders::locate(own, {}, root.path() + QStringLiteral("/config"),
-                                             root.path() + QStringLiteral("/lists"));
+    const ProgramFolders f =
+        Folders::locate(own, {}, root.path() + QStringLiteral("/config"), root.path() + QStringLiteral("/lists"));
     QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (writable)
         QSKIP("the folder stays writable for this user (root)");

@@ -50,8 +50,8 @@ void TestInstalledStart::firstStartUsesTheUserFolders()
 
     w.resize(800, 600);
     QVERIFY(w.close());
-    const QStringList options =
-        QString::fromUtf8(WindowFixture::read(config.path() + QStringLiteral("/Options.Ini"))).split(QStringLiteral("\r\n"));
+    const QStringList options = QString::fromUtf8(WindowFixture::read(config.path() + QStringLiteral("/Options.Ini")))
+                                    .split(QStringLiteral("\r\n"));
     QCOMPARE(options.value(1), f.listsFolder());
     QCOMPARE(options.value(6), QStringLiteral("800"));
     // Nothing is written beside the program's files.
@@ -120,8 +120,7 @@ void TestInstalledStart::commandLineList()
 
     WindowFixture f;
     const auto full = [&f](QString path) {
-        return path.replace(QLatin1String("{L}"), f.listsFolder())
-            .replace(QLatin1String("{P}"), f.programFolder());
+        return path.replace(QLatin1String("{L}"), f.listsFolder()).replace(QLatin1String("{P}"), f.programFolder());
     };
     WindowFixture::write(full(QStringLiteral("{L}/Stocks1.Stk")), WindowFixture::holdings({"STK"}));
     WindowFixture::write(full(QStringLiteral("{L}/Other.Stk")), WindowFixture::holdings({"OTH"}));

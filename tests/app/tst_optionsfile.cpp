@@ -20,11 +20,10 @@ struct Options {
 
 Options capture(const TGlobals &g, const WindowGeometry &geo)
 {
-    return Options{g.StartUpList, g.StockListsPath, g.AlertSoundFile,
-                   geo.left, geo.top, geo.height, geo.width,
-                   g.HelpLeft, g.HelpTop, g.HelpHeight, g.HelpWidth, g.TimerInterval,
-                   g.BoldText, g.GridLines, g.HorzGridLines, g.VertGridLines,
-                   g.AutoTimer, g.RingAlarm, g.ShowStartTips, g.QuoteService};
+    return Options{g.StartUpList,   g.StockListsPath, g.AlertSoundFile, geo.left,        geo.top,
+                   geo.height,      geo.width,        g.HelpLeft,       g.HelpTop,       g.HelpHeight,
+                   g.HelpWidth,     g.TimerInterval,  g.BoldText,       g.GridLines,     g.HorzGridLines,
+                   g.VertGridLines, g.AutoTimer,      g.RingAlarm,      g.ShowStartTips, g.QuoteService};
 }
 
 void apply(const Options &o, TGlobals &g, WindowGeometry &geo)
@@ -118,10 +117,25 @@ Options fromFile()
     return o;
 }
 
-const QStringList kFileLines{
-    "Stocks1.Stk", "/home/ann/Lists", "/home/ann/ring.wav",
-    "40", "30", "700", "900", "200", "150", "500", "600", "300",
-    "TRUE", "FALSE", "TRUE", "FALSE", "TRUE", "TRUE", "FALSE"};
+const QStringList kFileLines{"Stocks1.Stk",
+                             "/home/ann/Lists",
+                             "/home/ann/ring.wav",
+                             "40",
+                             "30",
+                             "700",
+                             "900",
+                             "200",
+                             "150",
+                             "500",
+                             "600",
+                             "300",
+                             "TRUE",
+                             "FALSE",
+                             "TRUE",
+                             "FALSE",
+                             "TRUE",
+                             "TRUE",
+                             "FALSE"};
 
 QByteArray crlf(const QStringList &lines)
 {
@@ -189,10 +203,11 @@ void TestOptionsFile::firstStartFile()
     QVERIFY(Settings::WriteOptionsFile(path, g, geometry));
 
     const QByteArray expected = QByteArray("\r\n") + programFolder.toUtf8() + "\r\n\r\n"
-        + QByteArray::number(geometry.left) + "\r\n" + QByteArray::number(geometry.top) + "\r\n"
-        + QByteArray::number(geometry.height) + "\r\n" + QByteArray::number(geometry.width) + "\r\n"
-        "1500\r\n100\r\n1400\r\n1000\r\n60\r\n"
-        "FALSE\r\nFALSE\r\nFALSE\r\nFALSE\r\nFALSE\r\nFALSE\r\nFALSE\r\n";
+                                + QByteArray::number(geometry.left) + "\r\n" + QByteArray::number(geometry.top) + "\r\n"
+                                + QByteArray::number(geometry.height) + "\r\n" + QByteArray::number(geometry.width)
+                                + "\r\n"
+                                  "1500\r\n100\r\n1400\r\n1000\r\n60\r\n"
+                                  "FALSE\r\nFALSE\r\nFALSE\r\nFALSE\r\nFALSE\r\nFALSE\r\nFALSE\r\n";
     const QByteArray bytes = readBytes(path);
     QCOMPARE(bytes, expected);
     QCOMPARE(bytes.count("\r\n"), 19);
@@ -232,8 +247,8 @@ void TestOptionsFile::read_data()
     e.autoTimer = e.ringAlarm = true;
     QTest::newRow("empty file") << QByteArray() << prior << true << e;
 
-    QTest::newRow("empty line before line 4") << crlf(inserted(kFileLines, 4, QString())) << prior << true
-                                             << fromFile();
+    QTest::newRow("empty line before line 4")
+        << crlf(inserted(kFileLines, 4, QString())) << prior << true << fromFile();
 
     // Each flag reads the line written for the one before it; ShowStartTips's line
     // lands on line 20, which is no service address and so means the default.
@@ -249,15 +264,15 @@ void TestOptionsFile::read_data()
 
     e = fromFile();
     e.left = 12;
-    QTest::newRow("two numbers on line 4") << crlf(replaced(kFileLines, 4, QStringLiteral("12 34"))) << prior
-                                           << true << e;
+    QTest::newRow("two numbers on line 4")
+        << crlf(replaced(kFileLines, 4, QStringLiteral("12 34"))) << prior << true << e;
 
     e = fromFile();
     e.left = -4;
     e.top = 640;
     QTest::newRow("negative, blanks before a number")
-        << crlf(replaced(replaced(kFileLines, 4, QStringLiteral("-4")), 5, QStringLiteral(" \t 640 ")))
-        << prior << true << e;
+        << crlf(replaced(replaced(kFileLines, 4, QStringLiteral("-4")), 5, QStringLiteral(" \t 640 "))) << prior << true
+        << e;
 
     e = prior;
     e.startUpList = QStringLiteral("Stocks1.Stk");
@@ -265,8 +280,8 @@ void TestOptionsFile::read_data()
     e.soundFile = QStringLiteral("/home/ann/ring.wav");
     e.left = 40;
     e.top = 30;
-    QTest::newRow("letters for the height") << crlf(replaced(kFileLines, 6, QStringLiteral("abc"))) << prior
-                                            << false << e;
+    QTest::newRow("letters for the height")
+        << crlf(replaced(kFileLines, 6, QStringLiteral("abc"))) << prior << false << e;
 
     e = prior;
     e.startUpList = QStringLiteral("Stocks1.Stk");
@@ -284,7 +299,13 @@ void TestOptionsFile::read_data()
         << crlf(replaced(kFileLines, 12, QStringLiteral("30s"))) << prior << false << e;
 
     QStringList flags = kFileLines.mid(0, 12);
-    flags << "true" << "True" << "yes" << "1" << "FALSE" << "no" << "tRuE";
+    flags << "true"
+          << "True"
+          << "yes"
+          << "1"
+          << "FALSE"
+          << "no"
+          << "tRuE";
     e = fromFile();
     e.bold = e.gridLines = true;
     e.horz = e.vert = false;
@@ -295,7 +316,13 @@ void TestOptionsFile::read_data()
     Options cleared = prior;
     cleared.autoTimer = cleared.ringAlarm = false;
     flags = kFileLines.mid(0, 12);
-    flags << "" << " TRUE" << "TRUE " << "T" << "TRUE" << "yes" << "1";
+    flags << ""
+          << " TRUE"
+          << "TRUE "
+          << "T"
+          << "TRUE"
+          << "yes"
+          << "1";
     e = fromFile();
     e.bold = e.gridLines = e.horz = e.vert = false;
     e.autoTimer = true;
@@ -314,22 +341,21 @@ void TestOptionsFile::read_data()
 
     e = fromFile();
     e.service = QStringLiteral("http://127.0.0.1:8080");
-    QTest::newRow("service on line 20")
-        << crlf(QStringList(kFileLines) << QStringLiteral(" http://127.0.0.1:8080 ")) << prior << true << e;
+    QTest::newRow("service on line 20") << crlf(QStringList(kFileLines) << QStringLiteral(" http://127.0.0.1:8080 "))
+                                        << prior << true << e;
 
     QTest::newRow("line 20 not an address")
         << crlf(QStringList(kFileLines) << QStringLiteral("TRUE")) << prior << true << fromFile();
 
-    QTest::newRow("windows-1252 texts")
-        << QByteArray("Actions fran\xE7" "aises.Stk\r\n/home/ann/Fran\xE7ois\r\n\r\n")
-        << prior << true
-        << [] {
-               Options o;
-               o.startUpList = QStringLiteral("Actions françaises.Stk");
-               o.listsPath = QStringLiteral("/home/ann/François");
-               o.autoTimer = o.ringAlarm = true;
-               return o;
-           }();
+    QTest::newRow("windows-1252 texts") << QByteArray("Actions fran\xE7"
+                                                      "aises.Stk\r\n/home/ann/Fran\xE7ois\r\n\r\n")
+                                        << prior << true << [] {
+                                               Options o;
+                                               o.startUpList = QStringLiteral("Actions françaises.Stk");
+                                               o.listsPath = QStringLiteral("/home/ann/François");
+                                               o.autoTimer = o.ringAlarm = true;
+                                               return o;
+                                           }();
 }
 
 void TestOptionsFile::read()

@@ -43,9 +43,9 @@ T *byName(QWidget *root, const QString &accessibleName)
     return nullptr;
 }
 
-const QByteArray kList = WindowFixture::crlf(QList<QByteArray>{
-    WindowFixture::line({"ABC", "ABC Industries", "9.00", "10", "9.50", "95.00", "90.00"}),
-    WindowFixture::line({"XYZ", "XYZ Mining", "20.00", "2", "21.00", "42.00", "40.00"})});
+const QByteArray kList = WindowFixture::crlf(
+    QList<QByteArray>{WindowFixture::line({"ABC", "ABC Industries", "9.00", "10", "9.50", "95.00", "90.00"}),
+                      WindowFixture::line({"XYZ", "XYZ Mining", "20.00", "2", "21.00", "42.00", "40.00"})});
 
 struct Session {
     WindowFixture f;
@@ -142,11 +142,16 @@ void TestQuoteSourcePage::builtInSourcesShowTheirFields_data()
     QTest::addColumn<QString>("priceRule");
     QTest::addColumn<QString>("priceText");
 
-    QTest::newRow("yahoo") << "Yahoo Finance (no key)" << false << "JSON path" << "chart.result[0].meta.regularMarketPrice";
-    QTest::newRow("alpha") << "Alpha Vantage (free key)" << true << "CSV column" << "price";
-    QTest::newRow("finnhub") << "Finnhub (free key)" << true << "JSON path" << "c";
-    QTest::newRow("twelve") << "Twelve Data (free key)" << true << "JSON path" << "price";
-    QTest::newRow("ecb") << "ECB euro rates (no key)" << false << "Begin and end markers" << "currency='{SYMBOL}' rate='";
+    QTest::newRow("yahoo") << "Yahoo Finance (no key)" << false << "JSON path"
+                           << "chart.result[0].meta.regularMarketPrice";
+    QTest::newRow("alpha") << "Alpha Vantage (free key)" << true << "CSV column"
+                           << "price";
+    QTest::newRow("finnhub") << "Finnhub (free key)" << true << "JSON path"
+                             << "c";
+    QTest::newRow("twelve") << "Twelve Data (free key)" << true << "JSON path"
+                            << "price";
+    QTest::newRow("ecb") << "ECB euro rates (no key)" << false << "Begin and end markers"
+                         << "currency='{SYMBOL}' rate='";
 }
 
 void TestQuoteSourcePage::builtInSourcesShowTheirFields()
@@ -176,7 +181,7 @@ void TestQuoteSourcePage::builtInSourcesShowTheirFields()
 
 void TestQuoteSourcePage::testButton_data()
 {
-    QTest::addColumn<QString>("from");   // the built-in source Custom starts from
+    QTest::addColumn<QString>("from"); // the built-in source Custom starts from
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QuoteServer::Answer>("answer");
     QTest::addColumn<QString>("pricePath"); // empty: as the source has it
@@ -184,28 +189,32 @@ void TestQuoteSourcePage::testButton_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("shows");
 
-    QTest::newRow("good answer") << "Yahoo Finance (no key)" << "AAPL" << json(fixture("yahoo_aapl.json")) << ""
-                                 << false << "Status: HTTP 200"
-                                 << QStringList{"Price (JSON path): 220.69", "Currency (JSON path): USD", "Price: 220.69 USD at ",
-                                                "Answer (first 579 of 579 bytes):", "{\"chart\":{\"result\":[{\"meta\""};
-    QTest::newRow("404") << "Yahoo Finance (no key)" << "ZZZZ" << json(fixture("yahoo_404.json"), 404) << "" << false
-                         << "Status: HTTP 404"
+    QTest::newRow("good answer") << "Yahoo Finance (no key)"
+                                 << "AAPL" << json(fixture("yahoo_aapl.json")) << "" << false << "Status: HTTP 200"
+                                 << QStringList{"Price (JSON path): 220.69", "Currency (JSON path): USD",
+                                                "Price: 220.69 USD at ", "Answer (first 579 of 579 bytes):",
+                                                "{\"chart\":{\"result\":[{\"meta\""};
+    QTest::newRow("404") << "Yahoo Finance (no key)"
+                         << "ZZZZ" << json(fixture("yahoo_404.json"), 404) << "" << false << "Status: HTTP 404"
                          << QStringList{"Not read: HTTP status 404: No data found, symbol may be delisted"};
-    QTest::newRow("limit notice behind 200") << "Alpha Vantage (free key)" << "IBM" << json(fixture("alpha_limit.json"))
-                                             << "" << false << "Status: HTTP 200"
-                                             << QStringList{"Price (CSV column): failed, no column \"price\" in the heading line \"{\"",
-                                                            "No price: the source answered: Thank you for using our service!"};
+    QTest::newRow("limit notice behind 200")
+        << "Alpha Vantage (free key)"
+        << "IBM" << json(fixture("alpha_limit.json")) << "" << false << "Status: HTTP 200"
+        << QStringList{"Price (CSV column): failed, no column \"price\" in the heading line \"{\"",
+                       "No price: the source answered: Thank you for using our service!"};
     QTest::newRow("key repeated in the answer")
-        << "Twelve Data (free key)" << "XXXX"
-        << json("{\"code\":401,\"message\":\"apikey SECRETKEY42 is not valid\",\"status\":\"error\"}", 401) << "" << false
-        << "Status: HTTP 401"
-        << QStringList{"Not read: HTTP status 401: apikey (key hidden) is not valid", "\"message\":\"apikey (key hidden) is"};
-    QTest::newRow("JSON path that does not match") << "Finnhub (free key)" << "AAPL" << json(fixture("finnhub_aapl.json"))
-                                                   << "quote.c" << false << "Status: HTTP 200"
-                                                   << QStringList{"Price (JSON path): failed, no \"quote\" in the answer",
-                                                                  "No price: no \"quote\" in the answer"};
-    QTest::newRow("refused connection") << "Alpha Vantage (free key)" << "IBM" << QuoteServer::Answer{} << "" << true
-                                        << "Status: no answer" << QStringList{"Failed: Connection refused"};
+        << "Twelve Data (free key)"
+        << "XXXX" << json("{\"code\":401,\"message\":\"apikey SECRETKEY42 is not valid\",\"status\":\"error\"}", 401)
+        << "" << false << "Status: HTTP 401"
+        << QStringList{"Not read: HTTP status 401: apikey (key hidden) is not valid",
+                       "\"message\":\"apikey (key hidden) is"};
+    QTest::newRow("JSON path that does not match")
+        << "Finnhub (free key)"
+        << "AAPL" << json(fixture("finnhub_aapl.json")) << "quote.c" << false << "Status: HTTP 200"
+        << QStringList{"Price (JSON path): failed, no \"quote\" in the answer", "No price: no \"quote\" in the answer"};
+    QTest::newRow("refused connection") << "Alpha Vantage (free key)"
+                                        << "IBM" << QuoteServer::Answer{} << "" << true << "Status: no answer"
+                                        << QStringList{"Failed: Connection refused"};
 }
 
 void TestQuoteSourcePage::testButton()
@@ -231,7 +240,8 @@ void TestQuoteSourcePage::testButton()
     const QString report = s.runTest(symbol);
     const QStringList lines = report.split(QLatin1Char('\n'));
     const QString sent = QuoteSources::requestUrl(
-        QuoteSources::withService(QuoteSources::builtIn(QuoteSources::builtIns()[s.sourceBox()->findText(from)].id), service),
+        QuoteSources::withService(QuoteSources::builtIn(QuoteSources::builtIns()[s.sourceBox()->findText(from)].id),
+                                  service),
         symbol, QStringLiteral("SECRETKEY42"), true);
     QCOMPARE(lines.value(0), QStringLiteral("Address sent: ") + sent);
     QCOMPARE(lines.value(1), status);

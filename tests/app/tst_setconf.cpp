@@ -97,8 +97,12 @@ void TestSetConf::commandOpensItsPage_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("settingsPage");
-    QTest::newRow("Set Colors") << "SetColors1" << "Set Window Colors" << "C";
-    QTest::newRow("Set Options") << "SetOptions1" << "Set Program Options" << "O";
+    QTest::newRow("Set Colors") << "SetColors1"
+                                << "Set Window Colors"
+                                << "C";
+    QTest::newRow("Set Options") << "SetOptions1"
+                                 << "Set Program Options"
+                                 << "O";
 }
 
 void TestSetConf::commandOpensItsPage()
@@ -209,9 +213,10 @@ void TestSetConf::okKeepsDesktopColours()
     s.open("SetOptions1");
     s.ok();
     QCOMPARE(s.colorsFile().mid(0, 23),
-             QStringList({"-16777213", "-16777214", "-16777208", "-16777194", "8421504", "-16777208", "12632256", "0",
-                          "16777215", "8421504", "0", "16777215", "12632256", "0", "-16777211", "8421504", "-16777208",
-                          "32896", "8421504", "8388608", "32896", "8421504", "8388608"}));
+             QStringList({"-16777213", "-16777214", "-16777208", "-16777194", "8421504",   "-16777208",
+                          "12632256",  "0",         "16777215",  "8421504",   "0",         "16777215",
+                          "12632256",  "0",         "-16777211", "8421504",   "-16777208", "32896",
+                          "8421504",   "8388608",   "32896",     "8421504",   "8388608"}));
 }
 
 void TestSetConf::optionsRoundTrip()
@@ -247,10 +252,10 @@ void TestSetConf::optionsRoundTrip()
     QCOMPARE(timer->currentText(), QStringLiteral("5 minutes"));
     QCOMPARE(timer->count(), 8);
 
-    for (const char *caption : {"Use Bold Type on Program Text", "Use Grid Lines on Lists", "Use Horizontal Lines on Grids",
-                                "Use Vertical Lines on Grids", "Use Automatic Timer to Retrieve Stock Quotes.",
-                                "Ring Alarm with above Sound File when Stock Quotes Retrieved.",
-                                "Show Start Up Tips when program starts."})
+    for (const char *caption :
+         {"Use Bold Type on Program Text", "Use Grid Lines on Lists", "Use Horizontal Lines on Grids",
+          "Use Vertical Lines on Grids", "Use Automatic Timer to Retrieve Stock Quotes.",
+          "Ring Alarm with above Sound File when Stock Quotes Retrieved.", "Show Start Up Tips when program starts."})
         box(caption)->toggle();
     byName<QLineEdit>(s.dialog, QStringLiteral("Start Up Stock List"))->setText(QStringLiteral("Other.Stk "));
     timer->setCurrentIndex(7);
@@ -276,8 +281,10 @@ void TestSetConf::stockListsPathTrailingSlash_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("one slash") << "/data/lists/" << "/data/lists";
-    QTest::newRow("two slashes") << "/data/lists//" << "/data/lists/";
+    QTest::newRow("one slash") << "/data/lists/"
+                               << "/data/lists";
+    QTest::newRow("two slashes") << "/data/lists//"
+                                 << "/data/lists/";
 }
 
 void TestSetConf::stockListsPathTrailingSlash()
@@ -418,11 +425,16 @@ void TestSetConf::quoteService_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // "<unchanged>": refused with a message
-    QTest::newRow("local server") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
-    QTest::newRow("blanks trimmed") << "  https://quotes.example.com " << "https://quotes.example.com";
-    QTest::newRow("empty: the default service") << "" << "";
-    QTest::newRow("no scheme") << "quotes.example.com" << "<unchanged>";
-    QTest::newRow("not web") << "ftp://quotes.example.com" << "<unchanged>";
+    QTest::newRow("local server") << "http://127.0.0.1:8080"
+                                  << "http://127.0.0.1:8080";
+    QTest::newRow("blanks trimmed") << "  https://quotes.example.com "
+                                    << "https://quotes.example.com";
+    QTest::newRow("empty: the default service") << ""
+                                                << "";
+    QTest::newRow("no scheme") << "quotes.example.com"
+                               << "<unchanged>";
+    QTest::newRow("not web") << "ftp://quotes.example.com"
+                             << "<unchanged>";
 }
 
 void TestSetConf::quoteService()

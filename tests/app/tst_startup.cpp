@@ -54,7 +54,8 @@ void TestStartup::firstStartWritesDefaultOptions()
     TVantori1 &w = f.start();
 
     QVERIFY(w.StartUpDone);
-    QCOMPARE(WindowFixture::read(f.optionsPath()), WindowFixture::crlf(WindowFixture::options(QString(), f.programFolder())));
+    QCOMPARE(WindowFixture::read(f.optionsPath()),
+             WindowFixture::crlf(WindowFixture::options(QString(), f.programFolder())));
     QVERIFY(!QFileInfo::exists(f.programFolder() + QStringLiteral("/Colors.Ini")));
     // Nothing to show: the designed grid of three empty rows under the plain caption.
     QCOMPARE(w.caption(), QStringLiteral("Vantori"));
@@ -65,8 +66,8 @@ void TestStartup::firstStartWritesDefaultOptions()
     w.close();
     const QRect r = designedRect();
     QCOMPARE(WindowFixture::read(f.optionsPath()),
-             WindowFixture::crlf(WindowFixture::options(QString(), f.programFolder(),
-                                                        {r.x(), r.y(), r.height(), r.width()})));
+             WindowFixture::crlf(
+                 WindowFixture::options(QString(), f.programFolder(), {r.x(), r.y(), r.height(), r.width()})));
     QVERIFY(!QFileInfo::exists(f.programFolder() + QStringLiteral("/Colors.Ini")));
     QVERIFY(f.prompts.messages.isEmpty());
 }
@@ -83,7 +84,8 @@ void TestStartup::firstStartShowsLastListWithoutSelection()
     QCOMPARE(w.CurrentListName, QString());
     QCOMPARE(f.nodeTexts().size(), 5);
     QCOMPARE(f.selectedNode(), -1);
-    QCOMPARE(WindowFixture::read(f.optionsPath()), WindowFixture::crlf(WindowFixture::options(QString(), f.programFolder())));
+    QCOMPARE(WindowFixture::read(f.optionsPath()),
+             WindowFixture::crlf(WindowFixture::options(QString(), f.programFolder())));
 }
 
 void TestStartup::startUpList_data()
@@ -148,9 +150,7 @@ void TestStartup::garbledOptionsFileIsRewritten_data()
     QTest::newRow("letters as the height")
         << QByteArray("Mine.Stk\r\n%P\r\n\r\n12\r\n34\r\nabc\r\n800\r\n1\r\n2\r\n3\r\n4\r\n30\r\nTRUE\r\n")
         << withGeometry(WindowFixture::options(QStringLiteral("Mine.Stk"), QStringLiteral("%P")), {12, 34, 0, 0});
-    QTest::newRow("binary bytes as the left edge")
-        << QByteArray("\r\n%P\r\n\r\n\x01\xff\xfe\x80\r\n")
-        << defaults;
+    QTest::newRow("binary bytes as the left edge") << QByteArray("\r\n%P\r\n\r\n\x01\xff\xfe\x80\r\n") << defaults;
 }
 
 void TestStartup::garbledOptionsFileIsRewritten()
@@ -196,10 +196,10 @@ void TestStartup::shortOptionsFileStillStarts()
 void TestStartup::damagedStartUpListIsReadWhole()
 {
     WindowFixture f;
-    const QByteArray list = WindowFixture::crlf(QList<QByteArray>{
-        WindowFixture::line({"AAA", "Alpha", "1.00", "2", "3.00", "6.00", "5.00"}),
-        WindowFixture::line({"BAD", "Bad", "1.00", "2", "3.00", "six", "5.00"}),
-        WindowFixture::line({"CCC", "Gamma", "1.00", "2", "3.00", "6.00", "5.00"})});
+    const QByteArray list = WindowFixture::crlf(
+        QList<QByteArray>{WindowFixture::line({"AAA", "Alpha", "1.00", "2", "3.00", "6.00", "5.00"}),
+                          WindowFixture::line({"BAD", "Bad", "1.00", "2", "3.00", "six", "5.00"}),
+                          WindowFixture::line({"CCC", "Gamma", "1.00", "2", "3.00", "6.00", "5.00"})});
     WindowFixture::write(f.listsFolder() + QStringLiteral("/Mine.Stk"), list);
     f.writeOptions(WindowFixture::options(QStringLiteral("Mine.Stk"), f.listsFolder()));
     TVantori1 &w = f.start();
@@ -208,22 +208,24 @@ void TestStartup::damagedStartUpListIsReadWhole()
     // left out of the total, and named once.
     QVERIFY(w.StartUpDone);
     QCOMPARE(f.symbols(), QStringList({"AAA", "BAD", "CCC"}));
-    QCOMPARE(f.nodeTexts(), QStringList({"Mine.Stk", "AAA - Alpha - 3.00 x 6.00 = 6.00", "BAD - Bad - 3.00 x six = 5.00",
-                                         "CCC - Gamma - 3.00 x 6.00 = 6.00"}));
+    QCOMPARE(f.nodeTexts(), QStringList({"Mine.Stk", "AAA - Alpha - 3.00 x 6.00 = 6.00",
+                                         "BAD - Bad - 3.00 x six = 5.00", "CCC - Gamma - 3.00 x 6.00 = 6.00"}));
     QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 12.00"));
     QTRY_COMPARE(f.prompts.errorTexts().size(), 1);
-    QVERIFY2(f.prompts.errorTexts().first().contains(QStringLiteral("Mine.Stk hold amounts that are not numbers: BAD.")),
-             qPrintable(f.prompts.errorTexts().first()));
+    QVERIFY2(
+        f.prompts.errorTexts().first().contains(QStringLiteral("Mine.Stk hold amounts that are not numbers: BAD.")),
+        qPrintable(f.prompts.errorTexts().first()));
     QVERIFY(!w.listModified());
     // Showing it never changes the file, and saving it writes every line back.
     const QString path = f.listsFolder() + QStringLiteral("/Mine.Stk");
     QCOMPARE(WindowFixture::read(path), list);
     f.prompts.saveAnswers << path;
     w.action(QStringLiteral("TSaveBtn"))->trigger();
-    QCOMPARE(WindowFixture::read(path), WindowFixture::crlf(QList<QByteArray>{
-        WindowFixture::line({"AAA", "Alpha", "1.00", "2", "3.00", "6.00", "6.00"}),
-        WindowFixture::line({"BAD", "Bad", "1.00", "2", "3.00", "six", "5.00"}),
-        WindowFixture::line({"CCC", "Gamma", "1.00", "2", "3.00", "6.00", "6.00"})}));
+    QCOMPARE(WindowFixture::read(path),
+             WindowFixture::crlf(
+                 QList<QByteArray>{WindowFixture::line({"AAA", "Alpha", "1.00", "2", "3.00", "6.00", "6.00"}),
+                                   WindowFixture::line({"BAD", "Bad", "1.00", "2", "3.00", "six", "5.00"}),
+                                   WindowFixture::line({"CCC", "Gamma", "1.00", "2", "3.00", "6.00", "6.00"})}));
 }
 
 void TestStartup::unreachableListsFolderFallsBack_data()
@@ -270,7 +272,7 @@ void TestStartup::unreachableListsFolderFallsBack()
 void TestStartup::storedGeometryIsApplied_data()
 {
     QTest::addColumn<QList<int>>("stored"); // left, top, height, width as in the file
-    QTest::addColumn<QRect>("expected"); // (0, 0, -1, -1): the size of the whole screen
+    QTest::addColumn<QRect>("expected");    // (0, 0, -1, -1): the size of the whole screen
 
     QTest::newRow("on screen") << QList<int>{120, 90, 500, 700} << QRect(120, 90, 700, 500);
     QTest::newRow("off to the right and below") << QList<int>{5000, 4000, 400, 600} << QRect(70, 70, 600, 400);
@@ -396,9 +398,9 @@ void TestStartup::closingWritesOnlyTheOptionsFile()
     }
 
     QTRY_VERIFY(!w.isVisible());
-    QCOMPARE(WindowFixture::read(f.optionsPath()),
-             WindowFixture::crlf(WindowFixture::options(QStringLiteral("Mine.Stk"), f.listsFolder(),
-                                                        {100, 80, 480, 640})));
+    QCOMPARE(
+        WindowFixture::read(f.optionsPath()),
+        WindowFixture::crlf(WindowFixture::options(QStringLiteral("Mine.Stk"), f.listsFolder(), {100, 80, 480, 640})));
     QCOMPARE(WindowFixture::read(f.listsFolder() + QStringLiteral("/Mine.Stk")), list);
     QCOMPARE(QDir(f.listsFolder()).entryList(QDir::Files), QStringList({"Mine.Stk"}));
     // The edits were offered for saving and discarded: nothing else was said.

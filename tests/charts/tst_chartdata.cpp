@@ -45,9 +45,9 @@ QStringList barTexts(const ChartData::Histogram &h)
 QString colorName(ColorValue c)
 {
     static const QHash<ColorValue, QString> names{
-        {rgbColor(0, 0, 0), QStringLiteral("black")},     {rgbColor(255, 255, 255), QStringLiteral("white")},
-        {rgbColor(0, 0, 255), QStringLiteral("blue")},    {rgbColor(0, 128, 0), QStringLiteral("green")},
-        {rgbColor(255, 0, 0), QStringLiteral("red")},     {rgbColor(255, 255, 0), QStringLiteral("yellow")},
+        {rgbColor(0, 0, 0), QStringLiteral("black")},      {rgbColor(255, 255, 255), QStringLiteral("white")},
+        {rgbColor(0, 0, 255), QStringLiteral("blue")},     {rgbColor(0, 128, 0), QStringLiteral("green")},
+        {rgbColor(255, 0, 0), QStringLiteral("red")},      {rgbColor(255, 255, 0), QStringLiteral("yellow")},
         {rgbColor(128, 0, 128), QStringLiteral("purple")},
     };
     return names.value(c, QString::number(c, 16));
@@ -124,9 +124,9 @@ void TestChartData::pickingTogglesTheCellColours()
 
 void TestChartData::histogramBars_data()
 {
-    QTest::addColumn<Rows>("shown");    // the holdings when the window was shown
+    QTest::addColumn<Rows>("shown"); // the holdings when the window was shown
     QTest::addColumn<QList<int>>("picks");
-    QTest::addColumn<Rows>("atOk");     // the holdings when OK is pressed
+    QTest::addColumn<Rows>("atOk"); // the holdings when OK is pressed
     QTest::addColumn<QStringList>("bars");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("gone");
@@ -148,18 +148,21 @@ void TestChartData::histogramBars_data()
         << QStringList{} << QStringLiteral("'' is not a valid floating point value") << QStringList{};
 
     // Rows changed while the window was open: each bar keeps its own holding's amounts.
-    QTest::newRow("row added above the pick")
-        << three << QList<int>{2}
-        << Rows{{"NEW", "9.00", "9.00"}, {"AAA", "1,500.00", "1,200.00"}, {"BBB", "2,710.00", "2,550.00"},
-                {"CCC", "300.00", "450.00"}}
-        << QStringList{"2 BBB 2710.00 2550.00"} << QString() << QStringList{};
+    QTest::newRow("row added above the pick") << three << QList<int>{2}
+                                              << Rows{{"NEW", "9.00", "9.00"},
+                                                      {"AAA", "1,500.00", "1,200.00"},
+                                                      {"BBB", "2,710.00", "2,550.00"},
+                                                      {"CCC", "300.00", "450.00"}}
+                                              << QStringList{"2 BBB 2710.00 2550.00"} << QString() << QStringList{};
     QTest::newRow("row deleted above the pick")
         << three << QList<int>{3} << Rows{{"BBB", "2,710.00", "2,550.00"}, {"CCC", "300.00", "450.00"}}
         << QStringList{"3 CCC 300.00 450.00"} << QString() << QStringList{};
-    QTest::newRow("rows moved")
-        << three << QList<int>{1, 3}
-        << Rows{{"CCC", "300.00", "450.00"}, {"BBB", "2,710.00", "2,550.00"}, {"AAA", "1,500.00", "1,200.00"}}
-        << QStringList{"1 AAA 1500.00 1200.00", "3 CCC 300.00 450.00"} << QString() << QStringList{};
+    QTest::newRow("rows moved") << three << QList<int>{1, 3}
+                                << Rows{{"CCC", "300.00", "450.00"},
+                                        {"BBB", "2,710.00", "2,550.00"},
+                                        {"AAA", "1,500.00", "1,200.00"}}
+                                << QStringList{"1 AAA 1500.00 1200.00", "3 CCC 300.00 450.00"} << QString()
+                                << QStringList{};
     QTest::newRow("picked holding deleted")
         << three << QList<int>{2, 3} << Rows{{"AAA", "1,500.00", "1,200.00"}, {"CCC", "300.00", "450.00"}}
         << QStringList{"3 CCC 300.00 450.00"} << QString() << QStringList{"BBB"};
@@ -215,24 +218,20 @@ void TestChartData::pieSlices_data()
     QTest::addColumn<int>("biggest");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("three shares") << Rows{{"ABC", "500.00"}, {"DEF", "300.00"}, {"GHI", "200.00"}}
-                                  << " Total: 1,000.00" << QStringList{"ABC 50 black", "DEF 30 white", "GHI 20 blue"}
-                                  << 0 << QString();
-    QTest::newRow("under half a percent is 0")
-        << Rows{{"BIG", "996.00"}, {"TINY", "4.00"}} << " Total: 1,000.00"
-        << QStringList{"BIG 100 black", "TINY 0 white"} << 0 << QString();
+    QTest::newRow("three shares") << Rows{{"ABC", "500.00"}, {"DEF", "300.00"}, {"GHI", "200.00"}} << " Total: 1,000.00"
+                                  << QStringList{"ABC 50 black", "DEF 30 white", "GHI 20 blue"} << 0 << QString();
+    QTest::newRow("under half a percent is 0") << Rows{{"BIG", "996.00"}, {"TINY", "4.00"}} << " Total: 1,000.00"
+                                               << QStringList{"BIG 100 black", "TINY 0 white"} << 0 << QString();
     QTest::newRow("a half goes to the even neighbour")
         << Rows{{"A", "125.00"}, {"B", "135.00"}, {"C", "740.00"}} << " Total: 1,000.00"
         << QStringList{"A 12 black", "B 14 white", "C 74 blue"} << 2 << QString();
-    QTest::newRow("commas in amounts and total")
-        << Rows{{"A", "1,500.00"}, {"B", "1,500.00"}} << " Total: 3,000.00"
-        << QStringList{"A 50 black", "B 50 white"} << 0 << QString();
+    QTest::newRow("commas in amounts and total") << Rows{{"A", "1,500.00"}, {"B", "1,500.00"}} << " Total: 3,000.00"
+                                                 << QStringList{"A 50 black", "B 50 white"} << 0 << QString();
     QTest::newRow("eighth slice is black again")
         << Rows{{"R1", "10"}, {"R2", "10"}, {"R3", "10"}, {"R4", "10"},
                 {"R5", "10"}, {"R6", "10"}, {"R7", "10"}, {"R8", "30"}}
-        << " Total: 100.00"
-        << QStringList{"R1 10 black", "R2 10 white", "R3 10 blue", "R4 10 green",
-                       "R5 10 red", "R6 10 yellow", "R7 10 purple", "R8 30 black"}
+        << " Total: 100.00" << QStringList{"R1 10 black", "R2 10 white",  "R3 10 blue",   "R4 10 green",
+                                           "R5 10 red",   "R6 10 yellow", "R7 10 purple", "R8 30 black"}
         << 7 << QString();
     QTest::newRow("empty symbol, empty label") << Rows{{"ABC", "800.00"}, {"", "200.00"}} << " Total: 1,000.00"
                                                << QStringList{"ABC 80 black", " 20 white"} << 0 << QString();

@@ -306,15 +306,16 @@ void TestChartWindows::histogramCancelHidesAndHelpNamesItsPage()
 void TestChartWindows::pieShowsOneSliceAPerRow()
 {
     fill(m_holdings, {{"ABC", "500.00"}, {"DEF", "300.00"}, {"GHI", "200.00"}, {"", "1.00"}});
-    TPieChrt1 w(m_prompts, m_holdings, [] { return QStringLiteral(" Total: 1,001.00"); }, m_globals);
+    TPieChrt1 w(
+        m_prompts, m_holdings, [] { return QStringLiteral(" Total: 1,001.00"); }, m_globals);
     w.show();
 
     QCOMPARE(w.windowTitle(), QStringLiteral("Distribution of Assets"));
     QCOMPARE(w.Chart1->chart()->title(), QStringLiteral("Investment Asset Distribution"));
     QVERIFY(!w.Chart1->chart()->legend()->isVisible());
     // Drawn smallest first; each slice keeps its row's colour, the biggest stands out.
-    QCOMPARE(shownSlices(w), (QStringList{"0% 0 #008000", "GHI 20% 20 #0000ff", "DEF 30% 30 #ffffff",
-                                          "ABC 50% 50 #000000 out"}));
+    QCOMPARE(shownSlices(w),
+             (QStringList{"0% 0 #008000", "GHI 20% 20 #0000ff", "DEF 30% 30 #ffffff", "ABC 50% 50 #000000 out"}));
     QCOMPARE(w.Series1->slices().last()->explodeDistanceFactor(), 0.15);
     QCOMPARE(w.Series1->slices().first()->borderColor(), QColor(64, 0, 64));
     QTRY_COMPARE(markTexts(w), (QStringList{"ABC 50%", "DEF 30%", "GHI 20%"}));
@@ -323,7 +324,8 @@ void TestChartWindows::pieShowsOneSliceAPerRow()
 
 void TestChartWindows::pieShownTwiceIsTheSamePie()
 {
-    TPieChrt1 w(m_prompts, m_holdings, [] { return QStringLiteral(" Total: 4,510.00"); }, m_globals);
+    TPieChrt1 w(
+        m_prompts, m_holdings, [] { return QStringLiteral(" Total: 4,510.00"); }, m_globals);
     w.show();
     const QStringList first = shownSlices(w);
     QCOMPARE(first.size(), 3);
@@ -337,7 +339,8 @@ void TestChartWindows::pieShownTwiceIsTheSamePie()
 
 void TestChartWindows::pieWithTotalOfZeroStillOpens()
 {
-    TPieChrt1 w(m_prompts, m_holdings, [] { return QStringLiteral(" Total: 0.00"); }, m_globals);
+    TPieChrt1 w(
+        m_prompts, m_holdings, [] { return QStringLiteral(" Total: 0.00"); }, m_globals);
     w.show();
 
     QVERIFY(w.isVisible());
@@ -347,7 +350,8 @@ void TestChartWindows::pieWithTotalOfZeroStillOpens()
 
 void TestChartWindows::pieOkAndCancelClose()
 {
-    TPieChrt1 w(m_prompts, m_holdings, [] { return QStringLiteral(" Total: 4,510.00"); }, m_globals);
+    TPieChrt1 w(
+        m_prompts, m_holdings, [] { return QStringLiteral(" Total: 4,510.00"); }, m_globals);
     QPushButton *help = named<QPushButton>(&w, QStringLiteral("Help"));
     QVERIFY(help->isEnabled());
     QSignalSpy spy(&w, &TPieChrt1::helpRequested);

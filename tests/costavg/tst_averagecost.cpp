@@ -81,31 +81,132 @@ void TestAverageCost::calculateRows_data()
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("purchase") << "Purchase" << "100" << "25.50" << "100" << "2,550.00" << "";
-    QTest::newRow("sell gets its minus") << "Sell" << "40" << "12.50" << "-40" << "-500.00" << "";
-    QTest::newRow("sell already negative") << "Sell" << "-30" << "12.50" << "-30" << "-375.00" << "";
-    QTest::newRow("blank type keeps its sign") << "" << "30" << "12.50" << "30" << "375.00" << "";
-    QTest::newRow("type is matched as written") << "sell" << "30" << "12.50" << "30" << "375.00" << "";
-    QTest::newRow("blank quantity") << "Purchase" << "" << "10" << "0" << "0.00" << "";
-    QTest::newRow("blank quantity of a sale") << "Sell" << "" << "10" << "-0" << "0.00" << "";
-    QTest::newRow("ten nines") << "Purchase" << "5" << "9999999999" << "0" << "0.00" << "";
-    QTest::newRow("nine nines") << "Purchase" << "1" << "999999999" << "1" << "999,999,999.00" << "";
-    QTest::newRow("99") << "Purchase" << "2" << "99" << "2" << "198.00" << "";
-    QTest::newRow("9.5") << "Purchase" << "2" << "9.5" << "2" << "19.00" << "";
-    QTest::newRow("leading point") << "Purchase" << "10" << ".5" << "0" << "0.00" << "";
-    QTest::newRow("leading minus") << "Purchase" << "10" << "-5" << "0" << "0.00" << "";
-    QTest::newRow("leading blank") << "Purchase" << "10" << " 5" << "0" << "0.00" << "";
-    QTest::newRow("decimals") << "Purchase" << "12.5" << "3.333" << "12.5" << "41.66" << "";
-    QTest::newRow("price with thousands separator") << "Purchase" << "1" << "1,400.00" << "1" << "1,400.00" << "";
-    QTest::newRow("quantity with thousands separator") << "Sell" << "1,000" << "10" << "-1,000" << "-10,000.00" << "";
-    QTest::newRow("comma that separates no thousands")
-        << "Purchase" << "1" << "1,5" << "1" << "" << "Row 1, Price: '1,5' is not a valid floating point value";
-    QTest::newRow("price of letters")
-        << "Purchase" << "1" << "abc" << "1" << "" << "Row 1, Price: 'abc' is not a valid floating point value";
-    QTest::newRow("empty price")
-        << "Purchase" << "5" << "" << "5" << "" << "Row 1, Price: '' is not a valid floating point value";
-    QTest::newRow("quantity with a letter")
-        << "Sell" << "1O0" << "10" << "1O0" << "" << "Row 1, Quantity: '1O0' is not a valid floating point value";
+    QTest::newRow("purchase") << "Purchase"
+                              << "100"
+                              << "25.50"
+                              << "100"
+                              << "2,550.00"
+                              << "";
+    QTest::newRow("sell gets its minus") << "Sell"
+                                         << "40"
+                                         << "12.50"
+                                         << "-40"
+                                         << "-500.00"
+                                         << "";
+    QTest::newRow("sell already negative") << "Sell"
+                                           << "-30"
+                                           << "12.50"
+                                           << "-30"
+                                           << "-375.00"
+                                           << "";
+    QTest::newRow("blank type keeps its sign") << ""
+                                               << "30"
+                                               << "12.50"
+                                               << "30"
+                                               << "375.00"
+                                               << "";
+    QTest::newRow("type is matched as written") << "sell"
+                                                << "30"
+                                                << "12.50"
+                                                << "30"
+                                                << "375.00"
+                                                << "";
+    QTest::newRow("blank quantity") << "Purchase"
+                                    << ""
+                                    << "10"
+                                    << "0"
+                                    << "0.00"
+                                    << "";
+    QTest::newRow("blank quantity of a sale") << "Sell"
+                                              << ""
+                                              << "10"
+                                              << "-0"
+                                              << "0.00"
+                                              << "";
+    QTest::newRow("ten nines") << "Purchase"
+                               << "5"
+                               << "9999999999"
+                               << "0"
+                               << "0.00"
+                               << "";
+    QTest::newRow("nine nines") << "Purchase"
+                                << "1"
+                                << "999999999"
+                                << "1"
+                                << "999,999,999.00"
+                                << "";
+    QTest::newRow("99") << "Purchase"
+                        << "2"
+                        << "99"
+                        << "2"
+                        << "198.00"
+                        << "";
+    QTest::newRow("9.5") << "Purchase"
+                         << "2"
+                         << "9.5"
+                         << "2"
+                         << "19.00"
+                         << "";
+    QTest::newRow("leading point") << "Purchase"
+                                   << "10"
+                                   << ".5"
+                                   << "0"
+                                   << "0.00"
+                                   << "";
+    QTest::newRow("leading minus") << "Purchase"
+                                   << "10"
+                                   << "-5"
+                                   << "0"
+                                   << "0.00"
+                                   << "";
+    QTest::newRow("leading blank") << "Purchase"
+                                   << "10"
+                                   << " 5"
+                                   << "0"
+                                   << "0.00"
+                                   << "";
+    QTest::newRow("decimals") << "Purchase"
+                              << "12.5"
+                              << "3.333"
+                              << "12.5"
+                              << "41.66"
+                              << "";
+    QTest::newRow("price with thousands separator") << "Purchase"
+                                                    << "1"
+                                                    << "1,400.00"
+                                                    << "1"
+                                                    << "1,400.00"
+                                                    << "";
+    QTest::newRow("quantity with thousands separator") << "Sell"
+                                                       << "1,000"
+                                                       << "10"
+                                                       << "-1,000"
+                                                       << "-10,000.00"
+                                                       << "";
+    QTest::newRow("comma that separates no thousands") << "Purchase"
+                                                       << "1"
+                                                       << "1,5"
+                                                       << "1"
+                                                       << ""
+                                                       << "Row 1, Price: '1,5' is not a valid floating point value";
+    QTest::newRow("price of letters") << "Purchase"
+                                      << "1"
+                                      << "abc"
+                                      << "1"
+                                      << ""
+                                      << "Row 1, Price: 'abc' is not a valid floating point value";
+    QTest::newRow("empty price") << "Purchase"
+                                 << "5"
+                                 << ""
+                                 << "5"
+                                 << ""
+                                 << "Row 1, Price: '' is not a valid floating point value";
+    QTest::newRow("quantity with a letter") << "Sell"
+                                            << "1O0"
+                                            << "10"
+                                            << "1O0"
+                                            << ""
+                                            << "Row 1, Quantity: '1O0' is not a valid floating point value";
 }
 
 void TestAverageCost::calculateRows()
@@ -156,42 +257,54 @@ void TestAverageCost::closeComputation_data()
     const QStringList lot30{"Purchase", "3/10/2006", "100", "30.00"};
     auto sale = [](const QString &date, const QString &qty) { return QStringList{"Sell", date, qty, "25.00"}; };
 
-    QTest::newRow("two lots, no sale") << Rows{lot10, lot20} << "200" << "15";
+    QTest::newRow("two lots, no sale") << Rows{lot10, lot20} << "200"
+                                       << "15";
     QTest::newRow("sale of 50 from the first lot") << Rows{lot10, lot20, sale("4/1/2006", "50")} << "150"
                                                    << "16.667";
-    QTest::newRow("sale of 150 over two lots") << Rows{lot10, lot20, sale("4/1/2006", "150")} << "50" << "20";
+    QTest::newRow("sale of 150 over two lots") << Rows{lot10, lot20, sale("4/1/2006", "150")} << "50"
+                                               << "20";
     QTest::newRow("two sales over three lots")
-        << Rows{lot10, lot20, lot30, sale("4/1/2006", "50"), sale("4/2/2006", "80")} << "170" << "25.882";
-    QTest::newRow("one lot, one sale")
-        << Rows{{"Purchase", "1/10/2006", "100", "12.34"}, sale("2/1/2006", "40")} << "60" << "12.34";
-    QTest::newRow("sale dated before every purchase")
-        << Rows{lot20, lot10, sale("1/1/2005", "50")} << "150" << "16.667";
-    QTest::newRow("lots in rows out of date order")
-        << Rows{lot30, lot10, lot20, sale("4/1/2006", "150")} << "150" << "26.667";
-    QTest::newRow("sales use up every lot") << Rows{lot10, sale("2/1/2006", "100")} << "0" << "none";
-    QTest::newRow("sales exceed every lot") << Rows{lot10, lot20, sale("3/1/2006", "250")} << "-50" << "none";
-    QTest::newRow("only sales") << Rows{sale("2/1/2006", "10"), sale("2/2/2006", "5")} << "none" << "none";
-    QTest::newRow("no rows") << Rows{} << "none" << "none";
-    QTest::newRow("blank type is a sale that keeps its sign")
-        << Rows{lot10, {"", "2/1/2006", "50", "12.00"}} << "150" << "10";
+        << Rows{lot10, lot20, lot30, sale("4/1/2006", "50"), sale("4/2/2006", "80")} << "170"
+        << "25.882";
+    QTest::newRow("one lot, one sale") << Rows{{"Purchase", "1/10/2006", "100", "12.34"}, sale("2/1/2006", "40")}
+                                       << "60"
+                                       << "12.34";
+    QTest::newRow("sale dated before every purchase") << Rows{lot20, lot10, sale("1/1/2005", "50")} << "150"
+                                                      << "16.667";
+    QTest::newRow("lots in rows out of date order") << Rows{lot30, lot10, lot20, sale("4/1/2006", "150")} << "150"
+                                                    << "26.667";
+    QTest::newRow("sales use up every lot") << Rows{lot10, sale("2/1/2006", "100")} << "0"
+                                            << "none";
+    QTest::newRow("sales exceed every lot") << Rows{lot10, lot20, sale("3/1/2006", "250")} << "-50"
+                                            << "none";
+    QTest::newRow("only sales") << Rows{sale("2/1/2006", "10"), sale("2/2/2006", "5")} << "none"
+                                << "none";
+    QTest::newRow("no rows") << Rows{} << "none"
+                             << "none";
+    QTest::newRow("blank type is a sale that keeps its sign") << Rows{lot10, {"", "2/1/2006", "50", "12.00"}} << "150"
+                                                              << "10";
     QTest::newRow("purchases with thousands separators")
-        << Rows{{"Purchase", "1/10/2006", "1,200", "10.00", "12,000.00"}} << "1200" << "10";
+        << Rows{{"Purchase", "1/10/2006", "1,200", "10.00", "12,000.00"}} << "1200"
+        << "10";
     // A lot the sales reached counts at its price, one they did not at its extension.
     QTest::newRow("lot reached by no sale counts its extension")
         << Rows{{"Purchase", "1/10/2006", "100.00", "10.00", "1,000.00"},
                 {"Purchase", "2/10/2006", "100.00", "20.00", "2,100.00"},
                 {"Sell", "3/1/2006", "-100.00", "10.00", "-1,000.00"}}
-        << "100" << "21";
+        << "100"
+        << "21";
     QTest::newRow("lot reached by a sale counts its price")
         << Rows{{"Purchase", "1/10/2006", "100.00", "10.00", "1,000.00"},
                 {"Purchase", "2/10/2006", "100.00", "20.00", "2,100.00"},
                 {"Sell", "3/1/2006", "-100.00", "10.00", "-1,000.00"},
                 {"Sell", "3/2/2006", "-50.00", "10.00", "-500.00"}}
-        << "50" << "20";
-    QTest::newRow("decimal quantities used up exactly")
-        << Rows{{"Purchase", "1/10/2006", "0.1", "10.00"}, {"Purchase", "1/11/2006", "0.2", "10.00"},
-                sale("2/1/2006", "0.3")}
-        << "0" << "none";
+        << "50"
+        << "20";
+    QTest::newRow("decimal quantities used up exactly") << Rows{{"Purchase", "1/10/2006", "0.1", "10.00"},
+                                                                {"Purchase", "1/11/2006", "0.2", "10.00"},
+                                                                sale("2/1/2006", "0.3")}
+                                                        << "0"
+                                                        << "none";
 }
 
 void TestAverageCost::closeComputation()
@@ -235,9 +348,8 @@ void TestAverageCost::closeErrors_data()
         << "Row 2, Date: '' is not a valid date";
     QTest::newRow("date that is no date")
         << Rows{{"Purchase", "13/45/2006", "100", "10.00"}} << "Row 1, Date: '13/45/2006' is not a valid date";
-    QTest::newRow("quantity with letters")
-        << Rows{{"Purchase", "1/10/2006", "1O0", "10.00"}}
-        << "Row 1, Quantity: '1O0.00' is not a valid floating point value";
+    QTest::newRow("quantity with letters") << Rows{{"Purchase", "1/10/2006", "1O0", "10.00"}}
+                                           << "Row 1, Quantity: '1O0.00' is not a valid floating point value";
     QTest::newRow("comma that separates no thousands, after a sale")
         << Rows{{"Sell", "1/10/2006", "5", "10.00"}, {"Purchase", "1/10/2006", "1", "1,0000.00"}}
         << "Row 2, Price: '1,0000.00' is not a valid floating point value";

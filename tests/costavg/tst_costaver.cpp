@@ -139,8 +139,8 @@ TCostAve1 *TestCostAver::openPurchases(TVantori1 &w, int row)
     return w.costAverageWindow();
 }
 
-void TestCostAver::enterRow(TCostAve1 *c, int row, const QString &type, const QDate &date,
-                            const QString &quantity, const QString &price)
+void TestCostAver::enterRow(TCostAve1 *c, int row, const QString &type, const QDate &date, const QString &quantity,
+                            const QString &price)
 {
     GridView *view = c->StringGrid1;
     auto editorOf = [view](int col, int row) {
@@ -205,10 +205,9 @@ void TestCostAver::firstPurchaseThroughTheEditors()
 void TestCostAver::showsTheSymbolsRecordsOfEveryRun()
 {
     WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("100"),
-                             ledgerLines({"abc|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
-                                          "XYZ|@|Purchase|@|1/11/2006|@|5|@|2.00|@|10.00",
-                                          "ABC|@|Sell|@|2/10/2006|@|-40|@|12.00|@|-480.00"})});
+    TVantori1 &w = start(f, {QStringLiteral("100"), ledgerLines({"abc|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                                                                 "XYZ|@|Purchase|@|1/11/2006|@|5|@|2.00|@|10.00",
+                                                                 "ABC|@|Sell|@|2/10/2006|@|-40|@|12.00|@|-480.00"})});
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "1/10/2006", "100", "10.00", "1,000.00"},
@@ -218,8 +217,8 @@ void TestCostAver::showsTheSymbolsRecordsOfEveryRun()
     // Saved back as one run under the holding's spelling, the other symbol's record kept.
     c->action(QStringLiteral("TSaveBtn"))->trigger();
     QCOMPARE(readBytes(ledgerPath(f)), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
-                                                   "ABC|@|Sell|@|2/10/2006|@|-40|@|12.00|@|-480.00",
-                                                   "XYZ|@|Purchase|@|1/11/2006|@|5|@|2.00|@|10.00"}));
+                                                    "ABC|@|Sell|@|2/10/2006|@|-40|@|12.00|@|-480.00",
+                                                    "XYZ|@|Purchase|@|1/11/2006|@|5|@|2.00|@|10.00"}));
 }
 
 void TestCostAver::sellGetsItsMinus_data()
@@ -251,30 +250,37 @@ void TestCostAver::closeWritesBack_data()
     QTest::addColumn<QString>("newQuantity");
     QTest::addColumn<QString>("aveCost");
 
-    const QByteArray twoLots = ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
-                                            "ABC|@|Purchase|@|2/10/2006|@|100|@|20.00|@|2,000.00"});
+    const QByteArray twoLots = ledgerLines(
+        {"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00", "ABC|@|Purchase|@|2/10/2006|@|100|@|20.00|@|2,000.00"});
     const QByteArray withSale = twoLots + "ABC|@|Sell|@|3/10/2006|@|-50|@|25.00|@|-1,250.00\r\n";
     const QString ask = QStringLiteral("Do You want to Update the Stock List File Quantity - %1 with %2?");
 
     QTest::newRow("quantity updated") << "100" << twoLots << QList<bool>{true} << QStringList{ask.arg("100", "200")}
-                                      << "200" << "15";
+                                      << "200"
+                                      << "15";
     QTest::newRow("quantity kept, cost written")
-        << "100" << twoLots << QList<bool>{false} << QStringList{ask.arg("100", "200")} << "100" << "15";
-    QTest::newRow("first in, first out") << "200" << withSale << QList<bool>{true}
-                                         << QStringList{ask.arg("200", "150")} << "150" << "16.667";
-    QTest::newRow("1,200 is 1200") << "1,200"
-                                   << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1200|@|10.00|@|12,000.00"})
-                                   << QList<bool>{} << QStringList{} << "1,200" << "10";
-    QTest::newRow("1,200 becomes 1,250")
-        << "1,200" << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1250|@|10.00|@|12,500.00"}) << QList<bool>{true}
-        << QStringList{ask.arg("1,200", "1250")} << "1,250" << "10";
+        << "100" << twoLots << QList<bool>{false} << QStringList{ask.arg("100", "200")} << "100"
+        << "15";
+    QTest::newRow("first in, first out") << "200" << withSale << QList<bool>{true} << QStringList{ask.arg("200", "150")}
+                                         << "150"
+                                         << "16.667";
+    QTest::newRow("1,200 is 1200") << "1,200" << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1200|@|10.00|@|12,000.00"})
+                                   << QList<bool>{} << QStringList{} << "1,200"
+                                   << "10";
+    QTest::newRow("1,200 becomes 1,250") << "1,200"
+                                         << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1250|@|10.00|@|12,500.00"})
+                                         << QList<bool>{true} << QStringList{ask.arg("1,200", "1250")} << "1,250"
+                                         << "10";
     QTest::newRow("empty quantity becomes 0.00")
-        << "" << twoLots << QList<bool>{false} << QStringList{ask.arg("0.00", "200")} << "0.00" << "15";
-    QTest::newRow("quantity reading as the symbol") << "ABC" << twoLots << QList<bool>{true}
-                                                   << QStringList{ask.arg("0.00", "200")} << "200" << "15";
+        << "" << twoLots << QList<bool>{false} << QStringList{ask.arg("0.00", "200")} << "0.00"
+        << "15";
+    QTest::newRow("quantity reading as the symbol")
+        << "ABC" << twoLots << QList<bool>{true} << QStringList{ask.arg("0.00", "200")} << "200"
+        << "15";
     QTest::newRow("sold out: cost left as it was")
-        << "100" << twoLots + "ABC|@|Sell|@|3/10/2006|@|-200|@|25.00|@|-5,000.00\r\n" << QList<bool>{true}
-        << QStringList{ask.arg("100", "0")} << "0" << "10.00";
+        << "100" << twoLots + "ABC|@|Sell|@|3/10/2006|@|-200|@|25.00|@|-5,000.00\r\n"
+        << QList<bool>{true} << QStringList{ask.arg("100", "0")} << "0"
+        << "10.00";
 }
 
 void TestCostAver::closeWritesBack()
@@ -369,14 +375,24 @@ void TestCostAver::badInput_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("letters in the quantity, Calculate")
-        << "1O0" << "25.50" << "TCalcBtn" << "Row 1, Quantity: '1O0' is not a valid floating point value";
-    QTest::newRow("letters in the quantity, Save")
-        << "1O0" << "25.50" << "TSaveBtn" << "Row 1, Quantity: '1O0' is not a valid floating point value";
+    QTest::newRow("letters in the quantity, Calculate") << "1O0"
+                                                        << "25.50"
+                                                        << "TCalcBtn"
+                                                        << "Row 1, Quantity: '1O0' is not a valid floating point value";
+    QTest::newRow("letters in the quantity, Save") << "1O0"
+                                                   << "25.50"
+                                                   << "TSaveBtn"
+                                                   << "Row 1, Quantity: '1O0' is not a valid floating point value";
     QTest::newRow("comma that separates no thousands, Save")
-        << "100" << "1,02.50" << "TSaveBtn" << "Row 1, Price: '1,02.50' is not a valid floating point value";
+        << "100"
+        << "1,02.50"
+        << "TSaveBtn"
+        << "Row 1, Price: '1,02.50' is not a valid floating point value";
     QTest::newRow("comma that separates no thousands, closing")
-        << "100" << "1,02.50" << "Exit1" << "Row 1, Price: '1,02.50' is not a valid floating point value";
+        << "100"
+        << "1,02.50"
+        << "Exit1"
+        << "Row 1, Price: '1,02.50' is not a valid floating point value";
 }
 
 void TestCostAver::badInput()
@@ -416,17 +432,16 @@ void TestCostAver::onlySalesChangeNothing()
 void TestCostAver::deleteRows()
 {
     WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("100"),
-                             ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1|@|1.00|@|1.00",
-                                          "ABC|@|Purchase|@|1/11/2006|@|2|@|2.00|@|4.00",
-                                          "ABC|@|Purchase|@|1/12/2006|@|3|@|3.00|@|9.00"})});
+    TVantori1 &w = start(f, {QStringLiteral("100"), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1|@|1.00|@|1.00",
+                                                                 "ABC|@|Purchase|@|1/11/2006|@|2|@|2.00|@|4.00",
+                                                                 "ABC|@|Purchase|@|1/12/2006|@|3|@|3.00|@|9.00"})});
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     QAction *del = c->action(QStringLiteral("TDeleteBtn"));
     c->StringGrid1->focusCell(2, 2);
     del->trigger();
-    QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "1/10/2006", "1", "1.00", "1.00"},
-                                      {"Purchase", "1/12/2006", "3", "3.00", "9.00"}}));
+    QCOMPARE(rowsOf(c->grid()),
+             Rows({{"Purchase", "1/10/2006", "1", "1.00", "1.00"}, {"Purchase", "1/12/2006", "3", "3.00", "9.00"}}));
     del->trigger();
     del->trigger();
     QCOMPARE(c->grid().rowCount(), 1);
@@ -439,9 +454,8 @@ void TestCostAver::deleteRows()
 void TestCostAver::cutCopiesTheRangeAndEmptiesTheCurrentCell()
 {
     WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("100"),
-                             ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1|@|1.00|@|1.00",
-                                          "ABC|@|Purchase|@|1/11/2006|@|2|@|2.00|@|4.00"})});
+    TVantori1 &w = start(f, {QStringLiteral("100"), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1|@|1.00|@|1.00",
+                                                                 "ABC|@|Purchase|@|1/11/2006|@|2|@|2.00|@|4.00"})});
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     clickCell(c->StringGrid1, 2, 1);
@@ -451,8 +465,8 @@ void TestCostAver::cutCopiesTheRangeAndEmptiesTheCurrentCell()
     c->action(QStringLiteral("Cut1"))->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), "1\t1.00\n2\t2.00\n");
     // The clicked corner is the current cell.
-    QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "1/10/2006", "1", "1.00", "1.00"},
-                                      {"Purchase", "1/11/2006", "2", "", "4.00"}}));
+    QCOMPARE(rowsOf(c->grid()),
+             Rows({{"Purchase", "1/10/2006", "1", "1.00", "1.00"}, {"Purchase", "1/11/2006", "2", "", "4.00"}}));
 }
 
 void TestCostAver::pasteFillsRows()
@@ -464,11 +478,12 @@ void TestCostAver::pasteFillsRows()
     c->action(QStringLiteral("TAddBtn"))->trigger();
     c->action(QStringLiteral("TAddBtn"))->trigger();
     c->StringGrid1->focusCell(0, 1);
-    QGuiApplication::clipboard()->setText(QStringLiteral("Purchase\t3/1/2006\t10\t2.00\r\nSell\t3/2/2006\t4\t3.00\r\n"));
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("Purchase\t3/1/2006\t10\t2.00\r\nSell\t3/2/2006\t4\t3.00\r\n"));
     c->action(QStringLiteral("Paste1"))->trigger();
     c->action(QStringLiteral("TCalcBtn"))->trigger();
-    QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "3/1/2006", "10", "2.00", "20.00"},
-                                      {"Sell", "3/2/2006", "-4", "3.00", "-12.00"}}));
+    QCOMPARE(rowsOf(c->grid()),
+             Rows({{"Purchase", "3/1/2006", "10", "2.00", "20.00"}, {"Sell", "3/2/2006", "-4", "3.00", "-12.00"}}));
 }
 
 void TestCostAver::listWithoutFileRefusesToSave()
@@ -497,8 +512,8 @@ void TestCostAver::listWithoutFileRefusesToSave()
 void TestCostAver::keepsToItsHoldingWhenAnotherIsClicked()
 {
     WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("100"),
-                             ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|12.34|@|1,234.00"})});
+    TVantori1 &w =
+        start(f, {QStringLiteral("100"), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|12.34|@|1,234.00"})});
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     clickCell(w.StringGrid1, 2, 2); // XYZ's Ave. Cost now carries the button
@@ -537,9 +552,9 @@ void TestCostAver::holdingDeletedMeanwhileGetsNothing()
 void TestCostAver::saveKeepsRecordsAddedMeanwhile()
 {
     WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("100"),
-                             ledgerLines({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00",
-                                          "ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00"})});
+    TVantori1 &w =
+        start(f, {QStringLiteral("100"), ledgerLines({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00",
+                                                      "ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00"})});
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     // A merge appends another list's ledger while the window is open.
@@ -552,10 +567,10 @@ void TestCostAver::saveKeepsRecordsAddedMeanwhile()
     addRow(c, QStringLiteral("Sell"), QDate(2006, 2, 1), QStringLiteral("30"), QStringLiteral("15.00"));
     c->action(QStringLiteral("TSaveBtn"))->trigger();
     QCOMPARE(readBytes(ledgerPath(f)), ledgerLines({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00",
-                                                   "ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
-                                                   "ABC|@|Sell|@|2/1/2006|@|-30|@|15.00|@|-450.00",
-                                                   "ABC|@|Purchase|@|1/20/2006|@|50|@|20.00|@|1,000.00",
-                                                   "QQQ|@|Purchase|@|1/5/2006|@|3|@|4.00|@|12.00"}));
+                                                    "ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                                                    "ABC|@|Sell|@|2/1/2006|@|-30|@|15.00|@|-450.00",
+                                                    "ABC|@|Purchase|@|1/20/2006|@|50|@|20.00|@|1,000.00",
+                                                    "QQQ|@|Purchase|@|1/5/2006|@|3|@|4.00|@|12.00"}));
     QCOMPARE(c->grid().rowCount(), 4);
     // Saving again adds nothing twice.
     c->action(QStringLiteral("TSaveBtn"))->trigger();
@@ -685,9 +700,9 @@ void TestCostAver::keysActInThePurchasesWindowOnly()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
     WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("100"),
-                             ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
-                                          "ABC|@|Purchase|@|2/10/2006|@|50|@|20.00|@|1,000.00"})});
+    TVantori1 &w =
+        start(f, {QStringLiteral("100"), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                                                      "ABC|@|Purchase|@|2/10/2006|@|50|@|20.00|@|1,000.00"})});
     const QString mainPath = f.listsFolder() + QStringLiteral("/Main.Stk");
     const QByteArray listBefore = readBytes(mainPath);
     TCostAve1 *c = openPurchases(w, 1);
@@ -705,7 +720,8 @@ void TestCostAver::keysActInThePurchasesWindowOnly()
     c->StringGrid1->focusCell(0, 2);
     QTest::keyClick(c->StringGrid1, Qt::Key_E, Qt::AltModifier);
     QTRY_VERIFY(QApplication::activePopupWidget());
-    QVERIFY(c->isAncestorOf(QApplication::activePopupWidget()) || QApplication::activePopupWidget()->parentWidget() == c->menuBar());
+    QVERIFY(c->isAncestorOf(QApplication::activePopupWidget())
+            || QApplication::activePopupWidget()->parentWidget() == c->menuBar());
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(c->grid().rowTexts(2), QStringList({"Purchase", "3/1/2006", "10", "2.00", "1,000.00"}));
@@ -753,8 +769,8 @@ void TestCostAver::pasteAddsTheRowsItNeeds()
         c->action(QStringLiteral("TAddBtn"))->trigger();
     if (rowsBefore > 0)
         c->StringGrid1->focusCell(0, pasteAt);
-    const QStringList lines{"Purchase\t3/1/2006\t10\t2.00", "Purchase\t3/2/2006\t20\t3.00",
-                            "Sell\t3/3/2006\t5\t4.00", "Purchase\t3/4/2006\t1\t5.00"};
+    const QStringList lines{"Purchase\t3/1/2006\t10\t2.00", "Purchase\t3/2/2006\t20\t3.00", "Sell\t3/3/2006\t5\t4.00",
+                            "Purchase\t3/4/2006\t1\t5.00"};
     QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     c->action(QStringLiteral("Paste1"))->trigger();
 
@@ -773,8 +789,8 @@ void TestCostAver::failedCalculateChangesNoRow()
     addRow(c, QStringLiteral("Purchase"), QDate(2006, 4, 2), QStringLiteral("1O0"), QStringLiteral("12.50"));
     c->action(QStringLiteral("TCalcBtn"))->trigger();
     QCOMPARE(f.prompts.errorTexts(), QStringList{"Row 2, Quantity: '1O0' is not a valid floating point value"});
-    QCOMPARE(rowsOf(c->grid()), Rows({{"Sell", "4/1/2006", "40", "1,400.00", ""},
-                                      {"Purchase", "4/2/2006", "1O0", "12.50", ""}}));
+    QCOMPARE(rowsOf(c->grid()),
+             Rows({{"Sell", "4/1/2006", "40", "1,400.00", ""}, {"Purchase", "4/2/2006", "1O0", "12.50", ""}}));
 
     // Mended, the whole calculation goes through, the separated amount read as it reads.
     c->grid().setCell(2, 2, QStringLiteral("100"));
@@ -792,9 +808,12 @@ void TestCostAver::typedDates_data()
 
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale de(QLocale::German, QLocale::Germany);
-    QTest::newRow("month first") << us << "4/15/2006" << "4/15/2006";
-    QTest::newRow("two-digit month") << us << "12/1/2006" << "12/1/2006";
-    QTest::newRow("day first, points") << de << "15.04.2006" << "15.04.2006";
+    QTest::newRow("month first") << us << "4/15/2006"
+                                 << "4/15/2006";
+    QTest::newRow("two-digit month") << us << "12/1/2006"
+                                     << "12/1/2006";
+    QTest::newRow("day first, points") << de << "15.04.2006"
+                                       << "15.04.2006";
 }
 
 void TestCostAver::typedDates()
@@ -860,11 +879,10 @@ void TestCostAver::saleBeyondTheSharesHeldIsAsked()
 {
     QFETCH(bool, closeAnyway);
     WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("25"),
-                             ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|20|@|10.00|@|200.00",
-                                          "ABC|@|Purchase|@|2/10/2006|@|5|@|12.00|@|60.00",
-                                          "ABC|@|Sell|@|3/10/2006|@|-20|@|15.00|@|-300.00",
-                                          "ABC|@|Sell|@|4/10/2006|@|-10|@|15.00|@|-150.00"})});
+    TVantori1 &w = start(f, {QStringLiteral("25"), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|20|@|10.00|@|200.00",
+                                                                "ABC|@|Purchase|@|2/10/2006|@|5|@|12.00|@|60.00",
+                                                                "ABC|@|Sell|@|3/10/2006|@|-20|@|15.00|@|-300.00",
+                                                                "ABC|@|Sell|@|4/10/2006|@|-10|@|15.00|@|-150.00"})});
     const QStringList before = w.grid().rowTexts(1);
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);

@@ -59,9 +59,15 @@ void TestLedger::ledgerPath_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("list") << "/home/ann/Stocks" << "Growth.Stk" << "/home/ann/Stocks/Growth.Sdt";
-    QTest::newRow("lower case extension") << "/lists" << "a.stk" << "/lists/a.Sdt";
-    QTest::newRow("dots in the name") << "/lists" << "My.Funds.Stk" << "/lists/My.Funds.Sdt";
+    QTest::newRow("list") << "/home/ann/Stocks"
+                          << "Growth.Stk"
+                          << "/home/ann/Stocks/Growth.Sdt";
+    QTest::newRow("lower case extension") << "/lists"
+                                          << "a.stk"
+                                          << "/lists/a.Sdt";
+    QTest::newRow("dots in the name") << "/lists"
+                                      << "My.Funds.Stk"
+                                      << "/lists/My.Funds.Sdt";
 }
 
 void TestLedger::ledgerPath()
@@ -113,34 +119,31 @@ void TestLedger::readLedger_data()
         << crlf({a1, b1, b2, c1}) << "BBB" << QStringList{a1}
         << QStringList{"Purchase|@|1/2/2006|@|20|@|2.00|@|40.00", "Sell|@|1/3/2006|@|-5|@|3.00|@|-15.00"}
         << QStringList{c1};
-    QTest::newRow("symbol without records") << crlf({a1, b1, c1}) << "ZZZ" << QStringList{a1, b1, c1}
-                                            << QStringList{} << QStringList{};
-    QTest::newRow("first run")
-        << crlf({b1, a1}) << "BBB" << QStringList{} << QStringList{"Purchase|@|1/2/2006|@|20|@|2.00|@|40.00"}
-        << QStringList{a1};
-    QTest::newRow("letters folded")
-        << crlf({a1, "bbb|@|Purchase|@|1/2/2006|@|20|@|2.00|@|40.00"}) << "BbB" << QStringList{a1}
-        << QStringList{"Purchase|@|1/2/2006|@|20|@|2.00|@|40.00"} << QStringList{};
+    QTest::newRow("symbol without records")
+        << crlf({a1, b1, c1}) << "ZZZ" << QStringList{a1, b1, c1} << QStringList{} << QStringList{};
+    QTest::newRow("first run") << crlf({b1, a1}) << "BBB" << QStringList{}
+                               << QStringList{"Purchase|@|1/2/2006|@|20|@|2.00|@|40.00"} << QStringList{a1};
+    QTest::newRow("letters folded") << crlf({a1, "bbb|@|Purchase|@|1/2/2006|@|20|@|2.00|@|40.00"}) << "BbB"
+                                    << QStringList{a1} << QStringList{"Purchase|@|1/2/2006|@|20|@|2.00|@|40.00"}
+                                    << QStringList{};
     QTest::newRow("a leading blank is another symbol")
         << crlf({" BBB|@|Purchase|@|1/2/2006|@|20|@|2.00|@|40.00"}) << "BBB"
         << QStringList{" BBB|@|Purchase|@|1/2/2006|@|20|@|2.00|@|40.00"} << QStringList{} << QStringList{};
     // A merge appends a second run; its records are the symbol's too.
-    QTest::newRow("second run gathered")
-        << crlf({a1, b1, c1, b3}) << "BBB" << QStringList{a1}
-        << QStringList{"Purchase|@|1/2/2006|@|20|@|2.00|@|40.00", "Purchase|@|1/5/2006|@|7|@|4.00|@|28.00"}
-        << QStringList{c1};
+    QTest::newRow("second run gathered") << crlf({a1, b1, c1, b3}) << "BBB" << QStringList{a1}
+                                         << QStringList{"Purchase|@|1/2/2006|@|20|@|2.00|@|40.00",
+                                                        "Purchase|@|1/5/2006|@|7|@|4.00|@|28.00"}
+                                         << QStringList{c1};
     QTest::newRow("blank lines skipped, LF line ends")
         << (a1 + "\n\n   \n" + b1 + "\n").toUtf8() << "AAA" << QStringList{}
         << QStringList{"Purchase|@|1/1/2006|@|10|@|1.00|@|10.00"} << QStringList{b1};
-    QTest::newRow("short line")
-        << crlf({"BBB|@|Purchase|@|1/2/2006|@|20"}) << "BBB" << QStringList{}
-        << QStringList{"Purchase|@|1/2/2006|@|20|@||@|"} << QStringList{};
+    QTest::newRow("short line") << crlf({"BBB|@|Purchase|@|1/2/2006|@|20"}) << "BBB" << QStringList{}
+                                << QStringList{"Purchase|@|1/2/2006|@|20|@||@|"} << QStringList{};
     QTest::newRow("end-of-file mark") << (crlf({a1}) + "\x1A") << "AAA" << QStringList{}
                                       << QStringList{"Purchase|@|1/1/2006|@|10|@|1.00|@|10.00"} << QStringList{};
-    QTest::newRow("windows-1252 name")
-        << QByteArray("N\xC9S|@|Purchase|@|1/1/2006|@|1|@|1.00|@|1.00\r\n") << "AAA"
-        << QStringList{QStringLiteral("NÉS|@|Purchase|@|1/1/2006|@|1|@|1.00|@|1.00")} << QStringList{}
-        << QStringList{};
+    QTest::newRow("windows-1252 name") << QByteArray("N\xC9S|@|Purchase|@|1/1/2006|@|1|@|1.00|@|1.00\r\n") << "AAA"
+                                       << QStringList{QStringLiteral("NÉS|@|Purchase|@|1/1/2006|@|1|@|1.00|@|1.00")}
+                                       << QStringList{} << QStringList{};
 }
 
 void TestLedger::readLedger()
@@ -193,7 +196,8 @@ void TestLedger::writeLedger_data()
 
     QTest::newRow("before, rows with the symbol, after")
         << Records{{"AAA", "Purchase", "1/1/2006", "10", "1.00", "10.00"}}
-        << Records{{"Purchase", "3/15/2006", "100", "25.50", "2,550.00"}, {"Sell", "3/16/2006", "-40", "26", "-1,040.00"}}
+        << Records{{"Purchase", "3/15/2006", "100", "25.50", "2,550.00"},
+                   {"Sell", "3/16/2006", "-40", "26", "-1,040.00"}}
         << Records{{"CCC", "Purchase", "1/4/2006", "30", "3.00", "90.00"}}
         << QByteArray("AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00\r\n"
                       "ABC|@|Purchase|@|3/15/2006|@|100|@|25.50|@|2,550.00\r\n"
@@ -204,7 +208,8 @@ void TestLedger::writeLedger_data()
         << Records{} << Records{{"CCC", "Purchase", "1/4/2006", "30", "", "90.00"}}
         << QByteArray("BBB|@|Purchase|@|1/1/2006|@|1|@|2|@|\r\n");
     QTest::newRow("row with a blank extension dropped")
-        << Records{} << Records{{"Purchase", "3/15/2006", "100", "25.50", ""}, {"Sell", "3/16/2006", "-1", "2", "-2.00"}}
+        << Records{}
+        << Records{{"Purchase", "3/15/2006", "100", "25.50", ""}, {"Sell", "3/16/2006", "-1", "2", "-2.00"}}
         << Records{} << QByteArray("ABC|@|Sell|@|3/16/2006|@|-1|@|2|@|-2.00\r\n");
     QTest::newRow("nothing at all") << Records{} << Records{} << Records{} << QByteArray();
 }
@@ -271,17 +276,16 @@ void TestLedger::saveWithOneRowAdded()
     // Read for abc as stored, saved under the holding's own spelling with one row more.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Test.Sdt"));
-    QVERIFY(writeBytes(path, crlf({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00",
-                                   "abc|@|Purchase|@|1/2/2006|@|20|@|2.00|@|40.00",
-                                   "CCC|@|Purchase|@|1/4/2006|@|30|@|3.00|@|90.00"})));
+    QVERIFY(writeBytes(
+        path, crlf({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00", "abc|@|Purchase|@|1/2/2006|@|20|@|2.00|@|40.00",
+                    "CCC|@|Purchase|@|1/4/2006|@|30|@|3.00|@|90.00"})));
     Ledger::Contents c;
     QVERIFY(Ledger::ReadLedger(path, QStringLiteral("ABC"), &c));
     c.rows << QStringList{"Sell", "2/1/2006", "-5", "3.00", "-15.00"};
     QVERIFY(Ledger::WriteLedger(path, QStringLiteral("ABC"), c));
-    QCOMPARE(readBytes(path), crlf({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00",
-                                    "ABC|@|Purchase|@|1/2/2006|@|20|@|2.00|@|40.00",
-                                    "ABC|@|Sell|@|2/1/2006|@|-5|@|3.00|@|-15.00",
-                                    "CCC|@|Purchase|@|1/4/2006|@|30|@|3.00|@|90.00"}));
+    QCOMPARE(readBytes(path),
+             crlf({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00", "ABC|@|Purchase|@|1/2/2006|@|20|@|2.00|@|40.00",
+                   "ABC|@|Sell|@|2/1/2006|@|-5|@|3.00|@|-15.00", "CCC|@|Purchase|@|1/4/2006|@|30|@|3.00|@|90.00"}));
 }
 
 void TestLedger::firstSaveCreatesTheLedger()

@@ -164,8 +164,13 @@ void TestHelpWindows::viewerGeometryCorrected()
     const QRect wanted(shown[0], shown[1], shown[3], shown[2]);
     const QRect placed(v->pos(), v->size());
     QVERIFY2(room.contains(v->frameGeometry()) && room.contains(placed),
-             qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6").arg(v->x()).arg(v->y()).arg(v->width())
-                            .arg(v->height()).arg(room.width()).arg(room.height())));
+             qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                            .arg(v->x())
+                            .arg(v->y())
+                            .arg(v->width())
+                            .arg(v->height())
+                            .arg(room.width())
+                            .arg(room.height())));
     if (room.contains(wanted.adjusted(0, 0, 10, 60)))
         QCOMPARE(placed, wanted);
     else
@@ -197,7 +202,8 @@ void TestHelpWindows::f1OpensIndexWithItsCaption()
     QList<TMDIChild9 *> viewers = openViewers();
     QCOMPARE(viewers.size(), 1);
     const QString page = f->programFolder() + QStringLiteral("/Help/Index.htm");
-    QCOMPARE(viewers[0]->windowTitle(), QStringLiteral("Help with ") + f->programFolder() + QStringLiteral("/Help/Index"));
+    QCOMPARE(viewers[0]->windowTitle(),
+             QStringLiteral("Help with ") + f->programFolder() + QStringLiteral("/Help/Index"));
     QCOMPARE(w.helpDesk().LastHelpPage, page);
     QVERIFY(viewers[0]->WebBrowser1->toPlainText().contains(QStringLiteral("Vantori Help")));
     // The tool bar button goes to the same place, in the same viewer.
@@ -226,13 +232,20 @@ void TestHelpWindows::everyHelpButtonOpensItsPage_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("page");
-    QTest::newRow("tool bar") << "THelpBtn" << "Index.htm";
-    QTest::newRow("pie chart") << "PieChartDistribution1" << "distribution_of_assets.htm";
-    QTest::newRow("histogram") << "ProfitLossHistogram1" << "profit__loss_histogram.htm";
-    QTest::newRow("stock list report") << "PrintcurrentStockList1" << "using_vantori.htm";
-    QTest::newRow("average cost report") << "PrintDollarCostAverages1" << "print_dollar_cost_averaging_repo.htm";
-    QTest::newRow("quick tips") << "QuickTips1" << "vantori quick tips.htm";
-    QTest::newRow("about box") << "AboutVantori1" << "about vantori.htm";
+    QTest::newRow("tool bar") << "THelpBtn"
+                              << "Index.htm";
+    QTest::newRow("pie chart") << "PieChartDistribution1"
+                               << "distribution_of_assets.htm";
+    QTest::newRow("histogram") << "ProfitLossHistogram1"
+                               << "profit__loss_histogram.htm";
+    QTest::newRow("stock list report") << "PrintcurrentStockList1"
+                                       << "using_vantori.htm";
+    QTest::newRow("average cost report") << "PrintDollarCostAverages1"
+                                         << "print_dollar_cost_averaging_repo.htm";
+    QTest::newRow("quick tips") << "QuickTips1"
+                                << "vantori quick tips.htm";
+    QTest::newRow("about box") << "AboutVantori1"
+                               << "about vantori.htm";
 }
 
 void TestHelpWindows::everyHelpButtonOpensItsPage()
@@ -266,11 +279,16 @@ void TestHelpWindows::indexSearch_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("sa") << "sa" << "Saving a Stock List";
-    QTest::newRow("SET takes the first match") << "SET" << "Set Stock List to Initially Load";
-    QTest::newRow("setting") << "setting" << "Setting Vantori Options";
-    QTest::newRow("x leaves it") << "x" << "Opening a Stock List";
-    QTest::newRow("cleared") << "" << "About Vantori";
+    QTest::newRow("sa") << "sa"
+                        << "Saving a Stock List";
+    QTest::newRow("SET takes the first match") << "SET"
+                                               << "Set Stock List to Initially Load";
+    QTest::newRow("setting") << "setting"
+                             << "Setting Vantori Options";
+    QTest::newRow("x leaves it") << "x"
+                                 << "Opening a Stock List";
+    QTest::newRow("cleared") << ""
+                             << "About Vantori";
 }
 
 void TestHelpWindows::indexSearch()
@@ -367,8 +385,9 @@ void TestHelpWindows::indexPanelDrags()
     v->TFindBtnClick();
     const QPoint grip(1, 100); // the panel's own edge
     QTest::mousePress(v->Panel1, Qt::LeftButton, {}, grip);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(300, 50)), v->Panel1->mapToGlobal(QPointF(grip + QPoint(300, 50))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(300, 50)),
+                     v->Panel1->mapToGlobal(QPointF(grip + QPoint(300, 50))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(v->Panel1, &move);
     QTest::mouseRelease(v->Panel1, Qt::LeftButton, {}, grip);
     QCOMPARE(v->Panel1->pos(), QPoint(300, 86));
@@ -381,12 +400,18 @@ void TestHelpWindows::deeplyNestedPage_data()
     QTest::addColumn<int>("depth");
     QTest::addColumn<bool>("shown");
 
-    QTest::newRow("divisions 20,000 deep") << "<div>" << "</div>" << 20000 << false;
-    QTest::newRow("bold 20,000 deep, never closed") << "<b>" << "" << 20000 << false;
-    QTest::newRow("tables 2,000 deep") << "<table><tr><td>" << "</td></tr></table>" << 2000 << false;
-    QTest::newRow("divisions 200 deep") << "<div>" << "</div>" << 200 << true;
-    QTest::newRow("20,000 paragraphs, each closed by the next") << "<p>" << "" << 20000 << true;
-    QTest::newRow("20,000 list items") << "<li>" << "" << 20000 << true;
+    QTest::newRow("divisions 20,000 deep") << "<div>"
+                                           << "</div>" << 20000 << false;
+    QTest::newRow("bold 20,000 deep, never closed") << "<b>"
+                                                    << "" << 20000 << false;
+    QTest::newRow("tables 2,000 deep") << "<table><tr><td>"
+                                       << "</td></tr></table>" << 2000 << false;
+    QTest::newRow("divisions 200 deep") << "<div>"
+                                        << "</div>" << 200 << true;
+    QTest::newRow("20,000 paragraphs, each closed by the next") << "<p>"
+                                                                << "" << 20000 << true;
+    QTest::newRow("20,000 list items") << "<li>"
+                                       << "" << 20000 << true;
 }
 
 // A page nested past what a page needs is not laid out (that took minutes, or ran out of
@@ -555,9 +580,9 @@ void TestHelpWindows::boldTips()
     Globals().BoldText = true;
     TQuikTips1 tips(f->prompts, Globals(), f->programFolder());
     tips.show();
-    for (QWidget *wdg : {static_cast<QWidget *>(tips.Memo1), static_cast<QWidget *>(tips.Label1),
-                         static_cast<QWidget *>(tips.OKBtn1), static_cast<QWidget *>(tips.CancelBtn),
-                         static_cast<QWidget *>(tips.HelpBtn)})
+    for (QWidget *wdg :
+         {static_cast<QWidget *>(tips.Memo1), static_cast<QWidget *>(tips.Label1), static_cast<QWidget *>(tips.OKBtn1),
+          static_cast<QWidget *>(tips.CancelBtn), static_cast<QWidget *>(tips.HelpBtn)})
         QVERIFY2(wdg->font().bold(), qPrintable(wdg->objectName()));
     tips.hide();
     Globals().BoldText = false;

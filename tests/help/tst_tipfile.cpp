@@ -20,8 +20,8 @@ void TestTipFile::layout_data()
     QTest::addColumn<bool>("quick");
     QTest::addColumn<QStringList>("lines");
     const QString e;
-    QTest::newRow("two pieces, start-up") << "First step|Second step" << false
-                                          << QStringList{"First step", "Second step", e};
+    QTest::newRow("two pieces, start-up")
+        << "First step|Second step" << false << QStringList{"First step", "Second step", e};
     QTest::newRow("two pieces, quick") << "First step|Second step" << true
                                        << QStringList{e, e, "First step", e, e, "Second step", e, e, e};
     QTest::newRow("empty piece between") << "A||B" << false << QStringList{"A", e, "B", e};

@@ -23,8 +23,8 @@ const QString kLongName = QStringLiteral("Consolidated International Holdings an
 QByteArray bigList()
 {
     return WindowFixture::crlf(QList<QByteArray>{
-        WindowFixture::line({"BRK", kLongName, "612,345.67", "12,345", "634,567.89", "7,833,739,602.05",
-                             "7,559,408,295.15"}),
+        WindowFixture::line(
+            {"BRK", kLongName, "612,345.67", "12,345", "634,567.89", "7,833,739,602.05", "7,559,408,295.15"}),
         WindowFixture::line({"IBM", "IBM", "1,234,567.89", "1,000,000", "1,250,000.00", "1,250,000,000,000.00",
                              "1,234,567,890,000.00"}),
         WindowFixture::line({"T", "AT&T", "18.25", "3", "17.10", "51.30", "54.75"}),
@@ -117,9 +117,8 @@ void TestColumns::amountsShowWhole()
 
     for (int row = 1; row < 4; ++row)
         for (int col = 2; col < 9; ++col)
-            QVERIFY2(shownWhole(w, col, row), qPrintable(QStringLiteral("%1 in column %2 is cut")
-                                                             .arg(w.grid().cell(col, row))
-                                                             .arg(col)));
+            QVERIFY2(shownWhole(w, col, row),
+                     qPrintable(QStringLiteral("%1 in column %2 is cut").arg(w.grid().cell(col, row)).arg(col)));
     // Every heading shows whole.
     for (int col = 0; col < 9; ++col)
         QVERIFY2(v->columnWidth(col) >= v->horizontalHeader()->sectionSizeHint(col), qPrintable(QString::number(col)));
@@ -183,15 +182,15 @@ void TestColumns::wideningNeverSqueezesAnother()
 
 void TestColumns::totalsShowWholeAtEveryWidth_data()
 {
-    QTest::addColumn<int>("width"); // 0: as narrow as the window goes
+    QTest::addColumn<int>("width");           // 0: as narrow as the window goes
     QTest::addColumn<QStringList>("amounts"); // Ext. Amt. of rows 1 to 3
     QTest::addColumn<QString>("total");
 
     const QStringList sixteen{"5,505,074.98", "5,505,074.98", "5,505,074.99"};
     QTest::newRow("1024, sixteen million") << 1024 << sixteen << " Total: 16,515,224.95";
     QTest::newRow("narrowest, sixteen million") << 0 << sixteen << " Total: 16,515,224.95";
-    QTest::newRow("narrowest, trillions") << 0 << QStringList(3, QStringLiteral("999,999,999,999.99"))
-                                          << " Total: 2,999,999,999,999.97";
+    QTest::newRow("narrowest, trillions")
+        << 0 << QStringList(3, QStringLiteral("999,999,999,999.99")) << " Total: 2,999,999,999,999.97";
 }
 
 void TestColumns::totalsShowWholeAtEveryWidth()
@@ -220,8 +219,10 @@ void TestColumns::totalsShowWholeAtEveryWidth()
     for (QLabel *label : {w.Label1, w.Label2}) {
         // Not moved behind the tool bar's overflow button, and never cut.
         QVERIFY2(label->isVisible(), qPrintable(label->text()));
-        QVERIFY2(label->width() >= label->sizeHint().width(),
-                 qPrintable(QStringLiteral("%1: %2 < %3").arg(label->text()).arg(label->width()).arg(label->sizeHint().width())));
+        QVERIFY2(
+            label->width() >= label->sizeHint().width(),
+            qPrintable(
+                QStringLiteral("%1: %2 < %3").arg(label->text()).arg(label->width()).arg(label->sizeHint().width())));
         const QRect at(label->mapTo(bar, QPoint(0, 0)), label->size());
         QVERIFY(bar->rect().contains(at));
         if (more && more->isVisible())

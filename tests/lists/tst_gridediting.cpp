@@ -252,9 +252,9 @@ void TestGridEditing::gridMenu()
     QMenu *menu = openContextMenu(w.StringGrid1->viewport(), w.StringGrid1->visualRect(second).center());
 
     QVERIFY(menu);
-    QCOMPARE(menuTexts(menu), QStringList({"Cut\tCtrl+X", "Copy\tCtrl+C", "Paste\tCtrl+V", "Clear\tDel", "-",
-                                           "Add Row\tCtrl++", "Delete Row\tCtrl+-", "Move Up\tAlt+Up",
-                                           "Move Down\tAlt+Down"}));
+    QCOMPARE(menuTexts(menu),
+             QStringList({"Cut\tCtrl+X", "Copy\tCtrl+C", "Paste\tCtrl+V", "Clear\tDel", "-", "Add Row\tCtrl++",
+                          "Delete Row\tCtrl+-", "Move Up\tAlt+Up", "Move Down\tAlt+Down"}));
     // Its commands act on the cell the menu was opened on.
     QAction *up = menu->actions().at(7);
     menu->close();
@@ -325,10 +325,8 @@ void TestGridEditing::amountsFollowQuantityAndPrice_data()
     // AAA: 1 share at 10.50, saved at 100.00, so its Old Amt. reads 100.00.
     QTest::newRow("quantity typed") << "typed" << 3 << "3" << QStringList{"31.50", "-68.50", "-68.50"};
     QTest::newRow("price typed") << "typed" << 4 << "40" << QStringList{"40.00", "-60.00", "-60.00"};
-    QTest::newRow("quantity pasted") << "pasted" << 3 << "1,000"
-                                     << QStringList{"10,500.00", "10,400.00", "10,400.00"};
-    QTest::newRow("quantity written back") << "written" << 3 << "12.5"
-                                           << QStringList{"131.25", "31.25", "31.25"};
+    QTest::newRow("quantity pasted") << "pasted" << 3 << "1,000" << QStringList{"10,500.00", "10,400.00", "10,400.00"};
+    QTest::newRow("quantity written back") << "written" << 3 << "12.5" << QStringList{"131.25", "31.25", "31.25"};
 }
 
 void TestGridEditing::amountsFollowQuantityAndPrice()

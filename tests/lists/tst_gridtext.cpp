@@ -94,18 +94,29 @@ void TestGridText::stripCommas_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stripped");
 
-    QTest::newRow("amount") << "1,250.00" << "1250.00";
-    QTest::newRow("millions") << "-2,000,000.00" << "-2000000.00";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("two commas") << ",," << "";
-    QTest::newRow("nothing else changed") << " $1,2 a, " << " $12 a ";
+    QTest::newRow("amount") << "1,250.00"
+                            << "1250.00";
+    QTest::newRow("millions") << "-2,000,000.00"
+                              << "-2000000.00";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("two commas") << ",,"
+                                << "";
+    QTest::newRow("nothing else changed") << " $1,2 a, "
+                                          << " $12 a ";
     // A leading "0," group cannot be thousands: the comma is the decimal point.
-    QTest::newRow("zero, comma, decimals") << "0,123" << "0.123";
-    QTest::newRow("comma first") << ",123" << ".123";
-    QTest::newRow("signed zero group") << " -0,5" << " -0.5";
-    QTest::newRow("thousands after a nonzero group") << "10,123" << "10123";
-    QTest::newRow("comma alone") << "," << "";
-    QTest::newRow("zero and comma") << "0," << "0";
+    QTest::newRow("zero, comma, decimals") << "0,123"
+                                           << "0.123";
+    QTest::newRow("comma first") << ",123"
+                                 << ".123";
+    QTest::newRow("signed zero group") << " -0,5"
+                                       << " -0.5";
+    QTest::newRow("thousands after a nonzero group") << "10,123"
+                                                     << "10123";
+    QTest::newRow("comma alone") << ","
+                                 << "";
+    QTest::newRow("zero and comma") << "0,"
+                                    << "0";
 }
 
 void TestGridText::stripCommas()
@@ -299,7 +310,8 @@ void TestGridText::longDigitsRoundCorrectly()
     QVERIFY(tryStrToFloat(QStringLiteral("0.0000") + digits + QStringLiteral("e5"), &v) && v == 1.0);
     QVERIFY(tryStrToFloat(QStringLiteral("0.0000") + digits + QStringLiteral("1e5"), &v) && v == next);
     QVERIFY(tryStrToFloat(QStringLiteral("000") + digits.left(1) + QLatin1Char('.') + digits.mid(1)
-                              + QString(900, QLatin1Char('0')) + QStringLiteral("7E+0"), &v)
+                              + QString(900, QLatin1Char('0')) + QStringLiteral("7E+0"),
+                          &v)
             && v == next);
 
     // Long random digits give the double the standard conversion gives for the whole text.
@@ -349,14 +361,22 @@ void TestGridText::sameSymbol_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
 
-    QTest::newRow("letter case") << "ibm" << "IBM" << true;
-    QTest::newRow("mixed case with point") << "Brk.B" << "BRK.b" << true;
-    QTest::newRow("identical") << "VTI" << "VTI" << true;
-    QTest::newRow("both empty") << "" << "" << true;
-    QTest::newRow("trailing blank") << "IBM " << "IBM" << false;
-    QTest::newRow("leading blank") << " IBM" << "IBM" << false;
-    QTest::newRow("accents not folded") << "\u00C9DF" << "\u00E9DF" << false;
-    QTest::newRow("different") << "IBM" << "IBN" << false;
+    QTest::newRow("letter case") << "ibm"
+                                 << "IBM" << true;
+    QTest::newRow("mixed case with point") << "Brk.B"
+                                           << "BRK.b" << true;
+    QTest::newRow("identical") << "VTI"
+                               << "VTI" << true;
+    QTest::newRow("both empty") << ""
+                                << "" << true;
+    QTest::newRow("trailing blank") << "IBM "
+                                    << "IBM" << false;
+    QTest::newRow("leading blank") << " IBM"
+                                   << "IBM" << false;
+    QTest::newRow("accents not folded") << "\u00C9DF"
+                                        << "\u00E9DF" << false;
+    QTest::newRow("different") << "IBM"
+                               << "IBN" << false;
 }
 
 void TestGridText::sameSymbol()

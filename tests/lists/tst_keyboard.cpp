@@ -69,25 +69,84 @@ void TestKeyboard::everyCommandHasAMenuItemAndAKey_data()
     QTest::addColumn<QString>("button"); // its tool bar button, if it has one
     QTest::addColumn<QString>("hint");   // that button's hint
 
-    QTest::newRow("Open") << "File" << "OpenStockList1" << "Open Stock List" << "Ctrl+O" << "TOpenBtn" << "Open Stock List";
-    QTest::newRow("Save") << "File" << "AddStocksorFundstoAccount1" << "Save Stock List" << "Ctrl+S" << "TSaveBtn"
+    QTest::newRow("Open") << "File"
+                          << "OpenStockList1"
+                          << "Open Stock List"
+                          << "Ctrl+O"
+                          << "TOpenBtn"
+                          << "Open Stock List";
+    QTest::newRow("Save") << "File"
+                          << "AddStocksorFundstoAccount1"
+                          << "Save Stock List"
+                          << "Ctrl+S"
+                          << "TSaveBtn"
                           << "Save Stock List";
-    QTest::newRow("New") << "File" << "CreateNewStockList1" << "Create New Stock List" << "Ctrl+N" << "TNewBtn"
+    QTest::newRow("New") << "File"
+                         << "CreateNewStockList1"
+                         << "Create New Stock List"
+                         << "Ctrl+N"
+                         << "TNewBtn"
                          << "Create New Stock List";
-    QTest::newRow("Clear") << "Edit" << "Clear1" << "Clear" << "Del" << "" << "";
-    QTest::newRow("Add Row") << "Edit" << "AddRow1" << "Add Row" << "Ctrl++" << "TAddBtn" << "Add Row to Grid";
-    QTest::newRow("Delete Row") << "Edit" << "DeleteRow1" << "Delete Row" << "Ctrl+-" << "TDeleteBtn"
+    QTest::newRow("Clear") << "Edit"
+                           << "Clear1"
+                           << "Clear"
+                           << "Del"
+                           << ""
+                           << "";
+    QTest::newRow("Add Row") << "Edit"
+                             << "AddRow1"
+                             << "Add Row"
+                             << "Ctrl++"
+                             << "TAddBtn"
+                             << "Add Row to Grid";
+    QTest::newRow("Delete Row") << "Edit"
+                                << "DeleteRow1"
+                                << "Delete Row"
+                                << "Ctrl+-"
+                                << "TDeleteBtn"
                                 << "Delete Row From Grid";
-    QTest::newRow("Move Up") << "Edit" << "MoveUp1" << "Move Up" << "Alt+Up" << "TUpBtn" << "Move Highlighted Stock Up one";
-    QTest::newRow("Move Down") << "Edit" << "MoveDown1" << "Move Down" << "Alt+Down" << "TDownBtn"
+    QTest::newRow("Move Up") << "Edit"
+                             << "MoveUp1"
+                             << "Move Up"
+                             << "Alt+Up"
+                             << "TUpBtn"
+                             << "Move Highlighted Stock Up one";
+    QTest::newRow("Move Down") << "Edit"
+                               << "MoveDown1"
+                               << "Move Down"
+                               << "Alt+Down"
+                               << "TDownBtn"
                                << "Move Highlighted Stock Down one";
-    QTest::newRow("Refresh") << "View" << "Refresh1" << "Refresh" << "Ctrl+F5" << "TRefreshBtn" << "";
-    QTest::newRow("Get Quotes") << "Quotes" << "GetQuotes1" << "Get Quotes" << "F5" << "TRunBtn" << "";
-    QTest::newRow("Stop") << "Quotes" << "StopQuotes1" << "Stop Getting Quotes" << "Esc" << "" << "";
-    QTest::newRow("Recalculate (Last Save)") << "Quotes" << "RecalculateLastSave1" << "Recalculate (Last Save)" << "F9"
-                                             << "TCalcBtn" << "Recalculate Totals using  Last Save Difference";
-    QTest::newRow("Recalculate (Cost)") << "Quotes" << "RecalculateCost1" << "Recalculate (Cost)" << "Shift+F9"
-                                        << "TCalcBtn2" << "Recalculate Totals using Average Price Difference";
+    QTest::newRow("Refresh") << "View"
+                             << "Refresh1"
+                             << "Refresh"
+                             << "Ctrl+F5"
+                             << "TRefreshBtn"
+                             << "";
+    QTest::newRow("Get Quotes") << "Quotes"
+                                << "GetQuotes1"
+                                << "Get Quotes"
+                                << "F5"
+                                << "TRunBtn"
+                                << "";
+    QTest::newRow("Stop") << "Quotes"
+                          << "StopQuotes1"
+                          << "Stop Getting Quotes"
+                          << "Esc"
+                          << ""
+                          << "";
+    QTest::newRow("Recalculate (Last Save)") << "Quotes"
+                                             << "RecalculateLastSave1"
+                                             << "Recalculate (Last Save)"
+                                             << "F9"
+                                             << "TCalcBtn"
+                                             << "Recalculate Totals using  Last Save Difference";
+    QTest::newRow("Recalculate (Cost)") << "Quotes"
+                                        << "RecalculateCost1"
+                                        << "Recalculate (Cost)"
+                                        << "Shift+F9"
+                                        << "TCalcBtn2"
+                                        << "Recalculate Totals using Average Price Difference";
 }
 
 void TestKeyboard::everyCommandHasAMenuItemAndAKey()

@@ -37,9 +37,9 @@ void TestLedgerMerge::merge_data()
     QTest::newRow("no source ledger") << kA << kNone << Outcome::NoSource << kA;
     QTest::newRow("no target ledger: created") << kNone << kB << Outcome::Appended << kB;
     QTest::newRow("neither") << kNone << kNone << Outcome::NoSource << kNone;
-    QTest::newRow("target without a last line end")
-        << kA.chopped(2) << kB << Outcome::Appended << kA + kB;
-    QTest::newRow("blank lines left out") << kA + "\r\n" << "\r\n" + kB << Outcome::Appended << kA + kB;
+    QTest::newRow("target without a last line end") << kA.chopped(2) << kB << Outcome::Appended << kA + kB;
+    QTest::newRow("blank lines left out") << kA + "\r\n"
+                                          << "\r\n" + kB << Outcome::Appended << kA + kB;
     QTest::newRow("empty source") << kA << QByteArray() << Outcome::Appended << kA;
     QTest::newRow("records already there are not added again") << kA + kB << kB << Outcome::Appended << kA + kB;
     QTest::newRow("a record twice in the source, once in the target")

@@ -55,13 +55,13 @@ void TestListCommands::saveWritesTheGridAndShowsTheSavedList_data()
     const QString h2 = QStringLiteral("ABB - ABB Corp - 20.50 x 200.00 = 200.00");
     const QString b1 = QStringLiteral("BBB - BBB Corp - 10.50 x 100.00 = 100.00");
     const QString o1 = QStringLiteral("AAA - AAA Corp - 10.50 x 100.00 = 100.00");
-    QTest::newRow("over itself") << "TSaveBtn" << "L/Alpha.Stk"
-                                 << QStringList{"Alpha.Stk", h1, h2, "Beta.Stk", b1} << 0;
+    QTest::newRow("over itself") << "TSaveBtn"
+                                 << "L/Alpha.Stk" << QStringList{"Alpha.Stk", h1, h2, "Beta.Stk", b1} << 0;
     QTest::newRow("new name in the lists folder, from the menu")
-        << "AddStocksorFundstoAccount1" << "L/Gamma.Stk"
-        << QStringList{"Alpha.Stk", o1, h2, "Beta.Stk", b1, "Gamma.Stk", h1, h2} << 5;
-    QTest::newRow("another folder") << "TSaveBtn" << "P/Elsewhere.Stk"
-                                    << QStringList{"Alpha.Stk", o1, h2, "Beta.Stk", b1} << -1;
+        << "AddStocksorFundstoAccount1"
+        << "L/Gamma.Stk" << QStringList{"Alpha.Stk", o1, h2, "Beta.Stk", b1, "Gamma.Stk", h1, h2} << 5;
+    QTest::newRow("another folder") << "TSaveBtn"
+                                    << "P/Elsewhere.Stk" << QStringList{"Alpha.Stk", o1, h2, "Beta.Stk", b1} << -1;
 }
 
 void TestListCommands::saveWritesTheGridAndShowsTheSavedList()
@@ -73,8 +73,7 @@ void TestListCommands::saveWritesTheGridAndShowsTheSavedList()
 
     WindowFixture f;
     TVantori1 &w = startOnAlpha(f);
-    const QString path = (target.startsWith(QLatin1String("L/")) ? f.listsFolder() : f.programFolder())
-                       + target.mid(1);
+    const QString path = (target.startsWith(QLatin1String("L/")) ? f.listsFolder() : f.programFolder()) + target.mid(1);
     w.grid().setCell(1, 1, QStringLiteral("Edited Name"));
     f.prompts.saveAnswers << path;
 
@@ -86,9 +85,8 @@ void TestListCommands::saveWritesTheGridAndShowsTheSavedList()
     QCOMPARE(f.prompts.fileDialogs[0].fileName, f.listsFolder() + QStringLiteral("/Alpha.Stk"));
     QCOMPARE(f.prompts.fileDialogs[0].filter, QStringLiteral("Stock Files (*.Stk)"));
     // Old Amt. holds the amount read, the extended amount of the last save.
-    QCOMPARE(WindowFixture::read(path),
-             QByteArray("AAA|@|Edited Name|@|10.00|@|1|@|10.50|@|100.00|@|100.00|@|\r\n"
-                        "ABB|@|ABB Corp|@|20.00|@|2|@|20.50|@|200.00|@|200.00|@|\r\n"));
+    QCOMPARE(WindowFixture::read(path), QByteArray("AAA|@|Edited Name|@|10.00|@|1|@|10.50|@|100.00|@|100.00|@|\r\n"
+                                                   "ABB|@|ABB Corp|@|20.00|@|2|@|20.50|@|200.00|@|200.00|@|\r\n"));
     if (!target.endsWith(QLatin1String("Alpha.Stk")))
         QCOMPARE(WindowFixture::read(f.listsFolder() + QStringLiteral("/Alpha.Stk")), m_alpha);
     QCOMPARE(WindowFixture::read(f.listsFolder() + QStringLiteral("/Beta.Stk")), m_beta);
@@ -110,7 +108,8 @@ void TestListCommands::windows1252ListSavesBackAsUtf8()
 {
     WindowFixture f;
     const QByteArray windows = "NESN|@|Nestl\xe9 S.A.|@|98.40|@|50|@|101.20|@|5,060.00|@|4,920.00|@|\r\n"
-                               "OR|@|L\x92Or\xe9" "al \x96 Cosm\xe9tiques|@|380.00|@|12|@|402.50|@|4,830.00|@|4,560.00|@|\r\n";
+                               "OR|@|L\x92Or\xe9"
+                               "al \x96 Cosm\xe9tiques|@|380.00|@|12|@|402.50|@|4,830.00|@|4,560.00|@|\r\n";
     const QString path = f.listsFolder() + QStringLiteral("/Europe.Stk");
     WindowFixture::write(path, windows);
     f.writeOptions(WindowFixture::options(QStringLiteral("Europe.Stk"), f.listsFolder()));
@@ -118,15 +117,17 @@ void TestListCommands::windows1252ListSavesBackAsUtf8()
 
     QCOMPARE(w.grid().cell(1, 1), QStringLiteral("Nestl\u00e9 S.A."));
     QCOMPARE(w.grid().cell(1, 2), QStringLiteral("L\u2019Or\u00e9al \u2013 Cosm\u00e9tiques"));
-    QCOMPARE(f.nodeTexts()[2], QStringLiteral("OR - L\u2019Or\u00e9al \u2013 Cosm\u00e9tiques - 402.50 x 4,830.00 = 4,830.00"));
+    QCOMPARE(f.nodeTexts()[2],
+             QStringLiteral("OR - L\u2019Or\u00e9al \u2013 Cosm\u00e9tiques - 402.50 x 4,830.00 = 4,830.00"));
 
     f.prompts.saveAnswers << path;
     w.action(QStringLiteral("TSaveBtn"))->trigger();
 
     QCOMPARE(f.prompts.errorTexts(), QStringList());
     QCOMPARE(WindowFixture::read(path),
-             QStringLiteral("NESN|@|Nestl\u00e9 S.A.|@|98.40|@|50|@|101.20|@|5,060.00|@|5,060.00|@|\r\n"
-                            "OR|@|L\u2019Or\u00e9al \u2013 Cosm\u00e9tiques|@|380.00|@|12|@|402.50|@|4,830.00|@|4,830.00|@|\r\n")
+             QStringLiteral(
+                 "NESN|@|Nestl\u00e9 S.A.|@|98.40|@|50|@|101.20|@|5,060.00|@|5,060.00|@|\r\n"
+                 "OR|@|L\u2019Or\u00e9al \u2013 Cosm\u00e9tiques|@|380.00|@|12|@|402.50|@|4,830.00|@|4,830.00|@|\r\n")
                  .toUtf8());
     QCOMPARE(w.grid().cell(1, 2), QStringLiteral("L\u2019Or\u00e9al \u2013 Cosm\u00e9tiques"));
 }
@@ -279,7 +280,10 @@ void TestListCommands::open()
     QCOMPARE(w.caption(), read ? QStringLiteral("Vantori - ") + path : before);
     // The name, the caption and the tree's selection follow the list shown.
     QCOMPARE(w.CurrentListName, read ? QFileInfo(path).fileName() : QStringLiteral("Alpha.Stk"));
-    QCOMPARE(f.selectedNode(), !read ? 0 : answer.startsWith(QLatin1String("L/")) ? w.FindListNode(QFileInfo(path).fileName().toLower()) : -1);
+    QCOMPARE(f.selectedNode(), !read ? 0
+                               : answer.startsWith(QLatin1String("L/"))
+                                   ? w.FindListNode(QFileInfo(path).fileName().toLower())
+                                   : -1);
 }
 
 void TestListCommands::hostileListNeverStopsStartUp_data()
@@ -288,7 +292,8 @@ void TestListCommands::hostileListNeverStopsStartUp_data()
     QTest::addColumn<QString>("symbol");
 
     QTest::newRow("letters where the totals look") << QByteArray("XYZ|@|Xyz|@|1|@|1|@|1|@|abc|@|1|@|1|@|") << "XYZ";
-    QTest::newRow("amount too large by itself") << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|9,999,999,999,999,999.00|@|0|@|") << "BIG";
+    QTest::newRow("amount too large by itself")
+        << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|9,999,999,999,999,999.00|@|0|@|") << "BIG";
     QTest::newRow("amount too large") << QByteArray("BIG|@|Big|@|1|@|1|@|1|@|1e308|@|0|@|") << "BIG";
     QTest::newRow("200,000 fields") << QByteArray("x|@|").repeated(200000) << "x";
 }
@@ -321,9 +326,8 @@ void TestListCommands::openLargeLists_data()
     QTest::addColumn<QString>("total");
 
     const QByteArray good = WindowFixture::line({"AAA", "A Corp", "1.00", "10", "2.00", "20.00", "10.00"}) + "\r\n";
-    QTest::newRow("one 800 KB line of 200,000 fields")
-        << good + QByteArray("x|@|").repeated(200000) + "\r\n" + good << QStringList{"AAA", "x", "AAA"}
-        << " Total: 40.00";
+    QTest::newRow("one 800 KB line of 200,000 fields") << good + QByteArray("x|@|").repeated(200000) + "\r\n" + good
+                                                       << QStringList{"AAA", "x", "AAA"} << " Total: 40.00";
     QTest::newRow("200,000-digit amount and a letter")
         << good + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "x|@|1|@|\r\n" + good
         << QStringList{"AAA", "BIG", "AAA"} << " Total: 40.00";
@@ -367,7 +371,7 @@ void TestListCommands::saveManySymbols()
     QByteArray many;
     for (int i = 1; i <= 40000; ++i)
         many += WindowFixture::line({QStringLiteral("S%1").arg(i), "Holding", "1.00", "10", "2.00", "20.00", "10.00"})
-              + "\r\n";
+                + "\r\n";
     const QString path = f.programFolder() + QStringLiteral("/Many.Stk");
     WindowFixture::write(path, many);
     f.prompts.openAnswers << path;

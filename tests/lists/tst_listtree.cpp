@@ -27,10 +27,10 @@ private:
     QByteArray m_one = WindowFixture::crlf(QList<QByteArray>{
         WindowFixture::line({"ABC", "ABC Industries", "25.50", "100", "27.10", "2,710.00", "2,550.00"}),
         WindowFixture::line({"XYZ", "Xylo Zinc", "8.00", "500", "7.25", "3,625.00", "4,000.00"})});
-    QByteArray m_two = WindowFixture::crlf(QList<QByteArray>{
-        WindowFixture::line({"xyz", "Xylo Zinc", "9.00", "10", "7.25", "72.50", "90.00"}),
-        WindowFixture::line({"QQQ", "Nasdaq Trust", "300.00", "2", "350.00", "700.00", "600.00"}),
-        WindowFixture::line({"", "", "", "", "", "", ""})});
+    QByteArray m_two = WindowFixture::crlf(
+        QList<QByteArray>{WindowFixture::line({"xyz", "Xylo Zinc", "9.00", "10", "7.25", "72.50", "90.00"}),
+                          WindowFixture::line({"QQQ", "Nasdaq Trust", "300.00", "2", "350.00", "700.00", "600.00"}),
+                          WindowFixture::line({"", "", "", "", "", "", ""})});
 };
 
 TVantori1 &TestListTree::startOnOne(WindowFixture &f)
@@ -49,13 +49,10 @@ void TestListTree::nodesOfEveryList()
 
     QCOMPARE(w.nodeCount(), 7);
     // Price x Ext. Amt. = Old Amt., the old amount being the extended amount of the last save.
-    QCOMPARE(f.nodeTexts(), QStringList({"One.Stk",
-                                         "ABC - ABC Industries - 27.10 x 2,710.00 = 2,710.00",
-                                         "XYZ - Xylo Zinc - 7.25 x 3,625.00 = 3,625.00",
-                                         "Two.Stk",
+    QCOMPARE(f.nodeTexts(), QStringList({"One.Stk", "ABC - ABC Industries - 27.10 x 2,710.00 = 2,710.00",
+                                         "XYZ - Xylo Zinc - 7.25 x 3,625.00 = 3,625.00", "Two.Stk",
                                          "xyz - Xylo Zinc - 7.25 x 72.50 = 72.50",
-                                         "QQQ - Nasdaq Trust - 350.00 x 700.00 = 700.00",
-                                         " -  -  x  = "}));
+                                         "QQQ - Nasdaq Trust - 350.00 x 700.00 = 700.00", " -  -  x  = "}));
     for (int i : {0, 3})
         QVERIFY(!w.nodeAt(i)->parent());
     for (int i : {1, 2})
@@ -326,10 +323,10 @@ void TestListTree::savingADamagedListWarnsOnceAndListsEachFileOnce()
     QCoreApplication::processEvents();
     QCOMPARE(f.prompts.errorTexts().size(), 1);
     QVERIFY(f.prompts.errorTexts().first().contains(QStringLiteral("not numbers: BAD.")));
-    QCOMPARE(f.nodeTexts(), QStringList({"Bad.Stk", "AAA - Alpha Two - 3.00 x 6.00 = 6.00",
-                                         "BAD - Bad - 3.00 x six = 5.00", "Two.Stk",
-                                         "xyz - Xylo Zinc - 7.25 x 72.50 = 72.50",
-                                         "QQQ - Nasdaq Trust - 350.00 x 700.00 = 700.00", " -  -  x  = "}));
+    QCOMPARE(f.nodeTexts(),
+             QStringList({"Bad.Stk", "AAA - Alpha Two - 3.00 x 6.00 = 6.00", "BAD - Bad - 3.00 x six = 5.00", "Two.Stk",
+                          "xyz - Xylo Zinc - 7.25 x 72.50 = 72.50", "QQQ - Nasdaq Trust - 350.00 x 700.00 = 700.00",
+                          " -  -  x  = "}));
 }
 
 QTEST_MAIN(TestListTree)

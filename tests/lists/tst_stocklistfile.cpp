@@ -104,25 +104,30 @@ void TestStockListFile::read_data()
 
     QTest::newRow("well-formed line") << kAbcLine << Rows{kAbcRow} << QStringList{};
     QTest::newRow("no trailing separator")
-        << QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,550.00\r\n") << Rows{kAbcRow} << QStringList{};
+        << QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,550.00\r\n") << Rows{kAbcRow}
+        << QStringList{};
     QTest::newRow("eight fields")
         << QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,550.00|@|note|@|\r\n")
-        << Rows{{"ABC", "ABC Industries", "25.50", "100", "27.10", "2,710.00", "2,550.00", "2,550.00", "", "0.00"}} << QStringList{};
+        << Rows{{"ABC", "ABC Industries", "25.50", "100", "27.10", "2,710.00", "2,550.00", "2,550.00", "", "0.00"}}
+        << QStringList{};
     QTest::newRow("lf line ends, last without one")
         << QByteArray("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,550.00|@|\n"
                       "XYZ|@|XYZ Fund|@|12|@|10|@|11.75|@|117.50|@|120.00|@|")
         << Rows{kAbcRow, {"XYZ", "XYZ Fund", "12", "10", "11.75", "117.50", "117.50", "", "0.00", ""}} << QStringList{};
-    QTest::newRow("empty line skipped")
-        << QByteArray("\r\n") + kAbcLine + "\r\n\r\nIBM|@|IBM|@|1|@|1|@|1|@|1.00|@|1.00|@|\r\n"
-        << Rows{kAbcRow, {"IBM", "IBM", "1", "1", "1", "1.00", "1.00", "", "0.00", ""}} << QStringList{};
-    QTest::newRow("symbol alone") << QByteArray("IBM\r\nVTI|@|\r\n")
-                                  << Rows{row10({"IBM"}), row10({"VTI"})} << QStringList{};
+    QTest::newRow("empty line skipped") << QByteArray("\r\n") + kAbcLine
+                                               + "\r\n\r\nIBM|@|IBM|@|1|@|1|@|1|@|1.00|@|1.00|@|\r\n"
+                                        << Rows{kAbcRow, {"IBM", "IBM", "1", "1", "1", "1.00", "1.00", "", "0.00", ""}}
+                                        << QStringList{};
+    QTest::newRow("symbol alone") << QByteArray("IBM\r\nVTI|@|\r\n") << Rows{row10({"IBM"}), row10({"VTI"})}
+                                  << QStringList{};
     QTest::newRow("empty row") << QByteArray("|@||@||@||@||@||@||@|\r\n") + kAbcLine
                                << Rows{row10({"", "", "", "", "", "", "", "", "0.00"}), kAbcRow} << QStringList{};
     QTest::newRow("empty amounts") << QByteArray("ABC|@|ABC Industries|@||@||@||@||@||@|\r\n")
-                                   << Rows{row10({"ABC", "ABC Industries", "", "", "", "", "", "", "0.00"})} << QStringList{};
+                                   << Rows{row10({"ABC", "ABC Industries", "", "", "", "", "", "", "0.00"})}
+                                   << QStringList{};
     QTest::newRow("blanks kept") << QByteArray(" ABC |@|  Name  |@| 1 |@|2|@|3|@| 6.00 |@|9|@|\r\n")
-                                 << Rows{{" ABC ", "  Name  ", " 1 ", "2", "3", " 6.00 ", " 6.00 ", "", "0.00", ""}} << QStringList{};
+                                 << Rows{{" ABC ", "  Name  ", " 1 ", "2", "3", " 6.00 ", " 6.00 ", "", "0.00", ""}}
+                                 << QStringList{};
     QTest::newRow("empty file") << QByteArray() << Rows{kEmptyRow} << QStringList{};
     QTest::newRow("only line ends") << QByteArray("\r\n\r\n") << Rows{kEmptyRow} << QStringList{};
     // A line whose amounts do not read is kept as its seven stored fields stand, named, and
@@ -136,24 +141,26 @@ void TestStockListFile::read_data()
         << Rows{kAbcRow, row10({"XYZ", "XYZ Fund", "12", "10", "11.75", "1.2.3", "120.00"}), kAbcRow}
         << QStringList{"XYZ"};
     QTest::newRow("two fields: the symbol is the amount")
-        << kAbcLine + "ABC|@|ABC Industries\r\n" + kAbcLine
-        << Rows{kAbcRow, row10({"ABC", "ABC Industries"}), kAbcRow} << QStringList{"ABC"};
+        << kAbcLine + "ABC|@|ABC Industries\r\n" + kAbcLine << Rows{kAbcRow, row10({"ABC", "ABC Industries"}), kAbcRow}
+        << QStringList{"ABC"};
     // Too small for a double: nothing to show, so it reads as 0 and the reading goes on.
-    QTest::newRow("tiny amount")
-        << "TINY|@|Tiny|@|1|@|1|@|1e-400|@|1e-400|@|5.00|@|\r\n" + kAbcLine
-        << Rows{{"TINY", "Tiny", "1", "1", "1e-400", "1e-400", "1e-400", "", "0.00", ""}, kAbcRow} << QStringList{};
-    QTest::newRow("amount too large")
-        << kAbcLine + "BIG|@|Big|@|1|@|10|@|1e308|@|1e308|@|1e308|@|\r\n" + kAbcLine
-        << Rows{kAbcRow, row10({"BIG", "Big", "1", "10", "1e308", "1e308", "1e308"}), kAbcRow} << QStringList{"BIG"};
+    QTest::newRow("tiny amount") << "TINY|@|Tiny|@|1|@|1|@|1e-400|@|1e-400|@|5.00|@|\r\n" + kAbcLine
+                                 << Rows{{"TINY", "Tiny", "1", "1", "1e-400", "1e-400", "1e-400", "", "0.00", ""},
+                                         kAbcRow}
+                                 << QStringList{};
+    QTest::newRow("amount too large") << kAbcLine + "BIG|@|Big|@|1|@|10|@|1e308|@|1e308|@|1e308|@|\r\n" + kAbcLine
+                                      << Rows{kAbcRow, row10({"BIG", "Big", "1", "10", "1e308", "1e308", "1e308"}),
+                                              kAbcRow}
+                                      << QStringList{"BIG"};
     QTest::newRow("negative amount too large")
         << kAbcLine + "BIG|@|Big|@|1|@|10|@|1|@|-1e308|@|0|@|\r\n" + kAbcLine
         << Rows{kAbcRow, row10({"BIG", "Big", "1", "10", "1", "-1e308", "0"}), kAbcRow} << QStringList{"BIG"};
-    QTest::newRow("infinite amount")
-        << kAbcLine + "INF|@|Inf|@|1|@|10|@|1|@|inf|@|0|@|\r\n" + kAbcLine
-        << Rows{kAbcRow, row10({"INF", "Inf", "1", "10", "1", "inf", "0"}), kAbcRow} << QStringList{"INF"};
-    QTest::newRow("amount not a number")
-        << kAbcLine + "NAN|@|NaN|@|1|@|10|@|1|@|NaN|@|0|@|\r\n" + kAbcLine
-        << Rows{kAbcRow, row10({"NAN", "NaN", "1", "10", "1", "NaN", "0"}), kAbcRow} << QStringList{"NAN"};
+    QTest::newRow("infinite amount") << kAbcLine + "INF|@|Inf|@|1|@|10|@|1|@|inf|@|0|@|\r\n" + kAbcLine
+                                     << Rows{kAbcRow, row10({"INF", "Inf", "1", "10", "1", "inf", "0"}), kAbcRow}
+                                     << QStringList{"INF"};
+    QTest::newRow("amount not a number") << kAbcLine + "NAN|@|NaN|@|1|@|10|@|1|@|NaN|@|0|@|\r\n" + kAbcLine
+                                         << Rows{kAbcRow, row10({"NAN", "NaN", "1", "10", "1", "NaN", "0"}), kAbcRow}
+                                         << QStringList{"NAN"};
     // The totals line must be able to add up every row it values.
     QTest::newRow("eight fields, letters in Ext. Amt.")
         << kAbcLine + "XYZ|@|Xyz|@|1|@|1|@|1|@|abc|@|1|@|1|@|\r\n" + kAbcLine
@@ -167,8 +174,8 @@ void TestStockListFile::read_data()
                                              kAbcRow}
                                      << QStringList{"BIG"};
     QTest::newRow("two byte order marks")
-        << "\xEF\xBB\xBF\xEF\xBB\xBF" + kAbcLine
-        << Rows{QStringList{QChar(0xFEFF) + kAbcRow[0]} + kAbcRow.mid(1)} << QStringList{};
+        << "\xEF\xBB\xBF\xEF\xBB\xBF" + kAbcLine << Rows{QStringList{QChar(0xFEFF) + kAbcRow[0]} + kAbcRow.mid(1)}
+        << QStringList{};
 }
 
 void TestStockListFile::read()
@@ -227,15 +234,17 @@ void TestStockListFile::readWindows1252()
     QVERIFY(StockListFile::readInto(grid, fixture("windows1252.Stk"), false, kGridColor));
 
     QCOMPARE(grid.rowCount(), 4);
-    QCOMPARE(cells(grid, 1), QStringList({"NESN", "Nestlé S.A.", "98.40", "50", "101.20", "5,060.00",
-                                          "5,060.00", "", "0.00", ""}));
+    QCOMPARE(cells(grid, 1),
+             QStringList({"NESN", "Nestlé S.A.", "98.40", "50", "101.20", "5,060.00", "5,060.00", "", "0.00", ""}));
     QCOMPARE(grid.cell(1, 2), QStringLiteral("Société Générale"));
     QCOMPARE(grid.cell(1, 3), QStringLiteral("L’Oréal – Cosmétiques"));
 
     // Saved back as UTF-8 with every character, the old amounts now the amounts read.
-    const QByteArray utf8("NESN|@|Nestl\xC3\xA9 S.A.|@|98.40|@|50|@|101.20|@|5,060.00|@|5,060.00|@|\r\n"
-                          "GLE|@|Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale|@|24.10|@|200|@|26.35|@|5,270.00|@|5,270.00|@|\r\n"
-                          "OR|@|L\xE2\x80\x99Or\xC3\xA9" "al \xE2\x80\x93 Cosm\xC3\xA9tiques|@|380.00|@|12|@|402.50|@|4,830.00|@|4,830.00|@|\r\n");
+    const QByteArray utf8(
+        "NESN|@|Nestl\xC3\xA9 S.A.|@|98.40|@|50|@|101.20|@|5,060.00|@|5,060.00|@|\r\n"
+        "GLE|@|Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale|@|24.10|@|200|@|26.35|@|5,270.00|@|5,270.00|@|\r\n"
+        "OR|@|L\xE2\x80\x99Or\xC3\xA9"
+        "al \xE2\x80\x93 Cosm\xC3\xA9tiques|@|380.00|@|12|@|402.50|@|4,830.00|@|4,830.00|@|\r\n");
     QCOMPARE(StockListFile::toBytes(grid), utf8);
 
     QTemporaryDir dir;
@@ -278,16 +287,14 @@ void TestStockListFile::readLargeLists_data()
 
     const QByteArray badEnd = "\r\n" + kAbcLine;
     // The line that does not read is kept, named, and the one after it is read too.
-    QTest::newRow("one 800 KB line of 200,000 fields") << kAbcLine + QByteArray("x|@|").repeated(200000) + badEnd
-                                                          << 4 << "ABC";
+    QTest::newRow("one 800 KB line of 200,000 fields")
+        << kAbcLine + QByteArray("x|@|").repeated(200000) + badEnd << 4 << "ABC";
     QTest::newRow("200,000-digit amount and a letter")
         << kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "x|@|1|@|" + badEnd << 4 << "ABC";
-    QTest::newRow("200,000-digit amount") << kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9')
-                                                 + "|@|1|@|" + badEnd
-                                          << 4 << "ABC";
-    QTest::newRow("200,000-digit fraction") << kAbcLine + "LONG|@|Long|@|1|@|1|@|1|@|0." + QByteArray(200000, '9')
-                                                   + "|@|1|@|" + badEnd
-                                            << 4 << "ABC";
+    QTest::newRow("200,000-digit amount")
+        << kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "|@|1|@|" + badEnd << 4 << "ABC";
+    QTest::newRow("200,000-digit fraction")
+        << kAbcLine + "LONG|@|Long|@|1|@|1|@|1|@|0." + QByteArray(200000, '9') + "|@|1|@|" + badEnd << 4 << "ABC";
     QByteArray many;
     for (int i = 0; i < 50000; ++i)
         many += "S" + QByteArray::number(i) + "|@|Holding|@|1.00|@|10|@|2.00|@|20.00|@|10.00|@|\r\n";
@@ -344,13 +351,11 @@ void TestStockListFile::merge_data()
     QTest::addColumn<QStringList>("symbols");
 
     QTest::newRow("appends after the last row")
-        << fixture("windows1252.Stk") << false << true
-        << QStringList{"ABC", "XYZ", "MSFT", "NESN", "GLE", "OR"};
+        << fixture("windows1252.Stk") << false << true << QStringList{"ABC", "XYZ", "MSFT", "NESN", "GLE", "OR"};
     QTest::newRow("after an empty last row")
-        << fixture("windows1252.Stk") << true << true
-        << QStringList{"ABC", "XYZ", "MSFT", "", "NESN", "GLE", "OR"};
-    QTest::newRow("keeps a bad line")
-        << fixture("badamount.Stk") << false << true << QStringList{"ABC", "XYZ", "MSFT", "ABC", "XYZ", "MSFT"};
+        << fixture("windows1252.Stk") << true << true << QStringList{"ABC", "XYZ", "MSFT", "", "NESN", "GLE", "OR"};
+    QTest::newRow("keeps a bad line") << fixture("badamount.Stk") << false << true
+                                      << QStringList{"ABC", "XYZ", "MSFT", "ABC", "XYZ", "MSFT"};
     QTest::newRow("missing file") << QStringLiteral("/nonexistent/Missing.Stk") << false << false
                                   << QStringList{"ABC", "XYZ", "MSFT"};
 }
@@ -390,7 +395,8 @@ void TestStockListFile::mergeKeepsTheTotalShowable()
     QVERIFY(writeBytes(path, kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|800,000,000,000,000.00|@|0|@|\r\n" + kAbcLine));
 
     GridModel grid(9, 2);
-    fillRows(grid, {{"OWN", "Own", "1", "1", "1", "900,000,000,000,000.00", "0"}, {"TYPED", "", "", "", "", "abc", ""}});
+    fillRows(grid,
+             {{"OWN", "Own", "1", "1", "1", "900,000,000,000,000.00", "0"}, {"TYPED", "", "", "", "", "abc", ""}});
     QVERIFY(StockListFile::readInto(grid, path, true, kGridColor));
     // What the grid held counts, as far as it reads; the line that would pass the limit is
     // kept unvalued and named.
@@ -408,13 +414,17 @@ void TestStockListFile::toBytes_data()
         << Rows{{"ABC", "ABC Industries", "25.50", "100", "27.10", "2,710.00", "2,550.00", "160.00", "6.27", "x"}}
         << kAbcLine;
     QTest::newRow("empty rows kept in place")
-        << Rows{{"ABC", "ABC Industries", "25.50", "100", "27.10", "2,710.00", "2,550.00"}, {}, {"", "", "", "5"}, {"XYZ"}}
+        << Rows{{"ABC", "ABC Industries", "25.50", "100", "27.10", "2,710.00", "2,550.00"},
+                {},
+                {"", "", "", "5"},
+                {"XYZ"}}
         << kAbcLine + "|@||@||@||@||@||@||@|\r\n|@||@||@|5|@||@||@||@|\r\nXYZ|@||@||@||@||@||@||@|\r\n";
     QTest::newRow("texts exactly as held")
         << Rows{{" abc ", "Name  with  blanks ", "1,025.5", "", "n/a", "-3.46", "0"}}
         << QByteArray(" abc |@|Name  with  blanks |@|1,025.5|@||@|n/a|@|-3.46|@|0|@|\r\n");
-    QTest::newRow("utf-8") << Rows{{"GLE", "Société Générale €"}}
-                           << QByteArray("GLE|@|Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale \xE2\x82\xAC|@||@||@||@||@||@|\r\n");
+    QTest::newRow("utf-8")
+        << Rows{{"GLE", "Société Générale €"}}
+        << QByteArray("GLE|@|Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale \xE2\x82\xAC|@||@||@||@||@||@|\r\n");
 }
 
 void TestStockListFile::toBytes()
@@ -448,7 +458,8 @@ void TestStockListFile::failedSaveKeepsOldFile()
     GridModel grid(9, 2);
     Rows rows;
     for (int i = 0; i < 50; ++i)
-        rows << QStringList{QStringLiteral("S%1").arg(i), QStringLiteral("Holding %1").arg(i), "1", "2", "3", "6.00", "6.00"};
+        rows << QStringList{
+            QStringLiteral("S%1").arg(i), QStringLiteral("Holding %1").arg(i), "1", "2", "3", "6.00", "6.00"};
     fillRows(grid, rows);
 
     QString error;

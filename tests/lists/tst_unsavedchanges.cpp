@@ -172,7 +172,8 @@ void TestUnsavedChanges::everyWayOutAsks()
         QVERIFY(!w.listModified());
     } else {
         QCOMPARE(f.symbols(), QStringList{"BBB"});
-        QCOMPARE(w.caption(), QStringLiteral("Vantori - ") + (way == QLatin1String("open") ? beta : QStringLiteral("Beta.Stk")));
+        QCOMPARE(w.caption(),
+                 QStringLiteral("Vantori - ") + (way == QLatin1String("open") ? beta : QStringLiteral("Beta.Stk")));
     }
 }
 

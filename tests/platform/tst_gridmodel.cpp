@@ -166,24 +166,19 @@ void TestGridModel::pasteText_data()
     const QStringList untouched1{"A", "A name", "", "", "", "", "", "", ""};
     const QStringList untouched2{"B", "B name", "", "", "", "", "", "", ""};
 
-    QTest::newRow("windows line ends")
-        << QRect(2, 1, 1, 1) << QStringLiteral("10\t5\r\n20\t6\r\n") << QRect(2, 1, 2, 2)
-        << QStringList{"A", "A name", "10", "5", "", "", "", "", ""}
-        << QStringList{"B", "B name", "20", "6", "", "", "", "", ""};
-    QTest::newRow("no final line end")
-        << QRect(4, 2, 1, 1) << QStringLiteral("27.10") << QRect(4, 2, 1, 1) << untouched1
-        << QStringList{"B", "B name", "", "", "27.10", "", "", "", ""};
+    QTest::newRow("windows line ends") << QRect(2, 1, 1, 1) << QStringLiteral("10\t5\r\n20\t6\r\n") << QRect(2, 1, 2, 2)
+                                       << QStringList{"A", "A name", "10", "5", "", "", "", "", ""}
+                                       << QStringList{"B", "B name", "20", "6", "", "", "", "", ""};
+    QTest::newRow("no final line end") << QRect(4, 2, 1, 1) << QStringLiteral("27.10") << QRect(4, 2, 1, 1)
+                                       << untouched1 << QStringList{"B", "B name", "", "", "27.10", "", "", "", ""};
     QTest::newRow("empty cells overwrite")
-        << QRect(0, 1, 1, 1) << QStringLiteral("\t\n") << QRect(0, 1, 2, 1)
-        << QStringList(9, QString()) << untouched2;
+        << QRect(0, 1, 1, 1) << QStringLiteral("\t\n") << QRect(0, 1, 2, 1) << QStringList(9, QString()) << untouched2;
     QTest::newRow("clipped at the right edge")
         << QRect(7, 1, 1, 1) << QStringLiteral("x\ty\tz\n") << QRect(7, 1, 2, 1)
         << QStringList{"A", "A name", "", "", "", "", "", "x", "y"} << untouched2;
-    QTest::newRow("clipped at the last row")
-        << QRect(0, 2, 1, 1) << QStringLiteral("C\nD\nE\n") << QRect(0, 2, 1, 1) << untouched1
-        << QStringList{"C", "B name", "", "", "", "", "", "", ""};
-    QTest::newRow("nothing to paste") << QRect(0, 1, 1, 1) << QString() << QRect() << untouched1
-                                      << untouched2;
+    QTest::newRow("clipped at the last row") << QRect(0, 2, 1, 1) << QStringLiteral("C\nD\nE\n") << QRect(0, 2, 1, 1)
+                                             << untouched1 << QStringList{"C", "B name", "", "", "", "", "", "", ""};
+    QTest::newRow("nothing to paste") << QRect(0, 1, 1, 1) << QString() << QRect() << untouched1 << untouched2;
 }
 
 void TestGridModel::pasteText()
@@ -213,11 +208,10 @@ void TestGridModel::pasteAddsRows_data()
     QTest::addColumn<int>("rowCount");
     QTest::addColumn<QStringList>("symbols");
 
-    QTest::newRow("three lines from the last row") << 2 << QStringLiteral("C\nD\nE\n") << 5
-                                                   << QStringList{"A", "C", "D", "E"};
+    QTest::newRow("three lines from the last row")
+        << 2 << QStringLiteral("C\nD\nE\n") << 5 << QStringList{"A", "C", "D", "E"};
     QTest::newRow("lines that fit") << 1 << QStringLiteral("C\nD") << 3 << QStringList{"C", "D"};
-    QTest::newRow("one line past the end") << 1 << QStringLiteral("C\r\nD\r\nE") << 4
-                                           << QStringList{"C", "D", "E"};
+    QTest::newRow("one line past the end") << 1 << QStringLiteral("C\r\nD\r\nE") << 4 << QStringList{"C", "D", "E"};
 }
 
 void TestGridModel::pasteAddsRows()

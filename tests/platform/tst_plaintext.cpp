@@ -123,8 +123,8 @@ void TestPlainText::cellHint()
 void TestPlainText::cutCellTooltip()
 {
     GridModel grid(9, 2);
-    const QString name = QStringLiteral("<b>Consolidated</b> <img src=\"%1\"> International Holdings and Trust")
-                             .arg(m_picture);
+    const QString name =
+        QStringLiteral("<b>Consolidated</b> <img src=\"%1\"> International Holdings and Trust").arg(m_picture);
     grid.setCell(1, 1, name);
     GridView view(&grid);
     view.resize(600, 200);
@@ -159,9 +159,8 @@ void TestPlainText::holdingNodeTooltip()
     WindowFixture f;
     const QString symbol = QStringLiteral("<b>X</b>");
     WindowFixture::write(f.listsFolder() + QStringLiteral("/Mine.Stk"),
-                         WindowFixture::crlf(QList<QByteArray>{
-                             WindowFixture::line({symbol, QStringLiteral("<i>Name</i>"), "1.00", "1", "1.00", "1.00",
-                                                  "1.00"})}));
+                         WindowFixture::crlf(QList<QByteArray>{WindowFixture::line(
+                             {symbol, QStringLiteral("<i>Name</i>"), "1.00", "1", "1.00", "1.00", "1.00"})}));
     f.writeOptions(WindowFixture::options(QStringLiteral("Mine.Stk"), f.listsFolder()));
     TVantori1 &w = f.start();
     QTreeWidgetItem *holding = nullptr;

@@ -46,15 +46,18 @@ void TestTextFile::decode_data()
     QTest::newRow("utf-8 with byte order mark")
         << QByteArray("\xEF\xBB\xBFSoci\xC3\xA9t\xC3\xA9") << QStringLiteral("Société");
     // Only the first mark marks the file; the second is the text's own first character.
-    QTest::newRow("two byte order marks")
-        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "ABC|@|") << QStringLiteral("\uFEFFABC|@|");
+    QTest::newRow("two byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                        "ABC|@|")
+                                          << QStringLiteral("\uFEFFABC|@|");
     QTest::newRow("byte order mark alone") << QByteArray("\xEF\xBB\xBF") << QString();
-    QTest::newRow("byte order mark inside") << QByteArray("A\xEF\xBB\xBF" "B") << QStringLiteral("A\uFEFFB");
+    QTest::newRow("byte order mark inside") << QByteArray("A\xEF\xBB\xBF"
+                                                          "B")
+                                            << QStringLiteral("A\uFEFFB");
     QTest::newRow("windows-1252 latin letters")
         << QByteArray("Soci\xE9t\xE9 G\xE9n\xE9rale") << QStringLiteral("Société Générale");
-    QTest::newRow("windows-1252 punctuation and euro")
-        << QByteArray("L\x92Or\xE9" "al \x93Prime\x94 \x80 5 \x96 \x85")
-        << QStringLiteral("L’Oréal “Prime” € 5 – …");
+    QTest::newRow("windows-1252 punctuation and euro") << QByteArray("L\x92Or\xE9"
+                                                                     "al \x93Prime\x94 \x80 5 \x96 \x85")
+                                                       << QStringLiteral("L’Oréal “Prime” € 5 – …");
     QTest::newRow("windows-1252 letters of 0x80-0x9f")
         << QByteArray("\x8A\x8C\x8E\x9A\x9C\x9E\x9F") << QStringLiteral("ŠŒŽšœžŸ");
     // One stray byte makes the whole file Windows-1252, as it was written.
@@ -80,8 +83,7 @@ void TestTextFile::splitLines_data()
     QTest::newRow("no final line end") << QStringLiteral("a\r\nb") << QStringList{"a", "b"};
     QTest::newRow("mixed") << QStringLiteral("a\nb\r\nc") << QStringList{"a", "b", "c"};
     QTest::newRow("only a line end") << QStringLiteral("\r\n") << QStringList{""};
-    QTest::newRow("empty lines kept") << QStringLiteral("a\r\n\r\n\r\nb\r\n\r\n")
-                                      << QStringList{"a", "", "", "b", ""};
+    QTest::newRow("empty lines kept") << QStringLiteral("a\r\n\r\n\r\nb\r\n\r\n") << QStringList{"a", "", "", "b", ""};
     QTest::newRow("blanks kept") << QStringLiteral("  a \r\n\t\r\n") << QStringList{"  a ", "\t"};
     QTest::newRow("lone cr") << QStringLiteral("a\rb\r") << QStringList{"a", "b"};
     QTest::newRow("lone cr, no final line end") << QStringLiteral("a\rb") << QStringList{"a", "b"};
@@ -111,7 +113,8 @@ void TestTextFile::readLines()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("list.txt"));
-    QVERIFY(writeBytes(path, QByteArray("Nestl\xE9\r\n\r\n  L\x92Or\xE9" "al\r\n")));
+    QVERIFY(writeBytes(path, QByteArray("Nestl\xE9\r\n\r\n  L\x92Or\xE9"
+                                        "al\r\n")));
 
     QStringList lines{QStringLiteral("stale")};
     QString error;
@@ -120,7 +123,8 @@ void TestTextFile::readLines()
 
     // What was read comes back as UTF-8 with every character kept.
     QVERIFY(TextFile::writeLines(path, lines, &error));
-    QCOMPARE(readBytes(path), QByteArray("Nestl\xC3\xA9\r\n\r\n  L\xE2\x80\x99Or\xC3\xA9" "al\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("Nestl\xC3\xA9\r\n\r\n  L\xE2\x80\x99Or\xC3\xA9"
+                                         "al\r\n"));
     QStringList again;
     QVERIFY(TextFile::readLines(path, &again));
     QCOMPARE(again, lines);
@@ -134,18 +138,25 @@ void TestTextFile::readLinesDecodesEachLine_data()
 
     const QByteArray utf8("SOCI\xC3\x89T\xC3\x89|@|Nestl\xC3\xA9");
     QTest::newRow("one windows-1252 line among utf-8 lines")
-        << (utf8 + "\r\nL\x92Or\xE9" "al\r\n" + utf8 + "\r\n")
+        << (utf8
+            + "\r\nL\x92Or\xE9"
+              "al\r\n"
+            + utf8 + "\r\n")
         << QStringList{"SOCIÉTÉ|@|Nestlé", "L’Oréal", "SOCIÉTÉ|@|Nestlé"}
-        << (utf8 + "\r\nL\xE2\x80\x99Or\xC3\xA9" "al\r\n" + utf8 + "\r\n");
+        << (utf8
+            + "\r\nL\xE2\x80\x99Or\xC3\xA9"
+              "al\r\n"
+            + utf8 + "\r\n");
     QTest::newRow("lone cr line ends") << (utf8 + "\rZ\xFCrich\r") << QStringList{"SOCIÉTÉ|@|Nestlé", "Zürich"}
                                        << (utf8 + "\r\nZ\xC3\xBCrich\r\n");
-    QTest::newRow("byte order mark, then windows-1252") << QByteArray("\xEF\xBB\xBF" "A\r\nG\xE9n\xE9rale\r\n")
-                                                        << QStringList{"A", "Générale"}
-                                                        << QByteArray("A\r\nG\xC3\xA9n\xC3\xA9rale\r\n");
+    QTest::newRow("byte order mark, then windows-1252")
+        << QByteArray("\xEF\xBB\xBF"
+                      "A\r\nG\xE9n\xE9rale\r\n")
+        << QStringList{"A", "Générale"} << QByteArray("A\r\nG\xC3\xA9n\xC3\xA9rale\r\n");
     // A character cut by a line end is no character: that line alone is Windows-1252.
-    QTest::newRow("utf-8 sequence cut by a line end") << QByteArray("\xC3\r\n\xA9\r\n\xC3\xA9\r\n")
-                                                      << QStringList{"Ã", "©", "é"}
-                                                      << QByteArray("\xC3\x83\r\n\xC2\xA9\r\n\xC3\xA9\r\n");
+    QTest::newRow("utf-8 sequence cut by a line end")
+        << QByteArray("\xC3\r\n\xA9\r\n\xC3\xA9\r\n") << QStringList{"Ã", "©", "é"}
+        << QByteArray("\xC3\x83\r\n\xC2\xA9\r\n\xC3\xA9\r\n");
 }
 
 // Each line is UTF-8 when its own bytes are, so one stray byte changes no other line and
@@ -271,10 +282,14 @@ void TestTextFile::failedWriteNamesCause_data()
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("file size limit") << "limit" << "File too large";
-    QTest::newRow("full disk") << "full" << "No space left on device";
-    QTest::newRow("read-only file system") << "read-only" << "Read-only file system";
-    QTest::newRow("folder not writable") << "permissions" << "Permission denied";
+    QTest::newRow("file size limit") << "limit"
+                                     << "File too large";
+    QTest::newRow("full disk") << "full"
+                               << "No space left on device";
+    QTest::newRow("read-only file system") << "read-only"
+                                           << "Read-only file system";
+    QTest::newRow("folder not writable") << "permissions"
+                                         << "Permission denied";
 }
 
 void TestTextFile::failedWriteNamesCause()
@@ -333,7 +348,8 @@ void TestTextFile::writeIntoMissingFolder()
     const QString notAFolder = dir.filePath(QStringLiteral("plain.txt"));
     QVERIFY(writeBytes(notAFolder, "plain\r\n"));
 
-    for (const QString &path : {dir.filePath(QStringLiteral("gone/list.Stk")), notAFolder + QStringLiteral("/list.Stk")}) {
+    for (const QString &path :
+         {dir.filePath(QStringLiteral("gone/list.Stk")), notAFolder + QStringLiteral("/list.Stk")}) {
         QString error;
         QVERIFY(!TextFile::writeAtomic(path, QByteArray("x\r\n"), &error));
         const QString prefix = QStringLiteral("Cannot write \"") + path + QStringLiteral("\": ");
@@ -365,8 +381,8 @@ void TestTextFile::writeOverSizeLimitIsReported()
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 16;
         QString error;
-        const bool written = setrlimit(RLIMIT_FSIZE, &limit) == 0
-                             && TextFile::writeAtomic(path, QByteArray(4096, 'x'), &error);
+        const bool written =
+            setrlimit(RLIMIT_FSIZE, &limit) == 0 && TextFile::writeAtomic(path, QByteArray(4096, 'x'), &error);
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_FSIZE, &limit);
         writeBytes(reportPath, (written ? QStringLiteral("written") : error).toUtf8());
@@ -374,8 +390,9 @@ void TestTextFile::writeOverSizeLimitIsReported()
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY2(WIFEXITED(status), WIFSIGNALED(status) ? qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status)))
-                                                    : "did not exit");
+    QVERIFY2(WIFEXITED(status), WIFSIGNALED(status)
+                                    ? qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status)))
+                                    : "did not exit");
     QCOMPARE(QString::fromUtf8(readBytes(reportPath)),
              QStringLiteral("Cannot write \"") + path + QStringLiteral("\": File too large"));
     QCOMPARE(readBytes(path), old);

@@ -50,8 +50,8 @@ public:
     // Answers given once each, in order, before the one set by setAnswer.
     void queueAnswer(const QString &symbol, const Answer &answer) { m_queued[symbol].append(answer); }
 
-    QList<Seen> seen;       // requests in the order they arrived
-    QStringList answered;   // symbols in the order their answers were complete
+    QList<Seen> seen;     // requests in the order they arrived
+    QStringList answered; // symbols in the order their answers were complete
     int inFlight = 0;
     int maxInFlight = 0;
     int openSockets = 0;
@@ -110,8 +110,8 @@ private:
         Answer notFound;
         notFound.status = 404;
         notFound.body = "no such page";
-        const Answer answer = m_queued.value(s.symbol).isEmpty() ? m_answers.value(s.symbol, notFound)
-                                                                 : m_queued[s.symbol].takeFirst();
+        const Answer answer =
+            m_queued.value(s.symbol).isEmpty() ? m_answers.value(s.symbol, notFound) : m_queued[s.symbol].takeFirst();
         if (answer.silent)
             return;
         QPointer<QTcpSocket> target(socket);
@@ -125,14 +125,22 @@ private:
     static QByteArray reason(int status)
     {
         switch (status) {
-        case 200: return "OK";
-        case 204: return "No Content";
-        case 401: return "Unauthorized";
-        case 404: return "Not Found";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        case 503: return "Service Unavailable";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 401:
+            return "Unauthorized";
+        case 404:
+            return "Not Found";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
         }
     }
 
@@ -146,8 +154,10 @@ private:
             pieces.removeAll(QByteArray());
             body = pieces.join();
         }
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n"
-                          "Content-Type: " + answer.contentType + "\r\nConnection: close\r\n" + answer.headers;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status)
+                          + "\r\n"
+                            "Content-Type: "
+                          + answer.contentType + "\r\nConnection: close\r\n" + answer.headers;
         if (!answer.trickle && !answer.flood)
             head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         socket->write(head + "\r\n");
@@ -195,8 +205,8 @@ inline QByteArray formAction(const QByteArray &service = "$SERVICE")
 // not be taken.
 inline QByteArray quotePage(const QByteArray &price)
 {
-    return "<html><body><span class=\"s1\">decoy</span>" + formAction()
-           + "<div><span class=\"s1\">" + price + "</span></div></form></body></html>";
+    return "<html><body><span class=\"s1\">decoy</span>" + formAction() + "<div><span class=\"s1\">" + price
+           + "</span></div></form></body></html>";
 }
 
 // Random bytes with a NUL in the middle, the same for the same seed.

@@ -113,8 +113,8 @@ void TestCellEvents::purchasesButtonLeavesTheValueReadable()
     const QRect cell = cellRect(w, 2, 3);
     const int valueLeft = cell.right() - w.StringGrid1->fontMetrics().horizontalAdvance(cost);
     const int buttonRight = button->mapTo(w.StringGrid1->viewport(), QPoint(button->width(), 0)).x();
-    QVERIFY2(buttonRight < valueLeft, qPrintable(QStringLiteral("button ends at %1, value starts at %2")
-                                                     .arg(buttonRight).arg(valueLeft)));
+    QVERIFY2(buttonRight < valueLeft,
+             qPrintable(QStringLiteral("button ends at %1, value starts at %2").arg(buttonRight).arg(valueLeft)));
 
     // Once the button moves on, the column narrows back to what its values need.
     const int withButton = w.StringGrid1->columnWidth(2);
@@ -229,7 +229,8 @@ void TestCellEvents::doubleClickOpensTheQuotePage_data()
     QTest::newRow("Price") << "BBB" << 4 << QStringList{};
     QTest::newRow("Percent") << "BBB" << 8 << QStringList{};
     QTest::newRow("empty symbol") << "" << 1 << QStringList{"https://finance.yahoo.com/q?s="};
-    QTest::newRow("symbol with a dot and a caret") << "^GSPC.X" << 0 << QStringList{"https://finance.yahoo.com/q?s=%5EGSPC.X"};
+    QTest::newRow("symbol with a dot and a caret")
+        << "^GSPC.X" << 0 << QStringList{"https://finance.yahoo.com/q?s=%5EGSPC.X"};
     QTest::newRow("symbol that would change the address")
         << "A&B #1/x?y=z" << 0 << QStringList{"https://finance.yahoo.com/q?s=A%26B%20%231%2Fx%3Fy%3Dz"};
 }

@@ -51,13 +51,17 @@ void TestQuoteFetcher::addresses_data()
     QTest::newRow("default") << QString() << "MSFT"
                              << "http://moneycentral.msn.com/scripts/webquote.dll?iPage=lqd&Symbol=MSFT"
                              << "action=\"http://moneycentral.msn.com/detail/stock_quote\"";
-    QTest::newRow("own service with port") << "http://127.0.0.1:8080" << " IBM"
+    QTest::newRow("own service with port") << "http://127.0.0.1:8080"
+                                           << " IBM"
                                            << "http://127.0.0.1:8080/scripts/webquote.dll?iPage=lqd&Symbol=%20IBM"
                                            << "action=\"http://127.0.0.1:8080/detail/stock_quote\"";
-    QTest::newRow("trailing slash") << "https://quotes.example/" << "A&B"
+    QTest::newRow("trailing slash") << "https://quotes.example/"
+                                    << "A&B"
                                     << "https://quotes.example/scripts/webquote.dll?iPage=lqd&Symbol=A%26B"
                                     << "action=\"https://quotes.example/detail/stock_quote\"";
-    QTest::newRow("blank service") << "  " << "X" << "http://moneycentral.msn.com/scripts/webquote.dll?iPage=lqd&Symbol=X"
+    QTest::newRow("blank service") << "  "
+                                   << "X"
+                                   << "http://moneycentral.msn.com/scripts/webquote.dll?iPage=lqd&Symbol=X"
                                    << "action=\"http://moneycentral.msn.com/detail/stock_quote\"";
 }
 
@@ -116,8 +120,8 @@ void TestQuoteFetcher::pages_data()
     QTest::newRow("binary junk") << 200 << junk(64 * 1024, 7) << false << "" << false;
     QTest::newRow("binary junk around a price")
         << 200 << QByteArray(junk(4096, 8) + quotePage("3.21") + junk(4096, 9)) << false << "3.21" << false;
-    QTest::newRow("big page within the limit") << 200 << QByteArray(filler + quotePage("42.00")) << false << "42.00"
-                                               << false;
+    QTest::newRow("big page within the limit")
+        << 200 << QByteArray(filler + quotePage("42.00")) << false << "42.00" << false;
     QTest::newRow("page over the limit") << 200 << QByteArray(tooMuch + quotePage("42.00")) << false << "" << true;
 }
 
@@ -407,7 +411,6 @@ void TestQuoteFetcher::destroyedWhileRunning()
     fetcher.reset();
     QTRY_COMPARE(server.openSockets, 0);
 }
-
 
 void TestQuoteFetcher::stopDropsRequestsStillOut()
 {

@@ -64,36 +64,74 @@ void TestQuoteSource::builtInSamples_data()
     QTest::addColumn<QString>("reason"); // part of the reason when there is no price
     QTest::addColumn<bool>("ruleMissed");
 
-    QTest::newRow("yahoo") << "yahoo" << 200 << fixture("yahoo_aapl.json") << "AAPL" << "220.69" << "USD"
-                           << localTime(1726689602) << "" << false;
-    QTest::newRow("yahoo pence") << "yahoo" << 200 << fixture("yahoo_vod_gbp.json") << "VOD.L" << "12.35" << "GBP"
-                                 << localTime(1726675200) << "" << false;
-    QTest::newRow("yahoo unknown") << "yahoo" << 404 << fixture("yahoo_404.json") << "XXXX" << "" << ""
-                                   << "" << "HTTP status 404: No data found, symbol may be delisted" << false;
-    QTest::newRow("yahoo human check") << "yahoo" << 200 << fixture("human_check.html") << "AAPL" << "" << ""
-                                       << "" << "the answer is not JSON" << true;
-    QTest::newRow("alpha") << "alphavantage" << 200 << fixture("alpha_ibm.csv") << "IBM" << "119.70" << ""
-                           << "2020-07-02" << "" << false;
-    QTest::newRow("alpha limit") << "alphavantage" << 200 << fixture("alpha_limit.json") << "IBM" << "" << ""
-                                 << "" << "the source answered: Thank you for using our service! Our standard API"
-                                 << false;
-    QTest::newRow("alpha unknown") << "alphavantage" << 200 << fixture("alpha_unknown.json") << "XXXX" << ""
-                                   << "" << "" << "no column \"price\"" << true;
-    QTest::newRow("finnhub") << "finnhub" << 200 << fixture("finnhub_aapl.json") << "AAPL" << "261.74" << ""
-                             << localTime(1727467200) << "" << false;
-    QTest::newRow("finnhub all zero") << "finnhub" << 200 << fixture("finnhub_unknown.json") << "XXXX" << ""
-                                      << "" << "" << "a price of 0, which is no price" << false;
+    QTest::newRow("yahoo") << "yahoo" << 200 << fixture("yahoo_aapl.json") << "AAPL"
+                           << "220.69"
+                           << "USD" << localTime(1726689602) << "" << false;
+    QTest::newRow("yahoo pence") << "yahoo" << 200 << fixture("yahoo_vod_gbp.json") << "VOD.L"
+                                 << "12.35"
+                                 << "GBP" << localTime(1726675200) << "" << false;
+    QTest::newRow("yahoo unknown") << "yahoo" << 404 << fixture("yahoo_404.json") << "XXXX"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "HTTP status 404: No data found, symbol may be delisted" << false;
+    QTest::newRow("yahoo human check") << "yahoo" << 200 << fixture("human_check.html") << "AAPL"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "the answer is not JSON" << true;
+    QTest::newRow("alpha") << "alphavantage" << 200 << fixture("alpha_ibm.csv") << "IBM"
+                           << "119.70"
+                           << ""
+                           << "2020-07-02"
+                           << "" << false;
+    QTest::newRow("alpha limit") << "alphavantage" << 200 << fixture("alpha_limit.json") << "IBM"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "the source answered: Thank you for using our service! Our standard API" << false;
+    QTest::newRow("alpha unknown") << "alphavantage" << 200 << fixture("alpha_unknown.json") << "XXXX"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "no column \"price\"" << true;
+    QTest::newRow("finnhub") << "finnhub" << 200 << fixture("finnhub_aapl.json") << "AAPL"
+                             << "261.74"
+                             << "" << localTime(1727467200) << "" << false;
+    QTest::newRow("finnhub all zero") << "finnhub" << 200 << fixture("finnhub_unknown.json") << "XXXX"
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "a price of 0, which is no price" << false;
     QTest::newRow("finnhub bad key") << "finnhub" << 401 << QByteArray("{\"error\":\"Invalid API key\"}") << "AAPL"
-                                     << "" << "" << "" << "HTTP status 401: Invalid API key" << false;
-    QTest::newRow("twelve") << "twelvedata" << 200 << fixture("twelve_price.json") << "AAPL" << "220.69" << ""
-                            << "" << "" << false;
-    QTest::newRow("twelve error") << "twelvedata" << 200 << fixture("twelve_error.json") << "XXXX" << "" << ""
-                                  << "" << "the source answered: **symbol** not found: XXXX." << false;
-    QTest::newRow("ecb usd") << "ecb" << 200 << fixture("ecb_daily.xml") << "USD" << "1.1367" << "" << "2026-09-24"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "HTTP status 401: Invalid API key" << false;
+    QTest::newRow("twelve") << "twelvedata" << 200 << fixture("twelve_price.json") << "AAPL"
+                            << "220.69"
+                            << ""
+                            << ""
+                            << "" << false;
+    QTest::newRow("twelve error") << "twelvedata" << 200 << fixture("twelve_error.json") << "XXXX"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "the source answered: **symbol** not found: XXXX." << false;
+    QTest::newRow("ecb usd") << "ecb" << 200 << fixture("ecb_daily.xml") << "USD"
+                             << "1.1367"
+                             << ""
+                             << "2026-09-24"
                              << "" << false;
-    QTest::newRow("ecb gbp") << "ecb" << 200 << fixture("ecb_daily.xml") << "GBP" << "0.85986" << ""
-                             << "2026-09-24" << "" << false;
-    QTest::newRow("ecb unknown currency") << "ecb" << 200 << fixture("ecb_daily.xml") << "XYZ" << "" << "" << ""
+    QTest::newRow("ecb gbp") << "ecb" << 200 << fixture("ecb_daily.xml") << "GBP"
+                             << "0.85986"
+                             << ""
+                             << "2026-09-24"
+                             << "" << false;
+    QTest::newRow("ecb unknown currency") << "ecb" << 200 << fixture("ecb_daily.xml") << "XYZ"
+                                          << ""
+                                          << ""
+                                          << ""
                                           << "marker \"currency='XYZ' rate='\" not found" << true;
 }
 
@@ -139,38 +177,155 @@ void TestQuoteSource::ruleKinds_data()
     const int csv = int(RuleKind::CsvColumn);
     const QString page = QStringLiteral("<b>x</b><form action=\"F\"><b>12.5</b></form>");
 
-    QTest::newRow("classic") << classic << "action=\"F\"" << "<b>" << "</b>" << page << "12.5" << "";
-    QTest::newRow("classic first missing") << classic << "action=\"G\"" << "<b>" << "</b>" << page << ""
+    QTest::newRow("classic") << classic << "action=\"F\""
+                             << "<b>"
+                             << "</b>" << page << "12.5"
+                             << "";
+    QTest::newRow("classic first missing") << classic << "action=\"G\""
+                                           << "<b>"
+                                           << "</b>" << page << ""
                                            << "marker \"action=\"G\"\" not found";
-    QTest::newRow("markers take the first") << markers << "<b>" << "</b>" << "" << page << "x" << "";
-    QTest::newRow("markers with symbol") << markers << "id={SYMBOL}>" << "<" << "" << "<i id=BRK>7<i id=BRK.B>3<"
-                                         << "3" << "";
-    QTest::newRow("end before begin") << markers << "[" << "]" << "" << "] 5 [" << ""
+    QTest::newRow("markers take the first") << markers << "<b>"
+                                            << "</b>"
+                                            << "" << page << "x"
+                                            << "";
+    QTest::newRow("markers with symbol") << markers << "id={SYMBOL}>"
+                                         << "<"
+                                         << ""
+                                         << "<i id=BRK>7<i id=BRK.B>3<"
+                                         << "3"
+                                         << "";
+    QTest::newRow("end before begin") << markers << "["
+                                      << "]"
+                                      << ""
+                                      << "] 5 ["
+                                      << ""
                                       << "end marker \"]\" not found";
-    QTest::newRow("regex group") << regex << "last: ([0-9.]+)" << "" << "" << "open: 1 last: 2.75 x" << "2.75" << "";
-    QTest::newRow("regex whole match") << regex << "[0-9]+\\.[0-9]+" << "" << "" << "a 3.5 b" << "3.5" << "";
-    QTest::newRow("regex symbol escaped") << regex << "{SYMBOL} ([0-9.]+)" << "" << "" << "BRKxB 1 BRK.B 2" << "2" << "";
-    QTest::newRow("regex invalid") << regex << "([0-9" << "" << "" << "12" << "" << "the expression is not valid";
-    QTest::newRow("regex no match") << regex << "price=(\\d+)" << "" << "" << "none" << "" << "does not match";
-    QTest::newRow("json deep") << json << "a.b[1].c" << "" << "" << "{\"a\":{\"b\":[{},{\"c\":\"9.5\"}]}}" << "9.5" << "";
-    QTest::newRow("json top list") << json << "[0].p" << "" << "" << "[{\"p\":4}]" << "4" << "";
-    QTest::newRow("json missing key") << json << "a.x" << "" << "" << "{\"a\":{\"b\":1}}" << "" << "no \"x\" in a";
-    QTest::newRow("json index beyond") << json << "a[2]" << "" << "" << "{\"a\":[1]}" << "" << "a has 1 items, no [2]";
-    QTest::newRow("json not a list") << json << "a[0]" << "" << "" << "{\"a\":3}" << "" << "a is not a list";
-    QTest::newRow("json index past 32 bits") << json << "a[4294967296]" << "" << "" << "{\"a\":[7]}" << ""
+    QTest::newRow("regex group") << regex << "last: ([0-9.]+)"
+                                 << ""
+                                 << ""
+                                 << "open: 1 last: 2.75 x"
+                                 << "2.75"
+                                 << "";
+    QTest::newRow("regex whole match") << regex << "[0-9]+\\.[0-9]+"
+                                       << ""
+                                       << ""
+                                       << "a 3.5 b"
+                                       << "3.5"
+                                       << "";
+    QTest::newRow("regex symbol escaped") << regex << "{SYMBOL} ([0-9.]+)"
+                                          << ""
+                                          << ""
+                                          << "BRKxB 1 BRK.B 2"
+                                          << "2"
+                                          << "";
+    QTest::newRow("regex invalid") << regex << "([0-9"
+                                   << ""
+                                   << ""
+                                   << "12"
+                                   << ""
+                                   << "the expression is not valid";
+    QTest::newRow("regex no match") << regex << "price=(\\d+)"
+                                    << ""
+                                    << ""
+                                    << "none"
+                                    << ""
+                                    << "does not match";
+    QTest::newRow("json deep") << json << "a.b[1].c"
+                               << ""
+                               << ""
+                               << "{\"a\":{\"b\":[{},{\"c\":\"9.5\"}]}}"
+                               << "9.5"
+                               << "";
+    QTest::newRow("json top list") << json << "[0].p"
+                                   << ""
+                                   << ""
+                                   << "[{\"p\":4}]"
+                                   << "4"
+                                   << "";
+    QTest::newRow("json missing key") << json << "a.x"
+                                      << ""
+                                      << ""
+                                      << "{\"a\":{\"b\":1}}"
+                                      << ""
+                                      << "no \"x\" in a";
+    QTest::newRow("json index beyond") << json << "a[2]"
+                                       << ""
+                                       << ""
+                                       << "{\"a\":[1]}"
+                                       << ""
+                                       << "a has 1 items, no [2]";
+    QTest::newRow("json not a list") << json << "a[0]"
+                                     << ""
+                                     << ""
+                                     << "{\"a\":3}"
+                                     << ""
+                                     << "a is not a list";
+    QTest::newRow("json index past 32 bits") << json << "a[4294967296]"
+                                             << ""
+                                             << ""
+                                             << "{\"a\":[7]}"
+                                             << ""
                                              << "a has 1 items, no [4294967296]";
-    QTest::newRow("json tiny number") << json << "p" << "" << "" << "{\"p\":0.0000001}" << "0.0000001" << "";
-    QTest::newRow("json epoch seconds") << json << "t" << "" << "" << "{\"t\":1700000000}" << "1700000000" << "";
-    QTest::newRow("json null") << json << "a" << "" << "" << "{\"a\":null}" << "" << "a is null";
-    QTest::newRow("json object") << json << "a" << "" << "" << "{\"a\":{}}" << "" << "a is not a single value";
-    QTest::newRow("json not json") << json << "a" << "" << "" << "<html>" << "" << "the answer is not JSON";
-    QTest::newRow("csv column") << csv << "Close" << "" << "" << "Date,Close\r\n2026-01-02,\"1,234.5\"\r\n"
-                                << "1,234.5" << "";
-    QTest::newRow("csv heading any case") << csv << "close" << "" << "" << "Date,CLOSE\n1,2\n" << "2" << "";
-    QTest::newRow("csv no such column") << csv << "Close" << "" << "" << "Date,Open\n1,2\n" << ""
+    QTest::newRow("json tiny number") << json << "p"
+                                      << ""
+                                      << ""
+                                      << "{\"p\":0.0000001}"
+                                      << "0.0000001"
+                                      << "";
+    QTest::newRow("json epoch seconds") << json << "t"
+                                        << ""
+                                        << ""
+                                        << "{\"t\":1700000000}"
+                                        << "1700000000"
+                                        << "";
+    QTest::newRow("json null") << json << "a"
+                               << ""
+                               << ""
+                               << "{\"a\":null}"
+                               << ""
+                               << "a is null";
+    QTest::newRow("json object") << json << "a"
+                                 << ""
+                                 << ""
+                                 << "{\"a\":{}}"
+                                 << ""
+                                 << "a is not a single value";
+    QTest::newRow("json not json") << json << "a"
+                                   << ""
+                                   << ""
+                                   << "<html>"
+                                   << ""
+                                   << "the answer is not JSON";
+    QTest::newRow("csv column") << csv << "Close"
+                                << ""
+                                << ""
+                                << "Date,Close\r\n2026-01-02,\"1,234.5\"\r\n"
+                                << "1,234.5"
+                                << "";
+    QTest::newRow("csv heading any case") << csv << "close"
+                                          << ""
+                                          << ""
+                                          << "Date,CLOSE\n1,2\n"
+                                          << "2"
+                                          << "";
+    QTest::newRow("csv no such column") << csv << "Close"
+                                        << ""
+                                        << ""
+                                        << "Date,Open\n1,2\n"
+                                        << ""
                                         << "no column \"Close\"";
-    QTest::newRow("csv heading only") << csv << "Close" << "" << "" << "Close\n" << "" << "no data line";
-    QTest::newRow("csv short line") << csv << "Close" << "" << "" << "Date,Close\n1\n" << ""
+    QTest::newRow("csv heading only") << csv << "Close"
+                                      << ""
+                                      << ""
+                                      << "Close\n"
+                                      << ""
+                                      << "no data line";
+    QTest::newRow("csv short line") << csv << "Close"
+                                    << ""
+                                    << ""
+                                    << "Date,Close\n1\n"
+                                    << ""
                                     << "the data line has 1 fields";
 }
 
@@ -199,22 +354,32 @@ void TestQuoteSource::markerSearch_data()
     QTest::addColumn<QString>("marker");
     QTest::addColumn<int>("from");
 
-    QTest::newRow("at the start") << "<b>12</b>" << "<b>" << 0;
-    QTest::newRow("at the end") << "xx</span" << "</span" << 0;
-    QTest::newRow("after from") << "<b>1<b>2" << "<b>" << 1;
-    QTest::newRow("from at the end") << "<b>" << "<b>" << 3;
-    QTest::newRow("from past the end") << "<b>" << "" << 9;
-    QTest::newRow("empty marker") << "abc" << "" << 1;
-    QTest::newRow("not there") << "abcabd" << "abcabe" << 0;
-    QTest::newRow("overlapping start") << "aabaabaaab" << "aabaaab" << 0;
-    QTest::newRow("repeated pattern") << "abababababc" << "ababc" << 0;
-    QTest::newRow("longer than the text") << "ab" << "abc" << 0;
-    QTest::newRow("almost there many times") << QString(500, QLatin1Char('a')) + QLatin1Char('b')
-                                             << QString(100, QLatin1Char('a')) + QLatin1Char('b') << 0;
+    QTest::newRow("at the start") << "<b>12</b>"
+                                  << "<b>" << 0;
+    QTest::newRow("at the end") << "xx</span"
+                                << "</span" << 0;
+    QTest::newRow("after from") << "<b>1<b>2"
+                                << "<b>" << 1;
+    QTest::newRow("from at the end") << "<b>"
+                                     << "<b>" << 3;
+    QTest::newRow("from past the end") << "<b>"
+                                       << "" << 9;
+    QTest::newRow("empty marker") << "abc"
+                                  << "" << 1;
+    QTest::newRow("not there") << "abcabd"
+                               << "abcabe" << 0;
+    QTest::newRow("overlapping start") << "aabaabaaab"
+                                       << "aabaaab" << 0;
+    QTest::newRow("repeated pattern") << "abababababc"
+                                      << "ababc" << 0;
+    QTest::newRow("longer than the text") << "ab"
+                                          << "abc" << 0;
+    QTest::newRow("almost there many times")
+        << QString(500, QLatin1Char('a')) + QLatin1Char('b') << QString(100, QLatin1Char('a')) + QLatin1Char('b') << 0;
     QTest::newRow("never there") << QString(500, QLatin1Char('a')) << QLatin1Char('b') + QString(99, QLatin1Char('a'))
                                  << 0;
-    QTest::newRow("beyond the 16-bit range") << QStringLiteral("x\U0001F600y\U0001F600z") << QStringLiteral("\U0001F600z")
-                                             << 0;
+    QTest::newRow("beyond the 16-bit range")
+        << QStringLiteral("x\U0001F600y\U0001F600z") << QStringLiteral("\U0001F600z") << 0;
 }
 
 void TestQuoteSource::markerSearch()
@@ -231,19 +396,31 @@ void TestQuoteSource::numbers_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("number"); // empty: refused
 
-    QTest::newRow("plain") << "220.69" << "220.69";
-    QTest::newRow("thousands comma") << "1,234.5" << "1234.5";
-    QTest::newRow("decimal comma") << "1.234,5" << "1234.5";
-    QTest::newRow("blank thousands") << "1 234,56" << "1234.56";
+    QTest::newRow("plain") << "220.69"
+                           << "220.69";
+    QTest::newRow("thousands comma") << "1,234.5"
+                                     << "1234.5";
+    QTest::newRow("decimal comma") << "1.234,5"
+                                   << "1234.5";
+    QTest::newRow("blank thousands") << "1 234,56"
+                                     << "1234.56";
     QTest::newRow("no-break blank") << QStringLiteral("12\u00A0345,6") << "12345.6";
-    QTest::newRow("comma decimals only") << "12,5" << "12.5";
-    QTest::newRow("comma thousands only") << "1,234" << "1234";
-    QTest::newRow("two comma groups") << "1,234,567" << "1234567";
-    QTest::newRow("exponent") << "1.5e2" << "1.5e2";
-    QTest::newRow("NaN") << "NaN" << "";
-    QTest::newRow("huge") << "1e308" << "";
-    QTest::newRow("words") << "n/a" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("comma decimals only") << "12,5"
+                                         << "12.5";
+    QTest::newRow("comma thousands only") << "1,234"
+                                          << "1234";
+    QTest::newRow("two comma groups") << "1,234,567"
+                                      << "1234567";
+    QTest::newRow("exponent") << "1.5e2"
+                              << "1.5e2";
+    QTest::newRow("NaN") << "NaN"
+                         << "";
+    QTest::newRow("huge") << "1e308"
+                          << "";
+    QTest::newRow("words") << "n/a"
+                           << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestQuoteSource::numbers()
@@ -261,14 +438,19 @@ void TestQuoteSource::jsonPriceAndTime_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("time");
 
-    const QString epoch = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC).toLocalTime().toString(
-        QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString epoch =
+        QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     QTest::newRow("ordinary") << QByteArray("{\"p\":220.69,\"t\":1700000000}") << "220.69" << epoch;
-    QTest::newRow("whole number") << QByteArray("{\"p\":12}") << "12.00" << "";
-    QTest::newRow("tiny") << QByteArray("{\"p\":0.0000001}") << "0.0000001" << "";
-    QTest::newRow("tiny written with an exponent") << QByteArray("{\"p\":1.5e-7}") << "0.00000015" << "";
-    QTest::newRow("tiny as text") << QByteArray("{\"p\":\"2.5E-8\"}") << "0.000000025" << "";
-    QTest::newRow("large with an exponent") << QByteArray("{\"p\":1.25e5}") << "125000.00" << "";
+    QTest::newRow("whole number") << QByteArray("{\"p\":12}") << "12.00"
+                                  << "";
+    QTest::newRow("tiny") << QByteArray("{\"p\":0.0000001}") << "0.0000001"
+                          << "";
+    QTest::newRow("tiny written with an exponent") << QByteArray("{\"p\":1.5e-7}") << "0.00000015"
+                                                   << "";
+    QTest::newRow("tiny as text") << QByteArray("{\"p\":\"2.5E-8\"}") << "0.000000025"
+                                  << "";
+    QTest::newRow("large with an exponent") << QByteArray("{\"p\":1.25e5}") << "125000.00"
+                                            << "";
     QTest::newRow("time as text") << QByteArray("{\"p\":1,\"t\":\"1700000000\"}") << "1.00" << epoch;
 }
 
@@ -346,13 +528,18 @@ void TestQuoteSource::checkSourceNamesTheFault_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("problem"); // empty: usable
 
-    QTest::newRow("good") << "http://q.example/{SYMBOL}" << int(RuleKind::JsonPath) << "p" << "";
+    QTest::newRow("good") << "http://q.example/{SYMBOL}" << int(RuleKind::JsonPath) << "p"
+                          << "";
     QTest::newRow("file address") << "file:///etc/{SYMBOL}" << int(RuleKind::JsonPath) << "p"
                                   << "is not an http or https address";
-    QTest::newRow("no host") << "http:///x" << int(RuleKind::JsonPath) << "p" << "is not an http or https address";
-    QTest::newRow("no price rule") << "http://q.example/" << int(RuleKind::None) << "" << "no rule for the price";
-    QTest::newRow("empty path") << "http://q.example/" << int(RuleKind::JsonPath) << "" << "price rule needs text 1";
-    QTest::newRow("bad expression") << "http://q.example/" << int(RuleKind::Regex) << "(" << "expression is not valid";
+    QTest::newRow("no host") << "http:///x" << int(RuleKind::JsonPath) << "p"
+                             << "is not an http or https address";
+    QTest::newRow("no price rule") << "http://q.example/" << int(RuleKind::None) << ""
+                                   << "no rule for the price";
+    QTest::newRow("empty path") << "http://q.example/" << int(RuleKind::JsonPath) << ""
+                                << "price rule needs text 1";
+    QTest::newRow("bad expression") << "http://q.example/" << int(RuleKind::Regex) << "("
+                                    << "expression is not valid";
 }
 
 void TestQuoteSource::checkSourceNamesTheFault()
@@ -381,13 +568,15 @@ void TestQuoteSource::choiceRoundTrip()
     c.custom.name = QStringLiteral("Custom");
     c.custom.urlTemplate = QStringLiteral("http://q.example/csv?s={SYMBOL}&k={KEY}");
     c.custom.needsKey = true;
-    c.custom.price = Rule{RuleKind::ClassicMarkers, QStringLiteral("a=\"b\""), QStringLiteral("[,]"), QStringLiteral("%;")};
+    c.custom.price =
+        Rule{RuleKind::ClassicMarkers, QStringLiteral("a=\"b\""), QStringLiteral("[,]"), QStringLiteral("%;")};
     c.custom.name_ = Rule{RuleKind::Regex, QStringLiteral("name: (\\w+)")};
     QString error;
     QVERIFY2(writeChoice(path, c, &error), qPrintable(error));
-    QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                              | QFileDevice::WriteOther),
-             QFileDevice::Permissions());
+    QCOMPARE(
+        QFileInfo(path).permissions()
+            & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+        QFileDevice::Permissions());
     const Choice back = readChoice(path);
     QCOMPARE(back.id, c.id);
     QCOMPARE(back.key, c.key);
@@ -409,7 +598,8 @@ void TestQuoteSource::missingOrBrokenFileMeansClassic_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("unknown id") << QByteArray("[Source]\nId=elsewhere\nKey=x\n");
     QTest::newRow("binary") << QByteArray("\x00\xff[\x01=\n\x02", 7);
-    QTest::newRow("custom without address") << QByteArray("[Source]\nId=custom\n[Custom]\nAddress=\"http://bad host/\"\n");
+    QTest::newRow("custom without address")
+        << QByteArray("[Source]\nId=custom\n[Custom]\nAddress=\"http://bad host/\"\n");
 }
 
 void TestQuoteSource::missingOrBrokenFileMeansClassic()
@@ -431,7 +621,8 @@ void TestQuoteSource::testReportShowsEachStep()
 {
     const QByteArray body = fixture("yahoo_aapl.json");
     const Answer a = interpret(builtIn(QStringLiteral("yahoo")), 200, body, QStringLiteral("AAPL"));
-    const QStringList lines = testReport(QStringLiteral("http://x/AAPL"), 200, QString(), body, a).split(QLatin1Char('\n'));
+    const QStringList lines =
+        testReport(QStringLiteral("http://x/AAPL"), 200, QString(), body, a).split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("Address sent: http://x/AAPL"));
     QCOMPARE(lines.value(1), QStringLiteral("Status: HTTP 200"));
     QCOMPARE(lines.value(2), QStringLiteral("Price (JSON path): 220.69"));

@@ -54,14 +54,14 @@ bool showsGain(const GridModel &grid, int col, int row)
 {
     const TGlobals &g = Globals();
     return grid.cellColor(col, row) == g.GainColor && grid.cellColorTo(col, row) == g.GainColorTo
-        && grid.cellFontColor(col, row) == g.GainTextColor;
+           && grid.cellFontColor(col, row) == g.GainTextColor;
 }
 
 bool showsLoss(const GridModel &grid, int col, int row)
 {
     const TGlobals &g = Globals();
     return grid.cellColor(col, row) == g.LossColor && grid.cellColorTo(col, row) == g.LossColorTo
-        && grid.cellFontColor(col, row) == g.LossTextColor;
+           && grid.cellFontColor(col, row) == g.LossTextColor;
 }
 
 // The options file lines a test varies; the rest are the defaults.
@@ -119,8 +119,8 @@ private slots:
 
 private:
     // Writes the lists and an options file naming `startUpList` and the local service.
-    TVantori1 &start(const QList<QPair<QString, Rows>> &lists, const QString &startUpList,
-                     const QString &service, const Options &options = Options());
+    TVantori1 &start(const QList<QPair<QString, Rows>> &lists, const QString &startUpList, const QString &service,
+                     const Options &options = Options());
     TVantori1 &startOnMain(const Options &options = Options());
     // Presses Get Quotes and waits for the retrieval to end.
     bool getQuotes();
@@ -299,8 +299,7 @@ void TestQuoteWindow::unpricedRowKeepsItsValues_data()
     const QByteArray span = "<span class=\"s1\">";
 
     QTest::newRow("page without markers") << page("<html>Service closed</html>") << false;
-    QTest::newRow("price span only before the form")
-        << page(span + "9.99</span>" + formAction() + "</form>") << false;
+    QTest::newRow("price span only before the form") << page(span + "9.99</span>" + formAction() + "</form>") << false;
     QTest::newRow("NA") << page(quotePage("NA")) << false;
     QTest::newRow("empty price") << page(quotePage("")) << false;
     QTest::newRow("price with letters") << page(quotePage("12.3x")) << false;
@@ -381,8 +380,8 @@ void TestQuoteWindow::listWithoutHoldings()
     Options options;
     options.alertFile = sound;
     options.ringAlarm = true;
-    TVantori1 &w = start({{QStringLiteral("Empty.Stk"), Rows()}}, QStringLiteral("Empty.Stk"),
-                         m_server->service(), options);
+    TVantori1 &w =
+        start({{QStringLiteral("Empty.Stk"), Rows()}}, QStringLiteral("Empty.Stk"), m_server->service(), options);
 
     QVERIFY(getQuotes());
 
@@ -399,10 +398,14 @@ void TestQuoteWindow::rowThatCannotBeValuedIsNamed_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("quantity") << 3 << "1O0" << "XYZ: Quantity '1O0' is not a number";
-    QTest::newRow("old amount") << 6 << "old" << "XYZ: Old Amt. 'old' is not a number";
-    QTest::newRow("quantity too large") << 3 << "1e20" << "XYZ: Quantity '1e20' is too large";
-    QTest::newRow("old amount too large") << 6 << "-1e308" << "XYZ: Old Amt. '-1e308' is too large";
+    QTest::newRow("quantity") << 3 << "1O0"
+                              << "XYZ: Quantity '1O0' is not a number";
+    QTest::newRow("old amount") << 6 << "old"
+                                << "XYZ: Old Amt. 'old' is not a number";
+    QTest::newRow("quantity too large") << 3 << "1e20"
+                                        << "XYZ: Quantity '1e20' is too large";
+    QTest::newRow("old amount too large") << 6 << "-1e308"
+                                          << "XYZ: Old Amt. '-1e308' is too large";
 }
 
 void TestQuoteWindow::rowThatCannotBeValuedIsNamed()

@@ -14,8 +14,8 @@ namespace {
 
 enum Col { Symbol, Name, AveCost, Quantity, Price, ExtAmt, OldAmt, Difference, Percent };
 
-const QStringList kHeadings{"Symbol", "Stock Name          ", "Ave. Cost", "Quantity", "Price",
-                            "Ext. Amt.", "Old Amt.", "Difference", "Percent"};
+const QStringList kHeadings{"Symbol",   "Stock Name          ", "Ave. Cost", "Quantity", "Price", "Ext. Amt.",
+                            "Old Amt.", "Difference",           "Percent"};
 
 TGlobals colours()
 {
@@ -98,8 +98,8 @@ void TestRetrieval::buildRequests_data()
                                        << QStringList{"MSFT", "IBM"};
     QTest::newRow("blanks and control characters only")
         << QStringList{"   ", "\t", QString(QChar(1)) + " \r\n", "X"} << QList<int>{4} << QStringList{"X"};
-    QTest::newRow("symbol kept as the cell holds it") << QStringList{" IBM", "BRK B ", "a&b"} << QList<int>{1, 2, 3}
-                                                      << QStringList{" IBM", "BRK B ", "a&b"};
+    QTest::newRow("symbol kept as the cell holds it")
+        << QStringList{" IBM", "BRK B ", "a&b"} << QList<int>{1, 2, 3} << QStringList{" IBM", "BRK B ", "a&b"};
     QTest::newRow("duplicates") << QStringList{"MSFT", "MSFT"} << QList<int>{1, 2} << QStringList{"MSFT", "MSFT"};
     QTest::newRow("no data rows") << QStringList{} << QList<int>{} << QStringList{};
 }
@@ -156,7 +156,8 @@ void TestRetrieval::writeBack_data()
         << QStringList{"loss"} << QStringList{kReceived} << QStringList{"MSFT"} << QStringList{};
     QTest::newRow("price with thousands written as sent")
         << Rows{{"NVR", "NVR Inc", "1.00", "1,000", "1.00", "1.00", "100.00"}} << QStringList{"1,234.50"}
-        << Rows{{"NVR", "NVR Inc", "1.00", "1,000", "1,234.50", "1,234,500.00", "100.00", "1,234,400.00", "1,234,400.00"}}
+        << Rows{{"NVR", "NVR Inc", "1.00", "1,000", "1,234.50", "1,234,500.00", "100.00", "1,234,400.00",
+                 "1,234,400.00"}}
         << QStringList{"gain"} << QStringList{kReceived} << QStringList{"NVR"} << QStringList{};
     QTest::newRow("NA keeps the row") << Rows{msft} << QStringList{"NA"} << Rows{msft} << QStringList{"plain"}
                                       << QStringList{kNoneOlder} << QStringList{} << QStringList{"MSFT"};
@@ -172,8 +173,8 @@ void TestRetrieval::writeBack_data()
         << Rows{msft} << QStringList{"Infinity"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}
         << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("1.9 MB of digits and a letter keeps the row")
-        << Rows{msft} << QStringList{QString(1900 * 1024, QLatin1Char('9')) + "x"} << Rows{msft}
-        << QStringList{"plain"} << QStringList{kNoneOlder} << QStringList{} << QStringList{"MSFT"};
+        << Rows{msft} << QStringList{QString(1900 * 1024, QLatin1Char('9')) + "x"} << Rows{msft} << QStringList{"plain"}
+        << QStringList{kNoneOlder} << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("price too small to hold reads as 0")
         << Rows{msft} << QStringList{"1e-400"}
         << Rows{{"MSFT", "Microsoft", "20.00", "10", "1e-400", "0.00", "200.00", "-200.00", "-100.00"}}
@@ -186,14 +187,15 @@ void TestRetrieval::writeBack_data()
         << Rows{{"NEW", "New Co", "", "5", "", "", "0", "", ""}} << QStringList{"plain"} << QStringList{kNone}
         << QStringList{} << QStringList{"NEW"};
     QTest::newRow("blank row between symbols")
-        << Rows{{"AAA", "A", "1.00", "2", "1.00", "2.00", "2.00"}, {"", "", "", "", "", "", ""},
+        << Rows{{"AAA", "A", "1.00", "2", "1.00", "2.00", "2.00"},
+                {"", "", "", "", "", "", ""},
                 {"BBB", "B", "1.00", "3", "1.00", "3.00", "3.00"}}
         << QStringList{"5.00", "7.00"}
         << Rows{{"AAA", "A", "1.00", "2", "5.00", "10.00", "2.00", "8.00", "400.00"},
                 {"", "", "", "", "", "", "0", "", ""},
                 {"BBB", "B", "1.00", "3", "7.00", "21.00", "3.00", "18.00", "600.00"}}
-        << QStringList{"gain", "plain", "gain"} << QStringList{kReceived, "", kReceived}
-        << QStringList{"AAA", "BBB"} << QStringList{};
+        << QStringList{"gain", "plain", "gain"} << QStringList{kReceived, "", kReceived} << QStringList{"AAA", "BBB"}
+        << QStringList{};
     QTest::newRow("same symbol twice gets its own results")
         << Rows{{"DUP", "D", "1.00", "1", "1.00", "1.00", "1.00"}, {"DUP", "D", "1.00", "2", "1.00", "2.00", "2.00"}}
         << QStringList{"4.00", "NA"}
@@ -202,8 +204,10 @@ void TestRetrieval::writeBack_data()
         << QStringList{"gain", "plain"} << QStringList{kReceived, kNoneOlder} << QStringList{"DUP"}
         << QStringList{"DUP"};
     QTest::newRow("empty Old Amt. becomes 0 on every row")
-        << Rows{{"AAA", "A", "1.00", "2", "1.00", "2.00", ""}, {"BBB", "B", "1.00", "1", "1.00", "1.00", "   "},
-                {"", "", "", "", "", "", ""}, {"CCC", "C", "1.00", "1", "9.00", "9.00", "8.00"}}
+        << Rows{{"AAA", "A", "1.00", "2", "1.00", "2.00", ""},
+                {"BBB", "B", "1.00", "1", "1.00", "1.00", "   "},
+                {"", "", "", "", "", "", ""},
+                {"CCC", "C", "1.00", "1", "9.00", "9.00", "8.00"}}
         << QStringList{"3.00", "", "NA"}
         << Rows{{"AAA", "A", "1.00", "2", "3.00", "6.00", "0", "6.00", ""},
                 {"BBB", "B", "1.00", "1", "1.00", "1.00", "0", "", ""},
@@ -292,25 +296,30 @@ void TestRetrieval::summaryText_data()
     for (int i = 1; i <= 14; ++i)
         many << QStringLiteral("S%1").arg(i);
 
-    QTest::newRow("all priced") << QStringList{"A", "B", "C"} << QStringList{} << QStringList{} << QStringList{} << "Priced 3 of 3 symbols.";
-    QTest::newRow("one symbol") << QStringList{"A"} << QStringList{} << QStringList{} << QStringList{} << "Priced 1 of 1 symbol.";
-    QTest::newRow("some without price") << QStringList{"A", "B"} << QStringList{"XYZ", "ABC"} << QStringList{} << QStringList{}
-                                        << "Priced 2 of 4 symbols. No price for: XYZ, ABC";
-    QTest::newRow("none priced") << QStringList{} << QStringList{"XYZ"} << QStringList{} << QStringList{} << "Priced 0 of 1 symbol. No price for: XYZ";
+    QTest::newRow("all priced") << QStringList{"A", "B", "C"} << QStringList{} << QStringList{} << QStringList{}
+                                << "Priced 3 of 3 symbols.";
+    QTest::newRow("one symbol") << QStringList{"A"} << QStringList{} << QStringList{} << QStringList{}
+                                << "Priced 1 of 1 symbol.";
+    QTest::newRow("some without price") << QStringList{"A", "B"} << QStringList{"XYZ", "ABC"} << QStringList{}
+                                        << QStringList{} << "Priced 2 of 4 symbols. No price for: XYZ, ABC";
+    QTest::newRow("none priced") << QStringList{} << QStringList{"XYZ"} << QStringList{} << QStringList{}
+                                 << "Priced 0 of 1 symbol. No price for: XYZ";
     QTest::newRow("blanks trimmed, repeats named once")
-        << QStringList{"A"} << QStringList{" IBM", "IBM", "X "} << QStringList{} << QStringList{} << "Priced 1 of 4 symbols. No price for: IBM, X";
+        << QStringList{"A"} << QStringList{" IBM", "IBM", "X "} << QStringList{} << QStringList{}
+        << "Priced 1 of 4 symbols. No price for: IBM, X";
     QTest::newRow("many without price")
         << QStringList{"A"} << many << QStringList{} << QStringList{}
         << "Priced 1 of 15 symbols. No price for: S1, S2, S3, S4, S5, S6, S7, S8, S9, S10 and 4 more";
     QTest::newRow("rows named with their fault")
-        << QStringList{"A"} << QStringList{"X"} << QStringList{"B: Quantity '1O0' is not a number",
-                                                               "C: Old Amt. 'x' is not a number"}
-        << QStringList{} << "Priced 1 of 4 symbols. No price for: X. B: Quantity '1O0' is not a number; "
-                            "C: Old Amt. 'x' is not a number";
+        << QStringList{"A"} << QStringList{"X"}
+        << QStringList{"B: Quantity '1O0' is not a number", "C: Old Amt. 'x' is not a number"} << QStringList{}
+        << "Priced 1 of 4 symbols. No price for: X. B: Quantity '1O0' is not a number; "
+           "C: Old Amt. 'x' is not a number";
     QTest::newRow("stopped with answers still out")
         << QStringList{"A", "B"} << QStringList{} << QStringList{} << QStringList{"SLOW", "LATE"}
         << "Stopped. Priced 2 of 4 symbols. No answer before the stop: SLOW, LATE";
-    QTest::newRow("nothing to price") << QStringList{} << QStringList{} << QStringList{} << QStringList{} << "No symbols to price.";
+    QTest::newRow("nothing to price") << QStringList{} << QStringList{} << QStringList{} << QStringList{}
+                                      << "No symbols to price.";
     QStringList repeated;
     for (int i = 1; i <= 50000; ++i)
         repeated << QStringLiteral("S%1").arg(i) << QStringLiteral(" S%1").arg(i);

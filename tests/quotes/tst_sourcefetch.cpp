@@ -89,25 +89,54 @@ void TestSourceFetch::eachSourcePricesItsSample_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("failure"); // part of it
 
-    QTest::newRow("yahoo") << "yahoo" << "AAPL" << "AAPL" << 200 << fixture("yahoo_aapl.json") << "220.69" << "";
-    QTest::newRow("yahoo 404") << "yahoo" << "ZZZZ" << "ZZZZ" << 404 << fixture("yahoo_404.json") << ""
+    QTest::newRow("yahoo") << "yahoo"
+                           << "AAPL"
+                           << "AAPL" << 200 << fixture("yahoo_aapl.json") << "220.69"
+                           << "";
+    QTest::newRow("yahoo 404") << "yahoo"
+                               << "ZZZZ"
+                               << "ZZZZ" << 404 << fixture("yahoo_404.json") << ""
                                << "HTTP status 404: No data found, symbol may be delisted";
-    QTest::newRow("alpha") << "alphavantage" << "IBM" << "IBM" << 200 << fixture("alpha_ibm.csv") << "119.70" << "";
-    QTest::newRow("alpha limit") << "alphavantage" << "IBM" << "IBM" << 200 << fixture("alpha_limit.json") << ""
+    QTest::newRow("alpha") << "alphavantage"
+                           << "IBM"
+                           << "IBM" << 200 << fixture("alpha_ibm.csv") << "119.70"
+                           << "";
+    QTest::newRow("alpha limit") << "alphavantage"
+                                 << "IBM"
+                                 << "IBM" << 200 << fixture("alpha_limit.json") << ""
                                  << "the source answered: Thank you for using our service!";
-    QTest::newRow("alpha key in the error") << "alphavantage" << "IBM" << "IBM" << 200
-                                            << QByteArray("{\"Error Message\":\"Invalid API call, apikey=demo.\"}") << ""
-                                            << "the source answered: Invalid API call, apikey=(key hidden).";
-    QTest::newRow("finnhub") << "finnhub" << "AAPL" << "AAPL" << 200 << fixture("finnhub_aapl.json") << "261.74" << "";
-    QTest::newRow("finnhub unknown") << "finnhub" << "ZZZZ" << "ZZZZ" << 200 << fixture("finnhub_unknown.json") << ""
+    QTest::newRow("alpha key in the error")
+        << "alphavantage"
+        << "IBM"
+        << "IBM" << 200 << QByteArray("{\"Error Message\":\"Invalid API call, apikey=demo.\"}") << ""
+        << "the source answered: Invalid API call, apikey=(key hidden).";
+    QTest::newRow("finnhub") << "finnhub"
+                             << "AAPL"
+                             << "AAPL" << 200 << fixture("finnhub_aapl.json") << "261.74"
+                             << "";
+    QTest::newRow("finnhub unknown") << "finnhub"
+                                     << "ZZZZ"
+                                     << "ZZZZ" << 200 << fixture("finnhub_unknown.json") << ""
                                      << "a price of 0, which is no price";
-    QTest::newRow("finnhub 401") << "finnhub" << "AAPL" << "AAPL" << 401 << QByteArray("{\"error\":\"Invalid API key\"}")
-                                 << "" << "HTTP status 401: Invalid API key";
-    QTest::newRow("twelve") << "twelvedata" << "AAPL" << "AAPL" << 200 << fixture("twelve_price.json") << "220.69" << "";
-    QTest::newRow("twelve error") << "twelvedata" << "XXXX" << "XXXX" << 400 << fixture("twelve_error.json") << ""
+    QTest::newRow("finnhub 401") << "finnhub"
+                                 << "AAPL"
+                                 << "AAPL" << 401 << QByteArray("{\"error\":\"Invalid API key\"}") << ""
+                                 << "HTTP status 401: Invalid API key";
+    QTest::newRow("twelve") << "twelvedata"
+                            << "AAPL"
+                            << "AAPL" << 200 << fixture("twelve_price.json") << "220.69"
+                            << "";
+    QTest::newRow("twelve error") << "twelvedata"
+                                  << "XXXX"
+                                  << "XXXX" << 400 << fixture("twelve_error.json") << ""
                                   << "HTTP status 400: **symbol** not found";
-    QTest::newRow("ecb") << "ecb" << "USD" << "eurofxref-daily.xml" << 200 << fixture("ecb_daily.xml") << "1.1367" << "";
-    QTest::newRow("ecb unknown") << "ecb" << "XYZ" << "eurofxref-daily.xml" << 200 << fixture("ecb_daily.xml") << ""
+    QTest::newRow("ecb") << "ecb"
+                         << "USD"
+                         << "eurofxref-daily.xml" << 200 << fixture("ecb_daily.xml") << "1.1367"
+                         << "";
+    QTest::newRow("ecb unknown") << "ecb"
+                                 << "XYZ"
+                                 << "eurofxref-daily.xml" << 200 << fixture("ecb_daily.xml") << ""
                                  << "not found";
 }
 
@@ -182,12 +211,14 @@ void TestSourceFetch::tooManyRequestsWaitsAndRetriesOnce()
         QVERIFY2(r.failure.startsWith(QStringLiteral("HTTP status 429")), qPrintable(r.failure));
 
     // The summary names the symbol with the reason.
-    const auto gHeld = grid({{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5")}});
+    const auto gHeld = grid({{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"), QStringLiteral("1"),
+                              QStringLiteral("5")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
                                                       QDateTime::currentDateTime());
     if (price.isEmpty())
-        QVERIFY2(Retrieval::summaryText(s).startsWith(QStringLiteral("Priced 0 of 1 symbol. No price for: AAPL (HTTP status 429")),
+        QVERIFY2(Retrieval::summaryText(s).startsWith(
+                     QStringLiteral("Priced 0 of 1 symbol. No price for: AAPL (HTTP status 429")),
                  qPrintable(Retrieval::summaryText(s)));
     else
         QCOMPARE(g.cell(4, 1), price);
@@ -240,15 +271,15 @@ void TestSourceFetch::pencePriceReachesTheGrid()
     fetcher.setSource(local("yahoo", server));
     QVERIFY(fetch(fetcher, {QStringLiteral("VOD.L")}));
     const auto gHeld = grid({{QStringLiteral("VOD.L"), QStringLiteral("Vodafone"), QStringLiteral("10.00"),
-                         QStringLiteral("100"), QStringLiteral("11.00")}});
+                              QStringLiteral("100"), QStringLiteral("11.00")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
                                                       QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
     QCOMPARE(s.priced, QStringList{QStringLiteral("VOD.L")});
     QCOMPARE(g.cell(4, 1), QStringLiteral("12.35"));
     QCOMPARE(g.cell(5, 1), QStringLiteral("1,235.00"));
-    const QString quoted = QDateTime::fromSecsSinceEpoch(1726675200, Qt::UTC).toLocalTime().toString(
-        QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString quoted =
+        QDateTime::fromSecsSinceEpoch(1726675200, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     QCOMPARE(g.cellData(4, 1).hint,
              QStringLiteral("Price received at 14:05:09; the source quoted it at %1 (GBP)").arg(quoted));
 }
@@ -285,14 +316,15 @@ void TestSourceFetch::hostileAnswersChangeNoRow()
     fetcher.setTimeoutMs(400);
     fetcher.setSource(local("twelvedata", server), QStringLiteral("k"));
     const auto gHeld = grid({{QStringLiteral("BAD"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2"),
-                         QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")},
-                        {QStringLiteral("GOOD"), QStringLiteral("G"), QStringLiteral("1"), QStringLiteral("2"),
-                         QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
+                              QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")},
+                             {QStringLiteral("GOOD"), QStringLiteral("G"), QStringLiteral("1"), QStringLiteral("2"),
+                              QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
     GridModel &g = *gHeld;
     const QStringList badRow = g.rowTexts(1);
     const QVector<Retrieval::Request> requests = Retrieval::buildRequests(g);
     QVERIFY(fetch(fetcher, {QStringLiteral("BAD"), QStringLiteral("GOOD")}));
-    const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), requests, fetcher.results(), QDateTime::currentDateTime());
+    const Retrieval::Summary s =
+        Retrieval::writeBack(g, TGlobals(), requests, fetcher.results(), QDateTime::currentDateTime());
     QCOMPARE(g.rowTexts(1), badRow);
     QCOMPARE(g.cell(4, 2), QStringLiteral("2.50"));
     const QString text = Retrieval::summaryText(s);
@@ -317,7 +349,8 @@ void TestSourceFetch::summarySaysTheSourceMayHaveChanged()
     QVERIFY2(text.endsWith(QStringLiteral(". The quote source may have changed what it answers: choose another one "
                                           "with Tools, Set Options")),
              qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("MSFT (no \"regularMarketPrice\" in chart.result[0].meta)")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("MSFT (no \"regularMarketPrice\" in chart.result[0].meta)")),
+             qPrintable(text));
 
     // One symbol priced: the source still works.
     const QStringList three{QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("IBM")};
@@ -376,8 +409,8 @@ void TestSourceFetch::redirectsStayOnTheServer()
     QCOMPARE(home.seen.size(), 1);
 
     // The row and the status line say why.
-    const auto gHeld = grid({{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"),
-                              QStringLiteral("2"), QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
+    const auto gHeld = grid({{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"), QStringLiteral("2"),
+                              QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
                                                       QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
@@ -394,13 +427,20 @@ void TestSourceFetch::symbolStaysOneSegment_data()
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QByteArray>("path"); // as the server saw it; empty: nothing may be asked
 
-    QTest::newRow("dot") << "yahoo" << "." << QByteArray();
-    QTest::newRow("two dots") << "yahoo" << ".." << QByteArray();
-    QTest::newRow("slash") << "yahoo" << "A/B" << QByteArray("/v8/finance/chart/A%2FB");
-    QTest::newRow("dots and slash") << "yahoo" << "../x" << QByteArray("/v8/finance/chart/..%2Fx");
-    QTest::newRow("dots inside") << "yahoo" << "BRK..B" << QByteArray("/v8/finance/chart/BRK..B");
-    QTest::newRow("encoded dots") << "yahoo" << "%2E%2E" << QByteArray("/v8/finance/chart/%252E%252E");
-    QTest::newRow("two dots as a query value") << "finnhub" << ".." << QByteArray("/api/v1/quote");
+    QTest::newRow("dot") << "yahoo"
+                         << "." << QByteArray();
+    QTest::newRow("two dots") << "yahoo"
+                              << ".." << QByteArray();
+    QTest::newRow("slash") << "yahoo"
+                           << "A/B" << QByteArray("/v8/finance/chart/A%2FB");
+    QTest::newRow("dots and slash") << "yahoo"
+                                    << "../x" << QByteArray("/v8/finance/chart/..%2Fx");
+    QTest::newRow("dots inside") << "yahoo"
+                                 << "BRK..B" << QByteArray("/v8/finance/chart/BRK..B");
+    QTest::newRow("encoded dots") << "yahoo"
+                                  << "%2E%2E" << QByteArray("/v8/finance/chart/%252E%252E");
+    QTest::newRow("two dots as a query value") << "finnhub"
+                                               << ".." << QByteArray("/api/v1/quote");
 }
 
 void TestSourceFetch::symbolStaysOneSegment()
@@ -422,15 +462,16 @@ void TestSourceFetch::symbolStaysOneSegment()
         return;
     }
     QCOMPARE(server.seen.size(), 0);
-    const QString named = QStringLiteral("the symbol \"%1\" cannot be asked for: it would change the address's path")
-                              .arg(symbol);
+    const QString named =
+        QStringLiteral("the symbol \"%1\" cannot be asked for: it would change the address's path").arg(symbol);
     QCOMPARE(r.failure, named);
     const auto gHeld = grid({{symbol, QStringLiteral("Dots"), QStringLiteral("1"), QStringLiteral("2"),
                               QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
                                                       QDateTime::currentDateTime());
-    QCOMPARE(Retrieval::summaryText(s), QStringLiteral("Priced 0 of 1 symbol. No price for: %1 (%2)").arg(symbol, named));
+    QCOMPARE(Retrieval::summaryText(s),
+             QStringLiteral("Priced 0 of 1 symbol. No price for: %1 (%2)").arg(symbol, named));
 }
 
 QTEST_GUILESS_MAIN(TestSourceFetch)

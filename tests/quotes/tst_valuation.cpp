@@ -12,8 +12,8 @@ namespace {
 
 enum Col { Symbol, Name, AveCost, Quantity, Price, ExtAmt, OldAmt, Difference, Percent };
 
-const QStringList kHeadings{"Symbol", "Stock Name          ", "Ave. Cost", "Quantity", "Price",
-                            "Ext. Amt.", "Old Amt.", "Difference", "Percent"};
+const QStringList kHeadings{"Symbol",   "Stock Name          ", "Ave. Cost", "Quantity", "Price", "Ext. Amt.",
+                            "Old Amt.", "Difference",           "Percent"};
 
 // One data row per list: Symbol, Name, Ave. Cost, Quantity, Price, Ext. Amt., Old Amt.,
 // Difference, Percent. Difference and Percent start with the plain grid look.
@@ -110,30 +110,114 @@ void TestValuation::valueRowAfterQuote_data()
     QTest::addColumn<QString>("wantLook");
     QTest::addColumn<QString>("wantPercent"); // "3.00" plain: left as it was (no Old Amt. to divide by)
 
-    QTest::newRow("thousands quantity") << "11.00" << "1,000" << "12.5" << "" << "10,000.00"
-                                        << "12,500.00" << "2,500.00" << "gain" << "25.00";
-    QTest::newRow("price fall") << "20.00" << "100" << "18.25" << "2,000.00" << "2,000.00"
-                                << "1,825.00" << "-175.00" << "loss" << "-8.75";
-    QTest::newRow("unchanged amount") << "5.00" << "10" << "5" << "" << "50.00"
-                                      << "50.00" << "0.00" << "gain" << "0.00";
-    QTest::newRow("empty quantity keeps ext") << "10.00" << "" << "5" << "300.00" << "250.00"
-                                              << "300.00" << "50.00" << "gain" << "20.00";
-    QTest::newRow("empty quantity, empty ext") << "10.00" << "" << "5" << "" << "100.00"
-                                               << "0" << "-100.00" << "loss" << "-100.00";
-    QTest::newRow("empty quantity, negative ext") << "10.00" << "" << "5" << "-500.00" << "0.00"
-                                                  << "0" << "0.00" << "gain" << "3.00";
-    QTest::newRow("empty quantity, ext beyond nines") << "10.00" << "" << "5" << "9999999999.00" << "1.00"
-                                                      << "0" << "-1.00" << "loss" << "-100.00";
-    QTest::newRow("empty quantity, ext with letters") << "10.00" << "" << "5" << "abc" << "1.00"
-                                                      << "0" << "-1.00" << "loss" << "-100.00";
-    QTest::newRow("negative quantity") << "10.00" << "-5" << "12" << "60.00" << "50.00"
-                                       << "-60.00" << "-110.00" << "loss" << "-220.00";
-    QTest::newRow("quantity with leading blank") << "10.00" << " 5" << "2" << "" << "4.00"
-                                                 << "10.00" << "6.00" << "gain" << "150.00";
-    QTest::newRow("ten nines") << "1.00" << "9999999999" << "1" << "" << "0"
-                               << "9,999,999,999.00" << "9,999,999,999.00" << "gain" << "3.00";
-    QTest::newRow("nine nines is in range") << "1.00" << "999999999" << "0.01" << "" << "0"
-                                            << "9,999,999.99" << "9,999,999.99" << "gain" << "3.00";
+    QTest::newRow("thousands quantity") << "11.00"
+                                        << "1,000"
+                                        << "12.5"
+                                        << ""
+                                        << "10,000.00"
+                                        << "12,500.00"
+                                        << "2,500.00"
+                                        << "gain"
+                                        << "25.00";
+    QTest::newRow("price fall") << "20.00"
+                                << "100"
+                                << "18.25"
+                                << "2,000.00"
+                                << "2,000.00"
+                                << "1,825.00"
+                                << "-175.00"
+                                << "loss"
+                                << "-8.75";
+    QTest::newRow("unchanged amount") << "5.00"
+                                      << "10"
+                                      << "5"
+                                      << ""
+                                      << "50.00"
+                                      << "50.00"
+                                      << "0.00"
+                                      << "gain"
+                                      << "0.00";
+    QTest::newRow("empty quantity keeps ext") << "10.00"
+                                              << ""
+                                              << "5"
+                                              << "300.00"
+                                              << "250.00"
+                                              << "300.00"
+                                              << "50.00"
+                                              << "gain"
+                                              << "20.00";
+    QTest::newRow("empty quantity, empty ext") << "10.00"
+                                               << ""
+                                               << "5"
+                                               << ""
+                                               << "100.00"
+                                               << "0"
+                                               << "-100.00"
+                                               << "loss"
+                                               << "-100.00";
+    QTest::newRow("empty quantity, negative ext") << "10.00"
+                                                  << ""
+                                                  << "5"
+                                                  << "-500.00"
+                                                  << "0.00"
+                                                  << "0"
+                                                  << "0.00"
+                                                  << "gain"
+                                                  << "3.00";
+    QTest::newRow("empty quantity, ext beyond nines") << "10.00"
+                                                      << ""
+                                                      << "5"
+                                                      << "9999999999.00"
+                                                      << "1.00"
+                                                      << "0"
+                                                      << "-1.00"
+                                                      << "loss"
+                                                      << "-100.00";
+    QTest::newRow("empty quantity, ext with letters") << "10.00"
+                                                      << ""
+                                                      << "5"
+                                                      << "abc"
+                                                      << "1.00"
+                                                      << "0"
+                                                      << "-1.00"
+                                                      << "loss"
+                                                      << "-100.00";
+    QTest::newRow("negative quantity") << "10.00"
+                                       << "-5"
+                                       << "12"
+                                       << "60.00"
+                                       << "50.00"
+                                       << "-60.00"
+                                       << "-110.00"
+                                       << "loss"
+                                       << "-220.00";
+    QTest::newRow("quantity with leading blank") << "10.00"
+                                                 << " 5"
+                                                 << "2"
+                                                 << ""
+                                                 << "4.00"
+                                                 << "10.00"
+                                                 << "6.00"
+                                                 << "gain"
+                                                 << "150.00";
+    QTest::newRow("ten nines") << "1.00"
+                               << "9999999999"
+                               << "1"
+                               << ""
+                               << "0"
+                               << "9,999,999,999.00"
+                               << "9,999,999,999.00"
+                               << "gain"
+                               << "3.00";
+    QTest::newRow("nine nines is in range") << "1.00"
+                                            << "999999999"
+                                            << "0.01"
+                                            << ""
+                                            << "0"
+                                            << "9,999,999.99"
+                                            << "9,999,999.99"
+                                            << "gain"
+                                            << "3.00";
 }
 
 void TestValuation::valueRowAfterQuote()
@@ -171,31 +255,87 @@ void TestValuation::valueRowAfterQuoteErrors_data()
     QTest::addColumn<QString>("wantAveCost");
     QTest::addColumn<QString>("wantExtAmt");
 
-    QTest::newRow("nine nines and a letter") << "999999999x" << "1" << "5.00" << "5.00"
-                                             << badNumber("999999999x") << "7.00" << "5.00";
-    QTest::newRow("letters in quantity") << "abc" << "1" << "5.00" << "5.00"
-                                         << badNumber("abc") << "7.00" << "5.00";
-    QTest::newRow("no price") << "10" << "" << "5.00" << "5.00" << badNumber("") << "7.00" << "5.00";
-    QTest::newRow("price not a number") << "10" << "N/A" << "5.00" << "5.00"
-                                        << badNumber("N/A") << "7.00" << "5.00";
-    QTest::newRow("ext not a number, no quantity") << "" << "1" << "12a" << "5.00"
-                                                   << badNumber("12a") << "7.00" << "12a";
-    QTest::newRow("empty old amount") << "2" << "3" << "" << "" << badNumber("") << "7.00" << "6.00";
-    QTest::newRow("old amount with letters") << "2" << "3" << "" << "1O0.00"
-                                             << badNumber("1O0.00") << "7.00" << "6.00";
+    QTest::newRow("nine nines and a letter") << "999999999x"
+                                             << "1"
+                                             << "5.00"
+                                             << "5.00" << badNumber("999999999x") << "7.00"
+                                             << "5.00";
+    QTest::newRow("letters in quantity") << "abc"
+                                         << "1"
+                                         << "5.00"
+                                         << "5.00" << badNumber("abc") << "7.00"
+                                         << "5.00";
+    QTest::newRow("no price") << "10"
+                              << ""
+                              << "5.00"
+                              << "5.00" << badNumber("") << "7.00"
+                              << "5.00";
+    QTest::newRow("price not a number") << "10"
+                                        << "N/A"
+                                        << "5.00"
+                                        << "5.00" << badNumber("N/A") << "7.00"
+                                        << "5.00";
+    QTest::newRow("ext not a number, no quantity") << ""
+                                                   << "1"
+                                                   << "12a"
+                                                   << "5.00" << badNumber("12a") << "7.00"
+                                                   << "12a";
+    QTest::newRow("empty old amount") << "2"
+                                      << "3"
+                                      << ""
+                                      << "" << badNumber("") << "7.00"
+                                      << "6.00";
+    QTest::newRow("old amount with letters") << "2"
+                                             << "3"
+                                             << ""
+                                             << "1O0.00" << badNumber("1O0.00") << "7.00"
+                                             << "6.00";
     // Sizes no amount can show stop the row by name, never as 0.00.
-    QTest::newRow("price too large") << "10" << "1e308" << "5.00" << "5.00"
-                                     << "XYZ: Price '1e308' is too large" << "7.00" << "5.00";
-    QTest::newRow("negative price too large") << "10" << "-1e308" << "5.00" << "5.00"
-                                              << "XYZ: Price '-1e308' is too large" << "7.00" << "5.00";
-    QTest::newRow("price infinite") << "10" << "inf" << "5.00" << "5.00" << badNumber("inf") << "7.00" << "5.00";
-    QTest::newRow("price not a number") << "10" << "NaN" << "5.00" << "5.00" << badNumber("NaN") << "7.00" << "5.00";
-    QTest::newRow("product too large") << "1,000,000,000" << "10,000,000" << "5.00" << "5.00"
-                                       << "XYZ: Ext. Amt. is too large" << "7.00" << "5.00";
-    QTest::newRow("ext amount too large, no quantity") << "" << "1" << "1e20" << "5.00"
-                                                       << "XYZ: Ext. Amt. '1e20' is too large" << "7.00" << "1e20";
-    QTest::newRow("old amount too large") << "2" << "3" << "" << "-1E+300"
-                                          << "XYZ: Old Amt. '-1E+300' is too large" << "7.00" << "6.00";
+    QTest::newRow("price too large") << "10"
+                                     << "1e308"
+                                     << "5.00"
+                                     << "5.00"
+                                     << "XYZ: Price '1e308' is too large"
+                                     << "7.00"
+                                     << "5.00";
+    QTest::newRow("negative price too large") << "10"
+                                              << "-1e308"
+                                              << "5.00"
+                                              << "5.00"
+                                              << "XYZ: Price '-1e308' is too large"
+                                              << "7.00"
+                                              << "5.00";
+    QTest::newRow("price infinite") << "10"
+                                    << "inf"
+                                    << "5.00"
+                                    << "5.00" << badNumber("inf") << "7.00"
+                                    << "5.00";
+    QTest::newRow("price not a number") << "10"
+                                        << "NaN"
+                                        << "5.00"
+                                        << "5.00" << badNumber("NaN") << "7.00"
+                                        << "5.00";
+    QTest::newRow("product too large") << "1,000,000,000"
+                                       << "10,000,000"
+                                       << "5.00"
+                                       << "5.00"
+                                       << "XYZ: Ext. Amt. is too large"
+                                       << "7.00"
+                                       << "5.00";
+    QTest::newRow("ext amount too large, no quantity") << ""
+                                                       << "1"
+                                                       << "1e20"
+                                                       << "5.00"
+                                                       << "XYZ: Ext. Amt. '1e20' is too large"
+                                                       << "7.00"
+                                                       << "1e20";
+    QTest::newRow("old amount too large") << "2"
+                                          << "3"
+                                          << ""
+                                          << "-1E+300"
+                                          << "XYZ: Old Amt. '-1E+300' is too large"
+                                          << "7.00"
+                                          << "6.00";
 }
 
 void TestValuation::valueRowAfterQuoteErrors()
@@ -230,13 +370,41 @@ void TestValuation::recalculateRows_data()
     QTest::addColumn<QString>("wantLook");
     QTest::addColumn<double>("wantReferenceAdded");
 
-    QTest::newRow("gain") << "110.00" << "100.00" << "10.00" << "10.00" << "gain" << 100.0;
-    QTest::newRow("loss") << "90.00" << "100.00" << "-10.00" << "-10.00" << "loss" << 100.0;
-    QTest::newRow("equal") << "100.00" << "100.00" << "0.00" << "0.00" << "gain" << 100.0;
-    QTest::newRow("thousands") << "1,100.00" << "1,000.00" << "100.00" << "10.00" << "gain" << 1000.0;
-    QTest::newRow("nothing left") << "0" << "250.00" << "-250.00" << "-100.00" << "loss" << 250.0;
-    QTest::newRow("third of a gain") << "4.00" << "3.00" << "1.00" << "33.33" << "gain" << 3.0;
-    QTest::newRow("negative old amount") << "-50.00" << "-100.00" << "50.00" << "-50.00" << "gain" << -100.0;
+    QTest::newRow("gain") << "110.00"
+                          << "100.00"
+                          << "10.00"
+                          << "10.00"
+                          << "gain" << 100.0;
+    QTest::newRow("loss") << "90.00"
+                          << "100.00"
+                          << "-10.00"
+                          << "-10.00"
+                          << "loss" << 100.0;
+    QTest::newRow("equal") << "100.00"
+                           << "100.00"
+                           << "0.00"
+                           << "0.00"
+                           << "gain" << 100.0;
+    QTest::newRow("thousands") << "1,100.00"
+                               << "1,000.00"
+                               << "100.00"
+                               << "10.00"
+                               << "gain" << 1000.0;
+    QTest::newRow("nothing left") << "0"
+                                  << "250.00"
+                                  << "-250.00"
+                                  << "-100.00"
+                                  << "loss" << 250.0;
+    QTest::newRow("third of a gain") << "4.00"
+                                     << "3.00"
+                                     << "1.00"
+                                     << "33.33"
+                                     << "gain" << 3.0;
+    QTest::newRow("negative old amount") << "-50.00"
+                                         << "-100.00"
+                                         << "50.00"
+                                         << "-50.00"
+                                         << "gain" << -100.0;
 }
 
 void TestValuation::recalculateRows()
@@ -266,16 +434,28 @@ void TestValuation::recalculateRowsStops_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("wantDifference");
 
-    QTest::newRow("zero old amount") << "50.00" << "0.00" << kDivByZero << "50.00";
-    QTest::newRow("zero over zero") << "0" << "0" << kDivByZero << "0.00";
-    QTest::newRow("empty row") << "" << "" << badNumber("") << "old diff";
-    QTest::newRow("old amount not a number") << "50.00" << "n/a" << badNumber("n/a") << "old diff";
-    QTest::newRow("percent too large") << "1,000.00" << "1e-320" << "BBB: Percent is too large" << "1,000.00";
-    QTest::newRow("old amount too small to hold") << "1,000.00" << "1e-400" << kDivByZero << "1,000.00";
-    QTest::newRow("old amount too large") << "1.00" << "-1e308" << "BBB: Old Amt. '-1e308' is too large"
+    QTest::newRow("zero old amount") << "50.00"
+                                     << "0.00" << kDivByZero << "50.00";
+    QTest::newRow("zero over zero") << "0"
+                                    << "0" << kDivByZero << "0.00";
+    QTest::newRow("empty row") << ""
+                               << "" << badNumber("") << "old diff";
+    QTest::newRow("old amount not a number") << "50.00"
+                                             << "n/a" << badNumber("n/a") << "old diff";
+    QTest::newRow("percent too large") << "1,000.00"
+                                       << "1e-320"
+                                       << "BBB: Percent is too large"
+                                       << "1,000.00";
+    QTest::newRow("old amount too small to hold") << "1,000.00"
+                                                  << "1e-400" << kDivByZero << "1,000.00";
+    QTest::newRow("old amount too large") << "1.00"
+                                          << "-1e308"
+                                          << "BBB: Old Amt. '-1e308' is too large"
                                           << "old diff";
-    QTest::newRow("difference too large") << "900,000,000,000,000.00" << "-900,000,000,000,000.00"
-                                          << "BBB: Difference is too large" << "old diff";
+    QTest::newRow("difference too large") << "900,000,000,000,000.00"
+                                          << "-900,000,000,000,000.00"
+                                          << "BBB: Difference is too large"
+                                          << "old diff";
 }
 
 void TestValuation::recalculateRowsStops()
@@ -320,13 +500,17 @@ void TestValuation::showTotals_data()
     QTest::addColumn<QString>("label1");
     QTest::addColumn<QString>("label2");
 
-    QTest::newRow("no data rows") << QStringList() << 250.0 << " Total: 0.00" << "-250.00";
-    QTest::newRow("thousands, one decimal") << QStringList{"1,234.5"} << 0.0 << " Total: 1,234.50" << "1,234.50";
+    QTest::newRow("no data rows") << QStringList() << 250.0 << " Total: 0.00"
+                                  << "-250.00";
+    QTest::newRow("thousands, one decimal") << QStringList{"1,234.5"} << 0.0 << " Total: 1,234.50"
+                                            << "1,234.50";
     QTest::newRow("empty and zero texts skipped")
-        << QStringList{"1,000.00", "", "0", "0.00", "-200.50"} << 500.0 << " Total: 799.50" << "299.50";
-    QTest::newRow("millions") << QStringList{"1,000,000.25", "2,500,000.50"} << 3500000.0
-                              << " Total: 3,500,000.75" << "0.75";
-    QTest::newRow("below reference") << QStringList{"10.00"} << 1010.0 << " Total: 10.00" << "-1,000.00";
+        << QStringList{"1,000.00", "", "0", "0.00", "-200.50"} << 500.0 << " Total: 799.50"
+        << "299.50";
+    QTest::newRow("millions") << QStringList{"1,000,000.25", "2,500,000.50"} << 3500000.0 << " Total: 3,500,000.75"
+                              << "0.75";
+    QTest::newRow("below reference") << QStringList{"10.00"} << 1010.0 << " Total: 10.00"
+                                     << "-1,000.00";
 }
 
 void TestValuation::showTotals()
@@ -398,8 +582,8 @@ void TestValuation::oldAmountMode()
                          g);
     double reference = 777.0;
     QHash<QString, QString> saved;
-    for (const auto &[symbol, amount] : {std::pair{"AAA", "1,100.00"}, {"BBB", "400.00"}, {"CCC", "2,000.00"},
-                                         {"GONE", "5.00"}})
+    for (const auto &[symbol, amount] :
+         {std::pair{"AAA", "1,100.00"}, {"BBB", "400.00"}, {"CCC", "2,000.00"}, {"GONE", "5.00"}})
         saved.insert(GridText::foldSymbol(QString::fromLatin1(symbol)), QString::fromLatin1(amount));
     const Valuation::Recalculation r = Valuation::oldAmountMode(*grid, g, reference, saved);
 
@@ -448,9 +632,9 @@ void TestValuation::recalculationNamesWhatItCannotCompute_data()
     QTest::newRow("cost, ave cost not a number")
         << true << QStringList{"BBB", "Beta", "1.2.3", "10", "5", "", "", "old diff", "old pct"}
         << "BBB: Ave. Cost '1.2.3' is not a number";
-    QTest::newRow("cost, zero ave cost")
-        << true << QStringList{"BBB", "Beta", "0", "10", "5", "", "", "old diff", "old pct"}
-        << "BBB: Old Amt. is 0, no difference in percent";
+    QTest::newRow("cost, zero ave cost") << true
+                                         << QStringList{"BBB", "Beta", "0", "10", "5", "", "", "old diff", "old pct"}
+                                         << "BBB: Old Amt. is 0, no difference in percent";
     QTest::newRow("cost, no ave cost and no old amount")
         << true << QStringList{"BBB", "Beta", "", "10", "5", "50.00", "", "old diff", "old pct"}
         << "BBB: Old Amt. is empty";
@@ -547,8 +731,7 @@ void TestValuation::restoreOldAmountsByPosition()
                           {"DDD", "Delta", "", "", "", "", "8.00", "", ""}},
                          g);
     // Saved before NEW was inserted above AAA: amounts go by position, not by symbol.
-    const QStringList nodes{"AAA - Alpha - 1.00 x 10.00 = 1,100.00",
-                            "B=C - Net = Gross - 2.00 x 20.00 = 2,200.00",
+    const QStringList nodes{"AAA - Alpha - 1.00 x 10.00 = 1,100.00", "B=C - Net = Gross - 2.00 x 20.00 = 2,200.00",
                             " -  -  x  = "};
     Valuation::RestoreOldAmounts(*grid, nodes);
 

@@ -71,9 +71,12 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
-        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "3/5/24" << "2:07:09 PM";
-        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "05.03.24" << "14:07:09";
-        QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "05/03/2024" << "14:07:09";
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "3/5/24"
+                               << "2:07:09 PM";
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "05.03.24"
+                               << "14:07:09";
+        QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "05/03/2024"
+                               << "14:07:09";
     }
     void dateAndTimeFollowTheLocale()
     {
@@ -214,16 +217,36 @@ private slots:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("printed");
         QTest::addColumn<QString>("error");
-        QTest::newRow("thousands") << "1,250" << "1,250.00" << "";
-        QTest::newRow("one decimal") << "12.5" << "12.50" << "";
-        QTest::newRow("zero") << "0" << "0.00" << "";
-        QTest::newRow("fraction") << ".5" << "0.50" << "";
-        QTest::newRow("millions") << "1234567.125" << "1,234,567.13" << "";
-        QTest::newRow("three decimals") << "16.667" << "16.67" << "";
-        QTest::newRow("negative") << "-5" << "-5.00" << "";
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("letters") << "abc" << "" << "'abc' is not a valid floating point value";
-        QTest::newRow("commas removed in message") << "1,2x" << "" << "'12x' is not a valid floating point value";
+        QTest::newRow("thousands") << "1,250"
+                                   << "1,250.00"
+                                   << "";
+        QTest::newRow("one decimal") << "12.5"
+                                     << "12.50"
+                                     << "";
+        QTest::newRow("zero") << "0"
+                              << "0.00"
+                              << "";
+        QTest::newRow("fraction") << ".5"
+                                  << "0.50"
+                                  << "";
+        QTest::newRow("millions") << "1234567.125"
+                                  << "1,234,567.13"
+                                  << "";
+        QTest::newRow("three decimals") << "16.667"
+                                        << "16.67"
+                                        << "";
+        QTest::newRow("negative") << "-5"
+                                  << "-5.00"
+                                  << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("letters") << "abc"
+                                 << ""
+                                 << "'abc' is not a valid floating point value";
+        QTest::newRow("commas removed in message") << "1,2x"
+                                                   << ""
+                                                   << "'12x' is not a valid floating point value";
     }
     void quantity()
     {
@@ -242,10 +265,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("whole") << "15" << "15.00";
-        QTest::newRow("three decimals") << "16.667" << "16.667";
-        QTest::newRow("two decimals") << "25.50" << "25.50";
-        QTest::newRow("grouped whole") << "1,500" << "1,500.00";
+        QTest::newRow("whole") << "15"
+                               << "15.00";
+        QTest::newRow("three decimals") << "16.667"
+                                        << "16.667";
+        QTest::newRow("two decimals") << "25.50"
+                                      << "25.50";
+        QTest::newRow("grouped whole") << "1,500"
+                                       << "1,500.00";
     }
     void withDecimals()
     {

@@ -28,9 +28,14 @@ QList<QStringList> numbered(int count)
 {
     QList<QStringList> rows;
     for (int i = 1; i <= count; ++i)
-        rows << QStringList{QStringLiteral("S%1").arg(i), QStringLiteral("Name %1").arg(i), QStringLiteral("10"),
-                            QStringLiteral("%1").arg(i), QStringLiteral("12.00"), QStringLiteral("%1.00").arg(12 * i),
-                            QStringLiteral("%1.00").arg(10 * i), QStringLiteral("%1.00").arg(2 * i),
+        rows << QStringList{QStringLiteral("S%1").arg(i),
+                            QStringLiteral("Name %1").arg(i),
+                            QStringLiteral("10"),
+                            QStringLiteral("%1").arg(i),
+                            QStringLiteral("12.00"),
+                            QStringLiteral("%1.00").arg(12 * i),
+                            QStringLiteral("%1.00").arg(10 * i),
+                            QStringLiteral("%1.00").arg(2 * i),
                             QStringLiteral("20.00")};
     return rows;
 }
@@ -77,9 +82,9 @@ private slots:
         for (const auto &t : canvas.texts)
             if (t.y == 330)
                 headings << QStringLiteral("%1:%2@%3pt").arg(t.x).arg(t.text).arg(t.size);
-        QCOMPARE(headings, (QStringList{"120:Symbol@10pt", "600:Investment Name@10pt", "1920:Quantity@10pt",
-                                        "2580:Price@10pt", "2940:Amount@10pt", "3420:Old Amount@10pt",
-                                        "4020:Difference@10pt"}));
+        QCOMPARE(headings,
+                 (QStringList{"120:Symbol@10pt", "600:Investment Name@10pt", "1920:Quantity@10pt", "2580:Price@10pt",
+                              "2940:Amount@10pt", "3420:Old Amount@10pt", "4020:Difference@10pt"}));
         // Names cut to 20 characters, quantities formatted, numbers padded; Ave. Cost and Percent left out.
         QCOMPARE(canvas.rows(1),
                  (QStringList{QStringLiteral("120:ABC | 600:ABC Industries Inter | 1920:1,250.00 | 2400:%1 | "
@@ -100,10 +105,14 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("lastOnPage1");
         QTest::addColumn<QString>("firstOnPage2");
-        QTest::newRow("header only") << 0 << 1 << "" << "";
-        QTest::newRow("56 rows") << 56 << 1 << "S56" << "";
-        QTest::newRow("57 rows") << 57 << 2 << "S56" << "S57";
-        QTest::newRow("60 rows") << 60 << 2 << "S56" << "S57";
+        QTest::newRow("header only") << 0 << 1 << ""
+                                     << "";
+        QTest::newRow("56 rows") << 56 << 1 << "S56"
+                                 << "";
+        QTest::newRow("57 rows") << 57 << 2 << "S56"
+                                 << "S57";
+        QTest::newRow("60 rows") << 60 << 2 << "S56"
+                                 << "S57";
     }
     void stockListRowsAndPages()
     {
@@ -190,7 +199,8 @@ private slots:
             startedWhenRecalculated = canvas.started;
             Valuation::costAmountMode(grid, g, referenceTotal);
         };
-        QVERIFY(Reports::printAverageCosts(canvas, grid, [](int row) { return row != 2; }, recalculate, kNow));
+        QVERIFY(Reports::printAverageCosts(
+            canvas, grid, [](int row) { return row != 2; }, recalculate, kNow));
         QCOMPARE(startedWhenRecalculated, 0);
         QCOMPARE(canvas.title, QStringLiteral("Asset Dollar Cost Average Report"));
         QCOMPARE(canvas.ended, 1);
@@ -223,8 +233,10 @@ private slots:
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("printedCost");
         QTest::addColumn<QString>("printedPrice");
-        QTest::newRow("three decimals kept") << "16.667" << "25.50" << pad(4, "16.667") << pad(5, "25.50");
-        QTest::newRow("whole numbers") << "15" << "25" << pad(5, "15.00") << pad(5, "25.00");
+        QTest::newRow("three decimals kept") << "16.667"
+                                             << "25.50" << pad(4, "16.667") << pad(5, "25.50");
+        QTest::newRow("whole numbers") << "15"
+                                       << "25" << pad(5, "15.00") << pad(5, "25.00");
     }
     void averageCostAppendsDecimals()
     {
@@ -235,7 +247,8 @@ private slots:
         GridModel grid;
         fill(grid, {{"ABC", "ABC", aveCost, "1", price, "25.00", "15.00", "10.00", ""}});
         RecordingCanvas canvas;
-        QVERIFY(Reports::printAverageCosts(canvas, grid, [](int) { return true; }, [] {}, kNow));
+        QVERIFY(Reports::printAverageCosts(
+            canvas, grid, [](int) { return true; }, [] {}, kNow));
         QString cost, shownPrice;
         for (const auto &t : canvas.texts) {
             if (t.y != 423)
@@ -271,7 +284,8 @@ private slots:
         GridModel grid;
         fill(grid, numbered(rows));
         RecordingCanvas canvas;
-        QVERIFY(Reports::printAverageCosts(canvas, grid, [marked](int row) { return row <= marked; }, [] {}, kNow));
+        QVERIFY(Reports::printAverageCosts(
+            canvas, grid, [marked](int row) { return row <= marked; }, [] {}, kNow));
         QCOMPARE(canvas.pages, pages);
         QCOMPARE(canvas.rows(1).size(), std::min(marked, 56));
         if (pages == 2) {
@@ -286,7 +300,8 @@ private slots:
         GridModel grid;
         fill(grid, {{"VTSAX", "Vanguard Total Stock Market Index", "80", "1", "90", "90.00", "80.00", "10.00", ""}});
         RecordingCanvas canvas;
-        QVERIFY(Reports::printAverageCosts(canvas, grid, [](int) { return true; }, [] {}, kNow));
+        QVERIFY(Reports::printAverageCosts(
+            canvas, grid, [](int) { return true; }, [] {}, kNow));
         QCOMPARE(canvas.rows(1).first().section(QStringLiteral(" | "), 1, 1), QStringLiteral("600:Vanguard Total "));
     }
 
@@ -298,11 +313,13 @@ private slots:
         RecordingCanvas canvas;
 
         // An unmarked row is never read.
-        QVERIFY(Reports::printAverageCosts(canvas, grid, [](int row) { return row != 2; }, [] {}, kNow));
+        QVERIFY(Reports::printAverageCosts(
+            canvas, grid, [](int row) { return row != 2; }, [] {}, kNow));
         QCOMPARE(canvas.ended, 1);
 
         try {
-            Reports::printAverageCosts(canvas, grid, [](int) { return true; }, [] {}, kNow);
+            Reports::printAverageCosts(
+                canvas, grid, [](int) { return true; }, [] {}, kNow);
             QFAIL("the report went through");
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("'many' is not a valid floating point value"));

@@ -26,10 +26,15 @@ void fillHoldings(GridModel &grid, int count)
 {
     grid.setRowCount(count + 1);
     for (int i = 1; i <= count; ++i) {
-        const QStringList row{QStringLiteral("S%1").arg(i), QStringLiteral("Holding number %1").arg(i),
-                              QStringLiteral("10.00"), QStringLiteral("%1").arg(i), QStringLiteral("12.50"),
-                              QStringLiteral("%1.50").arg(12 * i), QStringLiteral("%1.00").arg(10 * i),
-                              QStringLiteral("%1.50").arg(2 * i), QStringLiteral("25.00")};
+        const QStringList row{QStringLiteral("S%1").arg(i),
+                              QStringLiteral("Holding number %1").arg(i),
+                              QStringLiteral("10.00"),
+                              QStringLiteral("%1").arg(i),
+                              QStringLiteral("12.50"),
+                              QStringLiteral("%1.50").arg(12 * i),
+                              QStringLiteral("%1.00").arg(10 * i),
+                              QStringLiteral("%1.50").arg(2 * i),
+                              QStringLiteral("25.00")};
         for (int c = 0; c < 9; ++c)
             grid.setCell(c, i, row[c]);
     }
@@ -163,7 +168,8 @@ private slots:
     {
         QTemporaryDir folder;
         ScriptedPrompts prompts;
-        PrinterCanvas canvas(prompts, [&] { return folder.path(); }, PrinterCanvas::Target::PdfFile);
+        PrinterCanvas canvas(
+            prompts, [&] { return folder.path(); }, PrinterCanvas::Target::PdfFile);
         GridModel grid;
         fillHoldings(grid, 60);
         const QString path = folder.filePath(QStringLiteral("Stock List Report.pdf"));
@@ -190,7 +196,8 @@ private slots:
         for (int p = 0; p < 2; ++p) {
             const QStringList l = lines(pages[p]);
             QVERIFY2(l.size() > 5, qPrintable(pages[p]));
-            QVERIFY2(l[0].startsWith(QStringLiteral("Date: ")) && l[0].endsWith(QStringLiteral("Page No.: %1").arg(p + 1)),
+            QVERIFY2(l[0].startsWith(QStringLiteral("Date: "))
+                         && l[0].endsWith(QStringLiteral("Page No.: %1").arg(p + 1)),
                      qPrintable(l[0]));
             QVERIFY2(l[1].startsWith(QStringLiteral("Time: ")), qPrintable(l[1]));
             QCOMPARE(l[2], QStringLiteral("Stock List Report"));
@@ -214,7 +221,8 @@ private slots:
     {
         QTemporaryDir folder;
         ScriptedPrompts prompts;
-        PrinterCanvas canvas(prompts, [&] { return folder.path(); }, PrinterCanvas::Target::PdfFile);
+        PrinterCanvas canvas(
+            prompts, [&] { return folder.path(); }, PrinterCanvas::Target::PdfFile);
         GridModel grid;
         fillHoldings(grid, 5);
         grid.setCell(3, 4, QStringLiteral("ten"));
@@ -243,7 +251,8 @@ private slots:
     {
         QTemporaryDir folder;
         ScriptedPrompts prompts;
-        PrinterCanvas canvas(prompts, [&] { return folder.path(); }, PrinterCanvas::Target::PdfFile);
+        PrinterCanvas canvas(
+            prompts, [&] { return folder.path(); }, PrinterCanvas::Target::PdfFile);
         GridModel grid;
         fillHoldings(grid, 2);
         prompts.saveAnswers << QString();

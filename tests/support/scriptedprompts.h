@@ -21,11 +21,11 @@ public:
 
     // Queued answers. An unexpected dialog fails the test through `unexpected`.
     QQueue<bool> questionAnswers;
-    QQueue<QString> openAnswers;  // an empty string cancels
-    QQueue<QString> saveAnswers;  // an empty string cancels
-    QQueue<QColor> colorAnswers;  // an invalid colour cancels
+    QQueue<QString> openAnswers; // an empty string cancels
+    QQueue<QString> saveAnswers; // an empty string cancels
+    QQueue<QColor> colorAnswers; // an invalid colour cancels
     QQueue<SaveChoice> saveChangesAnswers;
-    QList<QColor> colorStarts;    // the colour each colour dialog opened on
+    QList<QColor> colorStarts; // the colour each colour dialog opened on
 
     QList<Message> messages;
     QStringList unexpected;
@@ -40,8 +40,8 @@ public:
     bool question(const QString &text, const QString &caption) override;
     QString openFile(const QString &caption, const QString &folder, const QString &fileName,
                      const QString &filter) override;
-    QString saveFile(const QString &caption, const QString &folder, const QString &fileName,
-                     const QString &filter, const QString &defaultSuffix) override;
+    QString saveFile(const QString &caption, const QString &folder, const QString &fileName, const QString &filter,
+                     const QString &defaultSuffix) override;
     std::optional<QColor> chooseColor(const QColor &initial, const QString &caption) override;
     SaveChoice askSaveChanges(const QString &text, const QString &caption) override;
 

@@ -62,9 +62,9 @@ public:
         int n = 0;
         for (const QString &s : symbols) {
             ++n;
-            lines << line({s, s + QStringLiteral(" Corp"), QStringLiteral("%1.00").arg(10 * n),
-                           QString::number(n), QStringLiteral("%1.50").arg(10 * n),
-                           QStringLiteral("%1.00").arg(100 * n), QStringLiteral("%1.00").arg(90 * n)});
+            lines << line({s, s + QStringLiteral(" Corp"), QStringLiteral("%1.00").arg(10 * n), QString::number(n),
+                           QStringLiteral("%1.50").arg(10 * n), QStringLiteral("%1.00").arg(100 * n),
+                           QStringLiteral("%1.00").arg(90 * n)});
         }
         return crlf(lines);
     }
@@ -76,8 +76,8 @@ public:
         QStringList l{startUpList, listsFolder, QString()};
         for (int v : geometry)
             l << QString::number(v);
-        l << QStringLiteral("1500") << QStringLiteral("100") << QStringLiteral("1400")
-          << QStringLiteral("1000") << QStringLiteral("60");
+        l << QStringLiteral("1500") << QStringLiteral("100") << QStringLiteral("1400") << QStringLiteral("1000")
+          << QStringLiteral("60");
         for (int i = 0; i < 7; ++i)
             l << QStringLiteral("FALSE");
         return l;
