@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time per line to split text into lines and to read a stock list, a ledger and the
 // colours file of 10 k, 100 k and 1 M lines, with CR LF and with LF line ends. Exits
 // with 1 when the cost per line of any of them is not flat within a factor of 2.

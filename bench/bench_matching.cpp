@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marker search in quote answers and the ledger's "rows added since" check, against
 // inputs chosen to be their worst: an answer of one repeated letter and a long marker
 // that is that letter behind another one; ledger rows that come back in reverse order.

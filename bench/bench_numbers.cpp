@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time per KB of the number check for numbers of 10 KB, 100 KB and 1 MB, valid and with
 // a stray letter at the end, and the time to open and save stock lists that are large
 // or hostile. Exits with 1 when the cost per KB is not flat within a factor of 2 or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quote retrieval against a local service that answers every request after 50 ms:
 // 100 symbols with 4 requests at once against one at a time, and the longest pause
 // of the event loop while they run. Exits with 1 when a figure misses its bound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the whole program with libraries of 0, 200 x 50 and 1000 x 50 holdings:
 // each run is a fresh process that leaves as soon as its window has shown the start-up
 // list. Prints the median time and the peak memory of several runs per library and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders an SVG icon to a square PNG of the given size, for the icon theme's bitmap sizes.
 // Usage: iconpng <icon.svg> <size> <out.png>
 #include <QGuiApplication>

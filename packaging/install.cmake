@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging: `cmake --install` (with --prefix and DESTDIR) lays out the
 # program as a desktop program; `cpack -G DEB` makes a Debian package of that layout.
 include(GNUInstallDirs)

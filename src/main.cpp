@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lists/vantori.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"

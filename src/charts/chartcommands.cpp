@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Graphs menu of the main window.
 #include "lists/vantori.h"
 

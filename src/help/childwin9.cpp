@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/childwin9.h"
 
 #include "app/settingsevents.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Help menu, its help button and the start-up tips.
 #include "lists/vantori.h"
 

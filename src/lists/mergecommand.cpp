@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merging another stock list, and its ledger, into the one the grid shows.
 #include "lists/vantori.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pieces of style sheet every window builds its look from, so the gradients of the
 // scheme look alike wherever they are drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "quotes/markersearch.h"
 
 MarkerSearch::MarkerSearch(const QString &marker) : m_marker(marker), m_fallback(marker.size() + 1, 0)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Get Quotes, the automatic timer and the two recalculations of the main window.
 #include "lists/vantori.h"
 

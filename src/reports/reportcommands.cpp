@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's report commands: each opens its report window.
 #include "lists/vantori.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both report windows share: the busy pointer around a job and the line that
 // says where the report went.

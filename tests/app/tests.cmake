@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 vantori_add_test(tst_optionsfile CORE tst_optionsfile.cpp)
 vantori_add_test(tst_startup GUI tst_startup.cpp)
 # A screen the size of a desktop monitor, so the designed 1024 x 870 window fits on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour scheme on the main window as a user sees it: which colours the menus, tool
 // bar, buttons, tree and grid are drawn in, bold type, and the grid's lines.
 #include "support/windowfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Colors.Ini" as a user's disk holds it, the colour table behind the dialog, the
 // ready-made schemes, and what the options page makes of its texts.
 #include "app/colorscheme.h"

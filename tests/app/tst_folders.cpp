@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program's files and the user's files live: its own folder when it runs from a
 // writable folder holding its data, the user's folders when it is installed.
 #include "app/folders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window installed for everyone (settings and lists in the user's folders, the
 // program's files left alone), and a stock list named on the command line.
 #include "support/windowfixture.h"

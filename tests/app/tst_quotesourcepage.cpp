@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quote source on the options page, as a user works it: choosing a source, the key,
 // a custom source, the Test button, and what a retrieval and a restart make of it.
 #include "quotes/quoteserver.h"

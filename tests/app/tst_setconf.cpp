@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog as a user works it from the Tools menu: pages, swatches, OK,
 // Cancel, the pickers, the timer box, and what reaches the settings and the disk.
 #include "support/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the main window: what it does with the options file, which
 // list it shows, where the window stands, and what closing leaves on disk.
 #include "support/windowfixture.h"

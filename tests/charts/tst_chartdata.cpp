@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two charts are drawn from: the picked symbols' bars and the pie's slices.
 #include "app/settings.h"
 #include "charts/chartdata.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two chart windows as a user drives them: picking symbols, OK, Cancel, showing again,
 // and opening them from the main window's Graphs menu.
 #include "support/windowfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extensions, the close computation and the number and date texts of a holding's
 // purchases and sales.
 #include "costavg/averagecost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The purchases window of a holding, driven from the main window's "Purchases" button:
 // its rows, the ledger it saves and the quantity and average cost it writes back.
 #include "support/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ledger file: where it lives, how its lines split, which records belong to a symbol,
 // and the bytes a save writes.
 #include "costavg/ledger.h"

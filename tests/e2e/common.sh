@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end scripts: what each needs before it starts the program.
 
 # Exits with the skip code when one of the tools is missing.

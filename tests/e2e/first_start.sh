@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program in an empty program folder on a virtual X display, closes it
 # with F12 as a user would, and checks the options file it leaves behind.
 # Usage: first_start.sh <path of the vantori executable>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into an empty prefix, checks the desktop entry and the metainfo, then
 # starts the installed program for a user with an empty home on a virtual X display: it
 # must show the default list from ~/Documents/Vantori, keep its options in ~/.config and

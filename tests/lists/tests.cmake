@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 vantori_add_test(tst_gridtext CORE tst_gridtext.cpp)
 vantori_add_test(tst_stocklistfile CORE tst_stocklistfile.cpp)
 vantori_add_test(tst_listcommands GUI tst_listcommands.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Column widths of the holdings grid: Stock Name takes the spare width, amounts always
 // show whole, a cut name shows whole as its tooltip, and no column is squeezed below
 // its heading. Set VANTORI_SHOTS to a folder to keep a picture of each window looked at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing into the holdings grid of the main window: a cell still being edited when a
 // command runs, keys typed right after a click, clearing cells, and the right-click menus.
 #include "quotes/quoteserver.h"

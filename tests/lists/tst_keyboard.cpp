@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window from the keyboard: menu items and keys of the commands, Return in the
 // tree, and Tab out of the grid.
 #include "support/windowfixture.h"

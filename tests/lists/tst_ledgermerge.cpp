@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ledger step of a merge: the merged-in list's records follow the target's.
 #include "lists/ledgermerge.h"
 #include "support/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save, Open and New of the main window, seen from the files they leave and what the
 // window shows after them.
 #include "support/windowfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library tree beside the grid: its nodes, opening and deleting lists from it, the
 // loss marks of Refresh and the old amounts it remembers.
 #include "support/windowfixture.h"

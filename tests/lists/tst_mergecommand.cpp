@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merge Stock Lists: another list's rows join the grid, and its ledger joins the ledger
 // of the file the merged list is saved as, when it is saved.
 #include "support/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row commands, clipboard and column widths of the holdings grid in the main window,
 // and the calculator of its Tools menu.
 #include "support/windowfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unsaved changes are never lost without a word: the caption shows them, and every
 // command that would replace the list or close the window asks first.
 #include "support/windowfixture.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 vantori_add_test(tst_gridmodel CORE tst_gridmodel.cpp)
 vantori_add_test(tst_textfile CORE tst_textfile.cpp)
 vantori_add_test(tst_prompts GUI tst_prompts.cpp)

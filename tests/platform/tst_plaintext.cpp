@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts from files, servers and the user show as typed wherever the program shows them:
 // markup in them is neither drawn nor followed, and a picture they name is never loaded.
 #include "platform/gridtablemodel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real message boxes: where they stand among the program's other windows.
 #include "platform/prompts.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 vantori_add_test(tst_valuation CORE tst_valuation.cpp)
 vantori_add_test(tst_quotefetcher CORE tst_quotefetcher.cpp)
 vantori_add_test(tst_retrieval CORE tst_retrieval.cpp)

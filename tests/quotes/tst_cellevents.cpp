@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clicks in the holdings grid: the one "Purchases" button, the grid's two looks, the
 // gain and loss colours kept, and a symbol's quote page in the browser.
 #include "support/looks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quote sources apart from the network: what each rule finds in the answers the
 // services give, how numbers and minor units are read, errors behind a good status,
 // hostile answers, and the file that keeps the choice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Get Quotes, the automatic timer, the two recalculations and the alert, driven through
 // the main window against a quote service on a local port.
 #include "quoteserver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 #include "quotes/retrieval.h"

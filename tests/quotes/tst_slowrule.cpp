@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A quote source whose rule would take minutes on an answer: the window goes on
 // answering, the rule is given up for that symbol and named, and Stop ends the retrieval.
 #include "quoteserver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each quote source against a local server that answers as the real service does:
 // prices, named failures, the limits each source keeps, 429 with a wait and one retry,
 // and what reaches the holdings grid and the status line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A print job kept in memory: every text with its page, font size and device point,
 // at a fixed resolution (different across and down, so a mix-up shows).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 vantori_add_test(tst_reportlayout CORE tst_reportlayout.cpp)
 vantori_add_test(tst_reports CORE tst_reports.cpp)
 vantori_add_test(tst_reportwindows GUI tst_reportwindows.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page every report shares: header texts and positions, row spacing, page breaks,
 // number padding and quantities, on a recording canvas at a fixed resolution.
 #include "recordingcanvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stock list report and the average cost report, drawn from a holdings grid on a
 // recording canvas: which rows, which texts at which x, and what stops a job.
 #include "recordingcanvas.h"

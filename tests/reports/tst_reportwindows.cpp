@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two report windows and the main window's report commands: what the user clicks,
 // what the label says, and the PDF written when the machine has no printer.
 #include "recordingcanvas.h"

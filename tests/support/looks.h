@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names the look a grid cell shows, so tables of cases can say "gain" or "loss".
 #include "app/globals.h"

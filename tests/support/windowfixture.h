@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One main window on a program folder, a stock lists folder and a settings store of its
 // own, with scripted dialogs; what every window test of the main window starts from.
