@@ -110,14 +110,23 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     for (int c = 0; c < 9; ++c)
         m_grid.setCell(c, 0, QString::fromLatin1(kHeadings[c]));
     // Headings are not part of the list; every other change is.
-    connect(&m_grid, &GridModel::textChanged, this, [this](int col, int row) {
+    // The totals follow the amounts too, once for a run of changes (a paste of many rows,
+    // prices arriving one after another), not once per cell.
+    auto *totalsFollow = new QTimer(this);
+    totalsFollow->setSingleShot(true);
+    totalsFollow->setInterval(50);
+    connect(totalsFollow, &QTimer::timeout, this, [this] { ShowTotals(); });
+    connect(&m_grid, &GridModel::textChanged, this, [this, totalsFollow](int col, int row) {
         if (row <= 0)
             return;
         listChanged();
         // What a list says it is worth is always its price times its quantity; a list
         // being read keeps the amounts of its file.
-        if (m_loading == 0 && m_movingRows == 0 && (col == GridText::kQuantity || col == GridText::kPrice))
+        if (m_loading == 0 && m_movingRows == 0 && (col == GridText::kQuantity || col == GridText::kPrice)) {
             Valuation::followQuantityAndPrice(m_grid, row, Globals());
+            if (!totalsFollow->isActive())
+                totalsFollow->start();
+        }
     });
     connect(&m_grid, &GridModel::rowCountChanged, this, [this] { listChanged(); });
     connect(&m_grid, &GridModel::rowMoved, this, [this] { listChanged(); });

@@ -322,12 +322,15 @@ void TestGridEditing::amountsFollowQuantityAndPrice_data()
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("amounts"); // Ext. Amt., Difference, Percent
+    QTest::addColumn<QString>("total");       // the tool bar's, with BBB's 200.00
 
     // AAA: 1 share at 10.50, saved at 100.00, so its Old Amt. reads 100.00.
-    QTest::newRow("quantity typed") << "typed" << 3 << "3" << QStringList{"31.50", "-68.50", "-68.50"};
-    QTest::newRow("price typed") << "typed" << 4 << "40" << QStringList{"40.00", "-60.00", "-60.00"};
-    QTest::newRow("quantity pasted") << "pasted" << 3 << "1,000" << QStringList{"10,500.00", "10,400.00", "10,400.00"};
-    QTest::newRow("quantity written back") << "written" << 3 << "12.5" << QStringList{"131.25", "31.25", "31.25"};
+    QTest::newRow("quantity typed") << "typed" << 3 << "3" << QStringList{"31.50", "-68.50", "-68.50"} << "231.50";
+    QTest::newRow("price typed") << "typed" << 4 << "40" << QStringList{"40.00", "-60.00", "-60.00"} << "240.00";
+    QTest::newRow("quantity pasted") << "pasted" << 3 << "1,000" << QStringList{"10,500.00", "10,400.00", "10,400.00"}
+                                     << "10,700.00";
+    QTest::newRow("quantity written back")
+        << "written" << 3 << "12.5" << QStringList{"131.25", "31.25", "31.25"} << "331.25";
 }
 
 void TestGridEditing::amountsFollowQuantityAndPrice()
@@ -336,10 +339,12 @@ void TestGridEditing::amountsFollowQuantityAndPrice()
     QFETCH(int, col);
     QFETCH(QString, text);
     QFETCH(QStringList, amounts);
+    QFETCH(QString, total);
 
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA", "BBB"});
     QCOMPARE(w.grid().cell(6, 1), QStringLiteral("100.00"));
+    QCOMPARE(w.Label1->text().section(u':', 1).trimmed(), QStringLiteral("300.00"));
     if (how == QLatin1String("typed")) {
         QVERIFY(typeInto(w, col, 1, text));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -354,8 +359,9 @@ void TestGridEditing::amountsFollowQuantityAndPrice()
     }
     QCOMPARE(QStringList({w.grid().cell(5, 1), w.grid().cell(7, 1), w.grid().cell(8, 1)}), amounts);
     QCOMPARE(w.grid().cellColor(7, 1), amounts[1].startsWith(u'-') ? Globals().LossColor : Globals().GainColor);
-    // The other row is left alone.
+    // The other row is left alone, and the total follows without waiting for a command.
     QCOMPARE(w.grid().cell(5, 2), QStringLiteral("200.00"));
+    QTRY_COMPARE(w.Label1->text().section(u':', 1).trimmed(), total);
 
     const QString saved = f.listsFolder() + QStringLiteral("/Rows.Stk");
     f.prompts.saveAnswers << saved;
