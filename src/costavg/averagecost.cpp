@@ -171,6 +171,12 @@ void CalculateRows(GridModel &rows)
     writeBack(rows, texts);
 }
 
+void checkDates(const GridModel &rows, const QLocale &locale)
+{
+    for (int row = 1; row < rows.rowCount(); ++row)
+        dateKey(rows.cell(kDate, row), row, locale);
+}
+
 void SortLotsByDate(QList<Lot> &lots, QList<Sale> &sales)
 {
     exchangeSort(lots);

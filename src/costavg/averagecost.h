@@ -32,6 +32,10 @@ int DateKey(const QString &text, const QLocale &locale = QLocale());
 // read stops it with an AppError naming the row and the column; no row changes then.
 void CalculateRows(GridModel &rows);
 
+// Throws, naming the row, when a data row's date cannot be read back: a ledger is never
+// written with a date that the average cost could not use afterwards.
+void checkDates(const GridModel &rows, const QLocale &locale = QLocale());
+
 struct Lot {
     int dateKey = 0;
     double quantity = 0;

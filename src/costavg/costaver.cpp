@@ -427,6 +427,7 @@ void TCostAve1::TSaveBtnClick()
         throw AppError(
             QStringLiteral("You must Save the New Stock List with a New Name before Dollar Cost Averaging."));
     CostAverage::CalculateRows(m_rows);
+    CostAverage::checkDates(m_rows);
     // Read again: a merge may have added records since the window was shown.
     Ledger::Contents contents;
     QString error;

@@ -86,6 +86,7 @@ private slots:
     void pasteAddsTheRowsItNeeds_data();
     void pasteAddsTheRowsItNeeds();
     void failedCalculateChangesNoRow();
+    void unreadableDateIsNotSaved();
     void typedDates_data();
     void typedDates();
     void calendarPicksADate();
@@ -799,6 +800,27 @@ void TestCostAver::failedCalculateChangesNoRow()
     QCOMPARE(rowsOf(c->grid()), Rows({{"Sell", "4/1/2006", "-40", "1,400.00", "-56,000.00"},
                                       {"Purchase", "4/2/2006", "100", "12.50", "1,250.00"}}));
     QCOMPARE(f.prompts.errorTexts().size(), 1);
+}
+
+void TestCostAver::unreadableDateIsNotSaved()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("100"), QStringLiteral("25.50"));
+    addRow(c, QStringLiteral("Purchase"), QDate(2006, 4, 1), QStringLiteral("10"), QStringLiteral("26.00"));
+    c->grid().setCell(1, 2, QStringLiteral("15/01/2024")); // day first, where months come first
+    c->action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(f.prompts.errorTexts(), QStringList{"Row 2, Date: '15/01/2024' is not a valid date"});
+    QVERIFY(!QFileInfo::exists(ledgerPath(f)));
+    QVERIFY(c->isWindowModified());
+
+    c->grid().setCell(1, 2, QStringLiteral("1/15/2024"));
+    c->action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(readBytes(ledgerPath(f)), QByteArray("ABC|@|Purchase|@|3/15/2006|@|100|@|25.50|@|2,550.00\r\n"
+                                                  "ABC|@|Purchase|@|1/15/2024|@|10|@|26.00|@|260.00\r\n"));
+    QVERIFY(!c->isWindowModified());
 }
 
 void TestCostAver::typedDates_data()
