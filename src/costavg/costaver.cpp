@@ -418,6 +418,8 @@ void TCostAve1::TDeleteBtnClick()
 
 void TCostAve1::TCalcBtnClick()
 {
+    // A date the computation could not read is named now, not only when the window closes.
+    CostAverage::checkDates(m_rows);
     CostAverage::CalculateRows(m_rows);
 }
 
@@ -426,8 +428,8 @@ void TCostAve1::TSaveBtnClick()
     if (m_holding.ledger.isEmpty())
         throw AppError(
             QStringLiteral("You must Save the New Stock List with a New Name before Dollar Cost Averaging."));
-    CostAverage::CalculateRows(m_rows);
     CostAverage::checkDates(m_rows);
+    CostAverage::CalculateRows(m_rows);
     // Read again: a merge may have added records since the window was shown.
     Ledger::Contents contents;
     QString error;

@@ -263,8 +263,13 @@ bool TVantori1::saveChangesFirst()
 {
     // The purchases window asks its own questions first, so what the user agrees to there
     // reaches the grid and the question below covers it. Kept open, it keeps everything.
-    if (m_costAve && m_costAve->isVisible() && !m_costAve->close())
-        return false;
+    if (m_costAve && m_costAve->isVisible()) {
+        // In front while it asks, and still in front when it stays open to be mended.
+        m_costAve->raise();
+        m_costAve->activateWindow();
+        if (!m_costAve->close())
+            return false;
+    }
     StringGrid1->commitEdit(); // what is being typed counts as a change too
     if (!isWindowModified())
         return true;

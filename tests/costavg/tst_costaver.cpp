@@ -360,6 +360,16 @@ void TestCostAver::rowWithoutDateKeepsTheWindowOpen()
     QCOMPARE(readBytes(ledgerPath(f)), kOther);
     QCOMPARE(w.grid().cell(2, 1), "10.00");
 
+    // Leaving the program from the main window: the purchases window comes to the front
+    // to ask, and stays there, open, for the row to be mended.
+    w.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &w);
+    f.prompts.questionAnswers << false;
+    QVERIFY(!w.close());
+    QVERIFY(c->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), c);
+    QCOMPARE(f.prompts.errorTexts().size(), 2);
+
     // Once the row is gone the window closes.
     c->grid().setCurrentCell(0, 1);
     c->action(QStringLiteral("TDeleteBtn"))->trigger();
@@ -811,8 +821,10 @@ void TestCostAver::unreadableDateIsNotSaved()
     addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("100"), QStringLiteral("25.50"));
     addRow(c, QStringLiteral("Purchase"), QDate(2006, 4, 1), QStringLiteral("10"), QStringLiteral("26.00"));
     c->grid().setCell(1, 2, QStringLiteral("15/01/2024")); // day first, where months come first
+    // Named as soon as the rows are calculated, and again when they are to be saved.
+    c->action(QStringLiteral("TCalcBtn"))->trigger();
     c->action(QStringLiteral("TSaveBtn"))->trigger();
-    QCOMPARE(f.prompts.errorTexts(), QStringList{"Row 2, Date: '15/01/2024' is not a valid date"});
+    QCOMPARE(f.prompts.errorTexts(), QStringList(2, "Row 2, Date: '15/01/2024' is not a valid date"));
     QVERIFY(!QFileInfo::exists(ledgerPath(f)));
     QVERIFY(c->isWindowModified());
 
