@@ -236,8 +236,7 @@ private:
     QHash<QString, QTreeWidgetItem *> m_listNodes; // folded list name -> its node
     bool m_shown = false;
     QSet<QString> m_reportedSounds;
-    QVector<Retrieval::Request> m_requests;
-    QVector<std::optional<Retrieval::RowResult>> m_outcomes; // per request, once its page is in
+    Retrieval::Round m_round;
     QTimer *m_totalsTimer = nullptr;
     bool m_busyCursor = false;
     int m_loading = 0;    // reading a list into the grid is not a change to it

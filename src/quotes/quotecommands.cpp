@@ -85,11 +85,8 @@ void TVantori1::RetrieveQuotes()
 {
     if (WebData1->isRunning())
         return; // the running retrieval owns the requests until it ends
-    m_requests = Retrieval::buildRequests(m_grid);
-    m_outcomes = QVector<std::optional<Retrieval::RowResult>>(m_requests.size());
-    QStringList symbols;
-    for (const Retrieval::Request &r : std::as_const(m_requests))
-        symbols << r.symbol;
+    m_round = Retrieval::Round(m_grid);
+    const QStringList symbols = m_round.symbols();
     WebData1->setService(Globals().QuoteService);
     WebData1->setSource(QuoteSources::effective(Globals().QuoteSourceChoice, Globals().QuoteService),
                         Globals().QuoteSourceChoice.key);
@@ -102,18 +99,9 @@ void TVantori1::RetrieveQuotes()
 
 void TVantori1::writeQuote(int index)
 {
-    if (index < 0 || index >= m_requests.size())
-        return;
-    const Retrieval::Request &r = m_requests.at(index);
-    const QuoteFetcher::Result result = WebData1->results().value(index);
-    // The grid stays editable while the pages come in: a row that no longer holds
-    // the symbol it asked for must not receive that symbol's price.
-    if (r.row >= m_grid.rowCount() || m_grid.cell(0, r.row) != r.symbol) {
-        m_outcomes[index] = Retrieval::RowResult{Retrieval::Outcome::NoPrice, QString()};
-        return;
-    }
-    m_outcomes[index] = Retrieval::writeRow(m_grid, Globals(), r, result, QDateTime::currentDateTime());
-    if (m_outcomes[index]->outcome == Retrieval::Outcome::Priced && !m_totalsTimer->isActive())
+    const Retrieval::Outcome outcome =
+        m_round.write(m_grid, Globals(), index, WebData1->results().value(index), QDateTime::currentDateTime());
+    if (outcome == Retrieval::Outcome::Priced && !m_totalsTimer->isActive())
         m_totalsTimer->start();
 }
 
@@ -126,22 +114,14 @@ void TVantori1::finishRetrieval()
     setRetrievalShown(false);
     m_totalsTimer->stop();
     const bool stopped = WebData1->wasStopped();
-    Retrieval::Summary summary;
-    for (int i = 0; i < m_requests.size(); ++i) {
-        if (m_outcomes.at(i))
-            Retrieval::addToSummary(summary, m_requests.at(i), *m_outcomes.at(i));
-        else
-            summary.outstanding << m_requests.at(i).symbol; // still out at the stop
-    }
-    Retrieval::fillEmptyOldAmounts(m_grid);
+    const Retrieval::Summary summary = m_round.finish(m_grid);
     ShowTotals();
     showChange(true);
     if (!stopped)
         playAlert();
     markLossesInTree();
     setStatusText(Retrieval::summaryText(summary));
-    m_requests.clear();
-    m_outcomes.clear();
+    m_round = Retrieval::Round();
 }
 
 void TVantori1::playAlert()
