@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
 #include "platform/stylesheet.h"
+#include "quotes/quoteretrieval.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -52,8 +53,8 @@ void TVantori1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (retrieving())
-        stopRetrieval();
+    if (m_quotes->retrieving())
+        m_quotes->stop();
     handler([this] { FormClose(); });
     event->accept();
 }

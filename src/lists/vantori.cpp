@@ -11,7 +11,7 @@
 #include "platform/gridview.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
-#include "quotes/quotefetcher.h"
+#include "quotes/quoteretrieval.h"
 #include "quotes/valuation.h"
 
 #include <QAction>
@@ -131,10 +131,8 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     connect(&m_grid, &GridModel::rowCountChanged, this, [this] { listChanged(); });
     connect(&m_grid, &GridModel::rowMoved, this, [this] { listChanged(); });
 
-    WebData1 = new QuoteFetcher(this);
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { handler([this] { Timer1Timer(); }); });
+    m_quotes = new QuoteRetrieval(m_grid, Globals(), m_services.sound, this);
+    m_quotes->setObjectName(QStringLiteral("Quotes"));
 
     buildCentral();
     connectCellEvents();
@@ -152,7 +150,6 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     resize(1024, 870);
     connect(&settingsEvents(), &SettingsEvents::schemeChanged, this,
             [this] { handler([this] { ApplyColorScheme(); }); });
-    Timer1->start();
 }
 
 TVantori1::~TVantori1()

@@ -4,7 +4,6 @@
 #include "app/settings.h"
 #include "platform/errorguard.h"
 #include "platform/gridmodel.h"
-#include "quotes/retrieval.h"
 #include "quotes/valuation.h"
 #include "reports/reportcanvas.h"
 
@@ -25,7 +24,7 @@ class QTimer;
 class QFileSystemWatcher;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QuoteFetcher;
+class QuoteRetrieval;
 class Shell;
 class SoundPlayer;
 class QAction;
@@ -77,8 +76,6 @@ public:
     QTreeWidget *TreeView1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QuoteFetcher *WebData1 = nullptr;
     Prompts &prompts() { return *m_services.prompts; }
 
     // Start-up, options and shutdown.
@@ -138,13 +135,9 @@ public:
     void WindowsCalculator1Click();
     void Exit1Click();
 
-    // Quotes and valuation.
-    void TRunBtnClick();
-    void Timer1Timer();
-    void RetrieveQuotes();
-    bool retrieving() const;
-    // Drops the requests still out; rows already priced stay priced.
-    void stopRetrieval();
+    // Quotes and valuation. Get Quotes, Stop and the automatic timer run in the retrieval;
+    // the window shows its progress, the totals and its summary.
+    QuoteRetrieval &quotes() { return *m_quotes; }
     void ShowTotals();
     void TCalcBtnClick();
     void TCalcBtn2Click();
@@ -189,9 +182,6 @@ public:
     // The tool bar buttons before the totals, which show captions when there is room.
     QList<QToolButton *> captionedButtons() const { return m_captionedButtons; }
 
-signals:
-    void retrievalFinished();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -206,8 +196,6 @@ private:
     void buildCentral();
     void applyStoredGeometry();
     void connectQuotes();
-    void writeQuote(int index);
-    void finishRetrieval();
     void setRetrievalShown(bool running);
     void showRecalculation(const Valuation::Recalculation &r, const QString &done);
     void listChanged();
@@ -217,7 +205,6 @@ private:
     void reportUnreadableLines(const QString &path, const QStringList &symbols);
     void updateCaption();
     void setGridBackground();
-    void playAlert();
     // Every event handler runs through here: an error becomes a message.
     template <typename F>
     void handler(F &&f)
@@ -235,11 +222,7 @@ private:
     QStringList m_listFiles;
     QHash<QString, QTreeWidgetItem *> m_listNodes; // folded list name -> its node
     bool m_shown = false;
-    QSet<QString> m_reportedSounds;
-    QVector<Retrieval::Request> m_requests;
-    QVector<std::optional<Retrieval::RowResult>> m_outcomes; // per request, once its page is in
-    QTimer *m_totalsTimer = nullptr;
-    bool m_busyCursor = false;
+    QuoteRetrieval *m_quotes = nullptr;
     int m_loading = 0;    // reading a list into the grid is not a change to it
     int m_movingRows = 0; // rows moved whole keep their amounts
     QSet<QString> m_startUpReports;

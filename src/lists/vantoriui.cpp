@@ -3,6 +3,7 @@
 #include "lists/vantori.h"
 
 #include "platform/gridview.h"
+#include "quotes/quoteretrieval.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -43,7 +45,7 @@ void TVantori1::buildActions()
         const char *iconName;
         QKeySequence shortcut;
         const char *hint;
-        void (TVantori1::*run)();
+        std::function<void(TVantori1 &)> run;
     };
     // Commands whose windows are still to come stay in place, disabled (run == nullptr).
     const Command commands[] = {
@@ -69,7 +71,8 @@ void TVantori1::buildActions()
         {"MoveDown1", "Move Do&wn", "down", QKeySequence(Qt::ALT | Qt::Key_Down), nullptr, &TVantori1::TDownBtnClick},
         // View and Quotes menus
         {"Refresh1", "&Refresh", "refresh", QKeySequence(Qt::CTRL | Qt::Key_F5), nullptr, &TVantori1::TRefreshBtnClick},
-        {"GetQuotes1", "&Get Quotes", "getquotes", QKeySequence(Qt::Key_F5), nullptr, &TVantori1::TRunBtnClick},
+        {"GetQuotes1", "&Get Quotes", "getquotes", QKeySequence(Qt::Key_F5), nullptr,
+         [](TVantori1 &w) { w.quotes().startOrStop(); }},
         {"RecalculateLastSave1", "Recalculate (&Last Save)", "calc", QKeySequence(Qt::Key_F9), nullptr,
          &TVantori1::TCalcBtnClick},
         {"RecalculateCost1", "Recalculate (&Cost)", "calc2", QKeySequence(Qt::SHIFT | Qt::Key_F9), nullptr,
@@ -101,7 +104,7 @@ void TVantori1::buildActions()
         {"TSaveBtn", "Save", "save", QKeySequence(), "Save Stock List", &TVantori1::TSaveBtnClick},
         {"TAddBtn", "Add Row", "addrow", QKeySequence(), "Add Row to Grid", &TVantori1::TAddBtnClick},
         {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), "Delete Row From Grid", &TVantori1::TDeleteBtnClick},
-        {"TRunBtn", "Get Quotes", "getquotes", QKeySequence(), nullptr, &TVantori1::TRunBtnClick},
+        {"TRunBtn", "Get Quotes", "getquotes", QKeySequence(), nullptr, [](TVantori1 &w) { w.quotes().startOrStop(); }},
         {"TPrintBtn", "Print", "print", QKeySequence(), "Print current Stock List",
          &TVantori1::PrintcurrentStockList1Click},
         {"TMergeBtn", "Merge", "merge", QKeySequence(), "Merge Stock Lists", &TVantori1::TMergeBtnClick},
@@ -114,7 +117,7 @@ void TVantori1::buildActions()
         {"THelpBtn", "Help", "help", QKeySequence(), "Help with Stock List", &TVantori1::HelpTableofContents1Click},
         // Only while quotes are being fetched
         {"StopQuotes1", "Stop Getting Quotes", "stop", QKeySequence(Qt::Key_Escape), nullptr,
-         &TVantori1::stopRetrieval},
+         [](TVantori1 &w) { w.quotes().stop(); }},
     };
     for (const Command &s : commands) {
         auto *a = new QAction(QString::fromLatin1(s.text), this);
@@ -134,7 +137,7 @@ void TVantori1::buildActions()
             connect(a, &QAction::triggered, this, [this, run] {
                 handler([this, run] {
                     StringGrid1->commitEdit();
-                    (this->*run)();
+                    run(*this);
                 });
             });
         } else {

@@ -1,75 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Get Quotes, the automatic timer and the two recalculations of the main window.
+// What the main window shows of a quote retrieval, and its two recalculations.
 #include "lists/vantori.h"
 
 #include "lists/gridtext.h"
 #include "lists/stocklistfile.h"
 #include "platform/gridview.h"
 #include "platform/prompts.h"
-#include "platform/soundplayer.h"
-#include "quotes/quotefetcher.h"
-#include "quotes/retrieval.h"
+#include "quotes/quoteretrieval.h"
 #include "quotes/valuation.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTimer>
 
 void TVantori1::connectQuotes()
 {
-    connect(WebData1, &QuoteFetcher::progress, this, [this](int done, int total) {
-        setStatusText(QStringLiteral("Getting quotes %1 of %2").arg(done).arg(total));
+    connect(m_quotes, &QuoteRetrieval::started, this, [this] {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        setRetrievalShown(true);
     });
-    connect(WebData1, &QuoteFetcher::resultReady, this,
-            [this](int index) { handler([this, index] { writeQuote(index); }); });
-    connect(WebData1, &QuoteFetcher::finished, this, [this] {
-        handler([this] { finishRetrieval(); });
-        if (m_busyCursor) {
-            QApplication::restoreOverrideCursor();
-            m_busyCursor = false;
-        }
-        emit retrievalFinished();
-    });
-    // The totals follow the prices as they come, but a long list is summed at most a
-    // few times a second.
-    m_totalsTimer = new QTimer(this);
-    m_totalsTimer->setSingleShot(true);
-    m_totalsTimer->setInterval(150);
-    connect(m_totalsTimer, &QTimer::timeout, this, [this] {
+    connect(m_quotes, &QuoteRetrieval::progress, this, &TVantori1::setStatusText);
+    connect(m_quotes, &QuoteRetrieval::pricesChanged, this, [this] {
         handler([this] {
             ShowTotals();
             showChange(true);
         });
     });
-    if (m_services.sound) {
-        m_services.sound->setErrorHandler([this](const QString &path, const QString &message) {
-            // The timer may retrieve every half minute: say it once, not every time.
-            if (m_reportedSounds.contains(path))
-                return;
-            m_reportedSounds.insert(path);
-            prompts().error(message);
+    connect(m_quotes, &QuoteRetrieval::finished, this, [this](const Retrieval::Summary &summary) {
+        QApplication::restoreOverrideCursor();
+        handler([this, &summary] {
+            setRetrievalShown(false);
+            ShowTotals();
+            showChange(true);
+            markLossesInTree();
+            setStatusText(Retrieval::summaryText(summary));
         });
-    }
-}
-
-bool TVantori1::retrieving() const
-{
-    return WebData1->isRunning();
-}
-
-void TVantori1::TRunBtnClick()
-{
-    if (WebData1->isRunning())
-        stopRetrieval();
-    else
-        RetrieveQuotes();
-}
-
-void TVantori1::stopRetrieval()
-{
-    WebData1->stop();
+    });
+    connect(m_quotes, &QuoteRetrieval::error, this, [this](const QString &message) { prompts().error(message); });
 }
 
 void TVantori1::setRetrievalShown(bool running)
@@ -79,95 +47,6 @@ void TVantori1::setRetrievalShown(bool running)
     run->setToolTip(running ? QStringLiteral("Stop getting quotes (Esc)") : QStringLiteral("Get Quotes (F5)"));
     run->setIcon(QIcon(running ? QStringLiteral(":/icons/stop.svg") : QStringLiteral(":/icons/getquotes.svg")));
     action(QStringLiteral("StopQuotes1"))->setEnabled(running);
-}
-
-void TVantori1::RetrieveQuotes()
-{
-    if (WebData1->isRunning())
-        return; // the running retrieval owns the requests until it ends
-    m_requests = Retrieval::buildRequests(m_grid);
-    m_outcomes = QVector<std::optional<Retrieval::RowResult>>(m_requests.size());
-    QStringList symbols;
-    for (const Retrieval::Request &r : std::as_const(m_requests))
-        symbols << r.symbol;
-    WebData1->setService(Globals().QuoteService);
-    WebData1->setSource(QuoteSources::effective(Globals().QuoteSourceChoice, Globals().QuoteService),
-                        Globals().QuoteSourceChoice.key);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    m_busyCursor = true;
-    setStatusText(QStringLiteral("Getting quotes 0 of %1").arg(symbols.size()));
-    setRetrievalShown(true);
-    WebData1->start(symbols);
-}
-
-void TVantori1::writeQuote(int index)
-{
-    if (index < 0 || index >= m_requests.size())
-        return;
-    const Retrieval::Request &r = m_requests.at(index);
-    const QuoteFetcher::Result result = WebData1->results().value(index);
-    // The grid stays editable while the pages come in: a row that no longer holds
-    // the symbol it asked for must not receive that symbol's price.
-    if (r.row >= m_grid.rowCount() || m_grid.cell(0, r.row) != r.symbol) {
-        m_outcomes[index] = Retrieval::RowResult{Retrieval::Outcome::NoPrice, QString()};
-        return;
-    }
-    m_outcomes[index] = Retrieval::writeRow(m_grid, Globals(), r, result, QDateTime::currentDateTime());
-    if (m_outcomes[index]->outcome == Retrieval::Outcome::Priced && !m_totalsTimer->isActive())
-        m_totalsTimer->start();
-}
-
-void TVantori1::finishRetrieval()
-{
-    if (m_busyCursor) {
-        QApplication::restoreOverrideCursor();
-        m_busyCursor = false;
-    }
-    setRetrievalShown(false);
-    m_totalsTimer->stop();
-    const bool stopped = WebData1->wasStopped();
-    Retrieval::Summary summary;
-    for (int i = 0; i < m_requests.size(); ++i) {
-        if (m_outcomes.at(i))
-            Retrieval::addToSummary(summary, m_requests.at(i), *m_outcomes.at(i));
-        else
-            summary.outstanding << m_requests.at(i).symbol; // still out at the stop
-    }
-    Retrieval::fillEmptyOldAmounts(m_grid);
-    ShowTotals();
-    showChange(true);
-    if (!stopped)
-        playAlert();
-    markLossesInTree();
-    setStatusText(Retrieval::summaryText(summary));
-    m_requests.clear();
-    m_outcomes.clear();
-}
-
-void TVantori1::playAlert()
-{
-    const TGlobals &g = Globals();
-    if (!g.RingAlarm || g.AlertSoundFile.isEmpty() || !QFileInfo(g.AlertSoundFile).isFile() || !m_services.sound)
-        return;
-    m_services.sound->play(g.AlertSoundFile);
-}
-
-void TVantori1::Timer1Timer()
-{
-    int ms = 0;
-    switch (Retrieval::timerTick(Globals(), &ms)) {
-    case Retrieval::TickAction::Rearm:
-        if (ms <= 0)
-            Timer1->stop();
-        else if (Timer1->interval() != ms)
-            Timer1->setInterval(ms);
-        break;
-    case Retrieval::TickAction::Retrieve:
-        RetrieveQuotes();
-        break;
-    case Retrieval::TickAction::Nothing:
-        break;
-    }
 }
 
 void TVantori1::ShowTotals()

@@ -130,13 +130,39 @@ void addToSummary(Summary &summary, const Request &request, const RowResult &res
     }
 }
 
-Summary writeBack(GridModel &grid, const TGlobals &g, const QVector<Request> &requests,
-                  const QVector<QuoteFetcher::Result> &results, const QDateTime &now)
+Round::Round(const GridModel &grid) : m_requests(buildRequests(grid)), m_outcomes(m_requests.size()) {}
+
+QStringList Round::symbols() const
+{
+    QStringList symbols;
+    symbols.reserve(m_requests.size());
+    for (const Request &r : m_requests)
+        symbols << r.symbol;
+    return symbols;
+}
+
+Outcome Round::write(GridModel &grid, const TGlobals &g, qsizetype index, const QuoteFetcher::Result &result,
+                     const QDateTime &now)
+{
+    if (index < 0 || index >= m_requests.size())
+        return Outcome::NoPrice;
+    const Request &r = m_requests.at(index);
+    // A row that no longer holds the symbol it asked for must not receive that symbol's price.
+    if (r.row >= grid.rowCount() || grid.cell(kSymbol, r.row) != r.symbol)
+        m_outcomes[index] = RowResult{Outcome::NoPrice, QString()};
+    else
+        m_outcomes[index] = writeRow(grid, g, r, result, now);
+    return m_outcomes.at(index)->outcome;
+}
+
+Summary Round::finish(GridModel &grid) const
 {
     Summary summary;
-    for (qsizetype i = 0; i < requests.size(); ++i) {
-        const QuoteFetcher::Result result = i < results.size() ? results.at(i) : QuoteFetcher::Result{};
-        addToSummary(summary, requests.at(i), writeRow(grid, g, requests.at(i), result, now));
+    for (qsizetype i = 0; i < m_requests.size(); ++i) {
+        if (m_outcomes.at(i))
+            addToSummary(summary, m_requests.at(i), *m_outcomes.at(i));
+        else
+            summary.outstanding << m_requests.at(i).symbol;
     }
     fillEmptyOldAmounts(grid);
     return summary;

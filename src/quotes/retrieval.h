@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 class GridModel;
 
@@ -58,10 +59,29 @@ void fillEmptyOldAmounts(GridModel &grid);
 // Adds one row's outcome to the summary.
 void addToSummary(Summary &summary, const Request &request, const RowResult &result);
 
-// All results at once (index-aligned with `requests`), in row order: writeRow for each
-// request, fillEmptyOldAmounts for every row.
-Summary writeBack(GridModel &grid, const TGlobals &g, const QVector<Request> &requests,
-                  const QVector<QuoteFetcher::Result> &results, const QDateTime &now);
+// One retrieval's requests and what each brought. The answers come one by one, in any
+// order, while the grid stays editable; each is written into its own row at once, and
+// the end gathers the outcomes in row order.
+class Round {
+public:
+    Round() = default;
+    // One request per data row whose Symbol is not blank (buildRequests), none answered.
+    explicit Round(const GridModel &grid);
+
+    const QVector<Request> &requests() const { return m_requests; }
+    QStringList symbols() const;
+    // Writes the answer to request `index` into its row (writeRow), unless the row no
+    // longer holds the symbol it asked for: that row keeps its values. Returns the outcome.
+    Outcome write(GridModel &grid, const TGlobals &g, qsizetype index, const QuoteFetcher::Result &result,
+                  const QDateTime &now);
+    // The outcomes in row order, requests never answered as outstanding (the user stopped
+    // before they came); every empty Old Amt. of the grid becomes "0".
+    Summary finish(GridModel &grid) const;
+
+private:
+    QVector<Request> m_requests;
+    QVector<std::optional<RowResult>> m_outcomes; // per request, once its answer is in
+};
 
 // One status bar sentence: how many symbols were priced and which got no price.
 QString summaryText(const Summary &summary);

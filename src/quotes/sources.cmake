@@ -9,6 +9,7 @@ list(APPEND VANTORI_GUI_SOURCES
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/quotefetcher.h ${CMAKE_CURRENT_LIST_DIR}/quotefetcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/retrieval.h ${CMAKE_CURRENT_LIST_DIR}/retrieval.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quoteretrieval.h ${CMAKE_CURRENT_LIST_DIR}/quoteretrieval.cpp
 )
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/quotesource.h ${CMAKE_CURRENT_LIST_DIR}/quotesource.cpp

@@ -6,6 +6,7 @@
 #include "support/windowfixture.h"
 
 #include "app/setconf.h"
+#include "quotes/quoteretrieval.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -97,9 +98,9 @@ struct Session {
     }
     bool getQuotes()
     {
-        QSignalSpy finished(w, &TVantori1::retrievalFinished);
+        QSignalSpy finished(&w->quotes(), &QuoteRetrieval::finished);
         w->action(QStringLiteral("TRunBtn"))->trigger();
-        return (finished.size() == 1 || finished.wait(20000)) && !w->retrieving();
+        return (finished.size() == 1 || finished.wait(20000)) && !w->quotes().retrieving();
     }
 };
 

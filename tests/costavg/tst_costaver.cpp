@@ -6,6 +6,7 @@
 
 #include "costavg/averagecost.h"
 #include "costavg/costaver.h"
+#include "quotes/quoteretrieval.h"
 
 #include <QAction>
 #include <QApplication>
@@ -748,7 +749,7 @@ void TestCostAver::keysActInThePurchasesWindowOnly()
     QCOMPARE(c->grid().cell(2, 2), "100");
 
     QTest::keyClick(c->StringGrid1, Qt::Key_F5);
-    QVERIFY(!w.retrieving());
+    QVERIFY(!w.quotes().retrieving());
     QCOMPARE(rowsOf(w.grid()), holdings);
     QCOMPARE(readBytes(mainPath), listBefore);
     QVERIFY(!w.listModified());

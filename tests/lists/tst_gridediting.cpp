@@ -4,6 +4,8 @@
 #include "quotes/quoteserver.h"
 #include "support/windowfixture.h"
 
+#include "quotes/quoteretrieval.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -121,7 +123,7 @@ void TestGridEditing::commandsTakeTheCellBeingEdited()
     TVantori1 &w = startWith(f, {"AAA", "BBB", "CCC"}, server.service());
     const QString saved = f.listsFolder() + QStringLiteral("/Saved.Stk");
     f.prompts.saveAnswers.enqueue(saved);
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
 
     // BBB: cost 20.00, now 7 shares at 20.50; typed, not yet entered. The symbol of AAA
     // is typed over too, for the quotes.

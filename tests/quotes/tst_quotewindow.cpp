@@ -5,6 +5,7 @@
 #include "support/windowfixture.h"
 
 #include "quotes/quotefetcher.h"
+#include "quotes/quoteretrieval.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -184,9 +185,9 @@ bool TestQuoteWindow::waitForRetrieval(QSignalSpy &finished)
 bool TestQuoteWindow::getQuotes()
 {
     TVantori1 &w = *m_fixture->window;
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
     w.action(QStringLiteral("TRunBtn"))->trigger();
-    return waitForRetrieval(finished) && !w.retrieving();
+    return waitForRetrieval(finished) && !w.quotes().retrieving();
 }
 
 void TestQuoteWindow::serveMain()
@@ -275,14 +276,14 @@ void TestQuoteWindow::progressWhileRunning()
     TVantori1 &w = startOnMain();
     serveMain();
     m_server->setAnswer("XYZ", delayed("11.00", 1500));
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
 
     w.action(QStringLiteral("TRunBtn"))->trigger();
     QCOMPARE(message(w), QStringLiteral("Getting quotes 0 of 3"));
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     QTRY_COMPARE_WITH_TIMEOUT(message(w), QStringLiteral("Getting quotes 2 of 3"), 10000);
-    QVERIFY(w.retrieving());
+    QVERIFY(w.quotes().retrieving());
     QCOMPARE(finished.size(), 0);
 
     QVERIFY(waitForRetrieval(finished));
@@ -320,7 +321,7 @@ void TestQuoteWindow::unpricedRowKeepsItsValues()
     QFETCH(bool, priced);
 
     TVantori1 &w = startOnMain();
-    w.WebData1->setTimeoutMs(1000);
+    w.quotes().WebData1->setTimeoutMs(1000);
     serveMain();
     m_server->setAnswer("XYZ", answer);
     const GridModel &grid = w.grid();
@@ -442,17 +443,17 @@ void TestQuoteWindow::timerTickWhileRunningIsIgnored()
     TVantori1 &w = startOnMain();
     serveMain();
     m_server->setAnswer("ABC", delayed("30.00", 1500));
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
 
     w.action(QStringLiteral("TRunBtn"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(m_server->seen.size(), 3, 10000);
-    QVERIFY(w.retrieving());
+    QVERIFY(w.quotes().retrieving());
     Globals().AutoTimer = true;
     Globals().TimerCount = 600000;
-    w.Timer1Timer();
+    w.quotes().Timer1Timer();
 
     QVERIFY(waitForRetrieval(finished));
-    QVERIFY(!w.retrieving());
+    QVERIFY(!w.quotes().retrieving());
     QCOMPARE(m_server->seen.size(), 3);
     QCOMPARE(w.grid().cell(4, 1), QStringLiteral("30.00"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -481,7 +482,7 @@ void TestQuoteWindow::pricesAppearAsPagesArrive()
             n += grid.cell(4, row) == QLatin1String("12.00") ? 1 : 0;
         return n;
     };
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
     QElapsedTimer clock;
     clock.start();
 
@@ -490,7 +491,7 @@ void TestQuoteWindow::pricesAppearAsPagesArrive()
     QTRY_COMPARE_WITH_TIMEOUT(pricedRows(), 12, 5000);
     const qint64 ms = clock.elapsed();
     QVERIFY2(ms < 3000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
-    QVERIFY(w.retrieving());
+    QVERIFY(w.quotes().retrieving());
     // The totals follow the rows already priced, before the retrieval ends.
     QTRY_COMPARE(w.Label1->text(), QStringLiteral(" Total: 1,540.00"));
     QCOMPARE(finished.size(), 0);
@@ -500,7 +501,7 @@ void TestQuoteWindow::pricesAppearAsPagesArrive()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_Escape);
     QCOMPARE(finished.size(), 1);
-    QVERIFY(!w.retrieving());
+    QVERIFY(!w.quotes().retrieving());
     QCOMPARE(pricedRows(), 12);
     QCOMPARE(grid.cell(4, 4), QStringLiteral("10.00"));
     QCOMPARE(message(w), QStringLiteral("Stopped. Priced 12 of 13 symbols. No answer before the stop: HUNG"));
@@ -515,7 +516,7 @@ void TestQuoteWindow::stopButtonStopsAndGetQuotesStartsAgain()
     TVantori1 &w = startOnMain();
     serveMain();
     m_server->setAnswer("XYZ", delayed("11.00", 3000));
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
 
     w.action(QStringLiteral("TRunBtn"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(w.grid().cell(4, 1), QStringLiteral("30.00"), 5000);
@@ -558,7 +559,7 @@ void TestQuoteWindow::windowStaysResponsive()
     int ticksWhileRunning = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, &w, [&] {
-        if (w.retrieving())
+        if (w.quotes().retrieving())
             ++ticksWhileRunning;
     });
     ticker.start(20);
@@ -602,7 +603,7 @@ void TestQuoteWindow::f5GetsQuotes()
     serveMain();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
 
     QTest::keyClick(&w, Qt::Key_F5);
 
@@ -737,21 +738,21 @@ void TestQuoteWindow::timerTick()
 
     TVantori1 &w = startOnMain();
     serveMain();
-    QCOMPARE(w.Timer1->interval(), 1000);
-    QVERIFY(w.Timer1->isActive());
+    QCOMPARE(w.quotes().Timer1->interval(), 1000);
+    QVERIFY(w.quotes().Timer1->isActive());
     TGlobals &g = Globals();
     g.AutoTimer = autoTimer;
     g.TimerCount = timerCount;
     g.TimerInterval = timerInterval;
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
 
-    w.Timer1Timer();
+    w.quotes().Timer1Timer();
 
     // A retrieval starts at once or not at all.
-    QCOMPARE(w.retrieving(), retrieves);
-    QCOMPARE(w.Timer1->isActive(), tickingAfter);
+    QCOMPARE(w.quotes().retrieving(), retrieves);
+    QCOMPARE(w.quotes().Timer1->isActive(), tickingAfter);
     if (tickingAfter)
-        QCOMPARE(w.Timer1->interval(), periodAfter);
+        QCOMPARE(w.quotes().Timer1->interval(), periodAfter);
     QCOMPARE(g.TimerCount, countAfter);
     if (!retrieves)
         return;
@@ -768,20 +769,20 @@ void TestQuoteWindow::timerFromStartUp()
     options.timerInterval = 600;
     TVantori1 &w = startOnMain(options);
     serveMain();
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
 
     // Shown, the window leaves the timer to re-arm: the first tick retrieves nothing.
     QCOMPARE(Globals().TimerCount, 0);
-    w.Timer1Timer();
-    QVERIFY(!w.retrieving());
-    QCOMPARE(w.Timer1->interval(), 600000);
-    QVERIFY(w.Timer1->isActive());
+    w.quotes().Timer1Timer();
+    QVERIFY(!w.quotes().retrieving());
+    QCOMPARE(w.quotes().Timer1->interval(), 600000);
+    QVERIFY(w.quotes().Timer1->isActive());
 
-    w.Timer1Timer();
-    QVERIFY(w.retrieving());
+    w.quotes().Timer1Timer();
+    QVERIFY(w.quotes().retrieving());
     QVERIFY(waitForRetrieval(finished));
     QCOMPARE(w.grid().cell(4, 2), QStringLiteral("11.00"));
-    QCOMPARE(w.Timer1->interval(), 600000);
+    QCOMPARE(w.quotes().Timer1->interval(), 600000);
 }
 
 void TestQuoteWindow::oldAmountMode()

@@ -2,6 +2,7 @@
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 #include "quotes/retrieval.h"
+#include "writeanswers.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -81,6 +82,8 @@ private slots:
     void writeBack();
     void rowThatCannotBeValuedIsNamed_data();
     void rowThatCannotBeValuedIsNamed();
+    void answersMeetTheRowsAsTheyAreNow_data();
+    void answersMeetTheRowsAsTheyAreNow();
     void summaryText_data();
     void summaryText();
     void timerTick_data();
@@ -233,7 +236,7 @@ void TestRetrieval::writeBack()
     const auto requests = Retrieval::buildRequests(*grid);
     QCOMPARE(requests.size(), scanResults.size());
 
-    const Retrieval::Summary summary = Retrieval::writeBack(*grid, g, requests, resultsOf(scanResults), kNow);
+    const Retrieval::Summary summary = writeAnswers(*grid, g, resultsOf(scanResults), kNow);
 
     QCOMPARE(dataRows(*grid), expected);
     for (int row = 1; row < grid->rowCount(); ++row) {
@@ -267,10 +270,8 @@ void TestRetrieval::rowThatCannotBeValuedIsNamed()
     const QStringList after{"CCC", "C", "1.00", "3", "1.00", "3.00", ""};
     const auto grid = makeGrid({before, badRow, after}, g);
     const Rows untouched = dataRows(*grid);
-    const auto requests = Retrieval::buildRequests(*grid);
 
-    const Retrieval::Summary summary =
-        Retrieval::writeBack(*grid, g, requests, resultsOf({"5.00", "6.00", "7.00"}), kNow);
+    const Retrieval::Summary summary = writeAnswers(*grid, g, resultsOf({"5.00", "6.00", "7.00"}), kNow);
 
     // The row at fault keeps every cell; the rows on both sides are priced.
     const Rows now = dataRows(*grid);
@@ -283,6 +284,59 @@ void TestRetrieval::rowThatCannotBeValuedIsNamed()
     QCOMPARE(summary.priced, (QStringList{"AAA", "CCC"}));
     QCOMPARE(summary.failed, QStringList{named});
     QCOMPARE(Retrieval::summaryText(summary), QStringLiteral("Priced 2 of 3 symbols. ") + named);
+}
+
+void TestRetrieval::answersMeetTheRowsAsTheyAreNow_data()
+{
+    QTest::addColumn<QString>("change"); // what the user did while the pages came in
+    QTest::addColumn<Rows>("expected");
+    QTest::addColumn<QStringList>("unpriced");
+    QTest::addColumn<QStringList>("outstanding");
+
+    const QStringList aaa{"AAA", "A", "1.00", "2", "5.00", "10.00", "2.00", "8.00", "400.00"};
+    QTest::newRow("symbol typed over") << "typed"
+                                       << Rows{aaa, {"CCC", "B", "1.00", "3", "1.00", "3.00", "3.00", "", ""}}
+                                       << QStringList{"BBB"} << QStringList{};
+    QTest::newRow("rows moved") << "moved"
+                                << Rows{{"BBB", "B", "1.00", "3", "1.00", "3.00", "3.00", "", ""},
+                                        {"AAA", "A", "1.00", "2", "1.00", "2.00", "2.00", "", ""}}
+                                << QStringList{"AAA", "BBB"} << QStringList{};
+    QTest::newRow("row deleted") << "deleted" << Rows{aaa} << QStringList{"BBB"} << QStringList{};
+    QTest::newRow("stopped before the second answer")
+        << "stopped" << Rows{aaa, {"BBB", "B", "1.00", "3", "1.00", "3.00", "3.00", "", ""}} << QStringList{}
+        << QStringList{"BBB"};
+}
+
+void TestRetrieval::answersMeetTheRowsAsTheyAreNow()
+{
+    QFETCH(QString, change);
+    QFETCH(Rows, expected);
+    QFETCH(QStringList, unpriced);
+    QFETCH(QStringList, outstanding);
+
+    const TGlobals g = colours();
+    const auto grid = makeGrid(
+        {{"AAA", "A", "1.00", "2", "1.00", "2.00", "2.00"}, {"BBB", "B", "1.00", "3", "1.00", "3.00", "3.00"}}, g);
+    Retrieval::Round round(*grid);
+    QCOMPARE(round.symbols(), (QStringList{"AAA", "BBB"}));
+    if (change == QLatin1String("typed"))
+        grid->setCell(Symbol, 2, QStringLiteral("CCC"));
+    else if (change == QLatin1String("moved"))
+        grid->moveRow(2, 1);
+    else if (change == QLatin1String("deleted"))
+        grid->setRowCount(2);
+
+    const QVector<QuoteFetcher::Result> results = resultsOf({"5.00", "7.00"});
+    round.write(*grid, g, 0, results[0], kNow);
+    if (change != QLatin1String("stopped"))
+        round.write(*grid, g, 1, results[1], kNow);
+    const Retrieval::Summary summary = round.finish(*grid);
+
+    // A row is priced only by the answer to its own symbol.
+    QCOMPARE(dataRows(*grid), expected);
+    QCOMPARE(summary.unpriced, unpriced);
+    QCOMPARE(summary.outstanding, outstanding);
+    QCOMPARE(summary.priced, change == QLatin1String("moved") ? QStringList() : QStringList{"AAA"});
 }
 
 void TestRetrieval::summaryText_data()

@@ -5,6 +5,7 @@
 #include "support/windowfixture.h"
 
 #include "quotes/quotesource.h"
+#include "quotes/quoteretrieval.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,7 +107,7 @@ void TestSlowRule::slowRuleIsGivenUpAndNamed()
     const QString slowPrice = w.grid().cell(4, 2);
 
     PauseMeter pauses(&w);
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
     w.action(QStringLiteral("TRunBtn"))->trigger();
     QVERIFY(finished.wait(20000));
 
@@ -126,16 +127,16 @@ void TestSlowRule::stopEndsARetrievalWhileARuleRuns()
     m_server->setAnswer(QStringLiteral("ABC"), page("price=30.00"));
 
     PauseMeter pauses(&w);
-    QSignalSpy finished(&w, &TVantori1::retrievalFinished);
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
     w.action(QStringLiteral("TRunBtn"))->trigger();
     // The slow answer is out and ABC not yet asked for: the rule is at work.
     QTRY_VERIFY(m_server->answered.contains(QStringLiteral("SLOW")));
-    QVERIFY(w.retrieving());
+    QVERIFY(w.quotes().retrieving());
     QCOMPARE(m_server->seen.size(), 1);
 
     w.action(QStringLiteral("TRunBtn"))->trigger(); // it reads "Stop"
     QCOMPARE(finished.size(), 1);
-    QVERIFY(!w.retrieving());
+    QVERIFY(!w.quotes().retrieving());
     QCOMPARE(w.statusText(), QStringLiteral("Stopped. Priced 0 of 2 symbols. No answer before the stop: SLOW, ABC"));
     QCOMPARE(w.action(QStringLiteral("TRunBtn"))->text(), QStringLiteral("Get Quotes"));
     QVERIFY2(pauses.longest < 100, qPrintable(QStringLiteral("%1 ms").arg(pauses.longest)));

@@ -8,6 +8,7 @@
 #include "platform/gridmodel.h"
 #include "quotes/quotefetcher.h"
 #include "quotes/retrieval.h"
+#include "writeanswers.h"
 
 #include <QElapsedTimer>
 #include <memory>
@@ -215,8 +216,7 @@ void TestSourceFetch::tooManyRequestsWaitsAndRetriesOnce()
     const auto gHeld = grid({{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"), QStringLiteral("1"),
                               QStringLiteral("5")}});
     GridModel &g = *gHeld;
-    const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
-                                                      QDateTime::currentDateTime());
+    const Retrieval::Summary s = writeAnswers(g, TGlobals(), fetcher.results(), QDateTime::currentDateTime());
     if (price.isEmpty())
         QVERIFY2(Retrieval::summaryText(s).startsWith(
                      QStringLiteral("Priced 0 of 1 symbol. No price for: AAPL (HTTP status 429")),
@@ -274,8 +274,8 @@ void TestSourceFetch::pencePriceReachesTheGrid()
     const auto gHeld = grid({{QStringLiteral("VOD.L"), QStringLiteral("Vodafone"), QStringLiteral("10.00"),
                               QStringLiteral("100"), QStringLiteral("11.00")}});
     GridModel &g = *gHeld;
-    const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
-                                                      QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
+    const Retrieval::Summary s =
+        writeAnswers(g, TGlobals(), fetcher.results(), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
     QCOMPARE(s.priced, QStringList{QStringLiteral("VOD.L")});
     QCOMPARE(g.cell(4, 1), QStringLiteral("12.35"));
     QCOMPARE(g.cell(5, 1), QStringLiteral("1,235.00"));
@@ -322,10 +322,8 @@ void TestSourceFetch::hostileAnswersChangeNoRow()
                               QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
     GridModel &g = *gHeld;
     const QStringList badRow = g.rowTexts(1);
-    const QVector<Retrieval::Request> requests = Retrieval::buildRequests(g);
     QVERIFY(fetch(fetcher, {QStringLiteral("BAD"), QStringLiteral("GOOD")}));
-    const Retrieval::Summary s =
-        Retrieval::writeBack(g, TGlobals(), requests, fetcher.results(), QDateTime::currentDateTime());
+    const Retrieval::Summary s = writeAnswers(g, TGlobals(), fetcher.results(), QDateTime::currentDateTime());
     QCOMPARE(g.rowTexts(1), badRow);
     QCOMPARE(g.cell(4, 2), QStringLiteral("2.50"));
     const QString text = Retrieval::summaryText(s);
@@ -345,8 +343,7 @@ void TestSourceFetch::summarySaysTheSourceMayHaveChanged()
     QVERIFY(fetch(fetcher, two));
     const auto gHeld = grid({{two[0]}, {two[1]}});
     GridModel &g = *gHeld;
-    QString text = Retrieval::summaryText(Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g),
-                                                               fetcher.results(), QDateTime::currentDateTime()));
+    QString text = Retrieval::summaryText(writeAnswers(g, TGlobals(), fetcher.results(), QDateTime::currentDateTime()));
     QVERIFY2(text.endsWith(QStringLiteral(". The quote source may have changed what it answers: choose another one "
                                           "with Tools, Set Options")),
              qPrintable(text));
@@ -358,8 +355,7 @@ void TestSourceFetch::summarySaysTheSourceMayHaveChanged()
     QVERIFY(fetch(fetcher, three));
     const auto g3Held = grid({{three[0]}, {three[1]}, {three[2]}});
     GridModel &g3 = *g3Held;
-    text = Retrieval::summaryText(Retrieval::writeBack(g3, TGlobals(), Retrieval::buildRequests(g3), fetcher.results(),
-                                                       QDateTime::currentDateTime()));
+    text = Retrieval::summaryText(writeAnswers(g3, TGlobals(), fetcher.results(), QDateTime::currentDateTime()));
     QVERIFY2(text.startsWith(QStringLiteral("Priced 1 of 3 symbols.")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("may have changed")));
 }
@@ -413,8 +409,8 @@ void TestSourceFetch::redirectsStayOnTheServer()
     const auto gHeld = grid({{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"), QStringLiteral("2"),
                               QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
     GridModel &g = *gHeld;
-    const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
-                                                      QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
+    const Retrieval::Summary s =
+        writeAnswers(g, TGlobals(), fetcher.results(), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
     QCOMPARE(g.cell(4, 1), QStringLiteral("3.00"));
     const QString named = QStringLiteral("the server sent the request on to another server (%1), which is not followed")
                               .arg(other.service());
@@ -469,8 +465,7 @@ void TestSourceFetch::symbolStaysOneSegment()
     const auto gHeld = grid({{symbol, QStringLiteral("Dots"), QStringLiteral("1"), QStringLiteral("2"),
                               QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
     GridModel &g = *gHeld;
-    const Retrieval::Summary s = Retrieval::writeBack(g, TGlobals(), Retrieval::buildRequests(g), fetcher.results(),
-                                                      QDateTime::currentDateTime());
+    const Retrieval::Summary s = writeAnswers(g, TGlobals(), fetcher.results(), QDateTime::currentDateTime());
     QCOMPARE(Retrieval::summaryText(s),
              QStringLiteral("Priced 0 of 1 symbol. No price for: %1 (%2)").arg(symbol, named));
 }

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "quotes/quoteretrieval.h"
+
+#include "platform/apperror.h"
+#include "platform/gridmodel.h"
+#include "platform/soundplayer.h"
+#include "quotes/quotefetcher.h"
+#include "quotes/quotesource.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <exception>
+#include <new>
+#include <utility>
+
+template <typename F>
+void QuoteRetrieval::guarded(F &&step)
+{
+    // Nothing may cross into the event loop: a failed step becomes a message.
+    try {
+        step();
+    } catch (const AppError &e) {
+        emit error(e.message());
+    } catch (const std::bad_alloc &) {
+        emit error(QStringLiteral("Out of memory."));
+    } catch (const std::exception &e) {
+        emit error(QString::fromUtf8(e.what()));
+    } catch (...) {
+        emit error(QStringLiteral("An unexpected error occurred."));
+    }
+}
+
+QuoteRetrieval::QuoteRetrieval(GridModel &grid, TGlobals &settings, SoundPlayer *sound, QObject *parent)
+    : QObject(parent), WebData1(new QuoteFetcher(this)), Timer1(new QTimer(this)), m_grid(grid), m_settings(settings),
+      m_sound(sound)
+{
+    WebData1->setObjectName(QStringLiteral("WebData1"));
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(WebData1, &QuoteFetcher::progress, this, [this](int done, int total) {
+        emit progress(QStringLiteral("Getting quotes %1 of %2").arg(done).arg(total));
+    });
+    connect(WebData1, &QuoteFetcher::resultReady, this,
+            [this](int index) { guarded([this, index] { writeAnswer(index); }); });
+    connect(WebData1, &QuoteFetcher::finished, this, [this] {
+        Retrieval::Summary summary;
+        guarded([this, &summary] { summary = finishRound(); });
+        emit finished(summary);
+    });
+
+    // The totals follow the prices as they come, but a long list is summed at most a
+    // few times a second.
+    m_totalsDue = new QTimer(this);
+    m_totalsDue->setSingleShot(true);
+    m_totalsDue->setInterval(150);
+    connect(m_totalsDue, &QTimer::timeout, this, &QuoteRetrieval::pricesChanged);
+
+    if (m_sound) {
+        m_sound->setErrorHandler([this](const QString &path, const QString &message) {
+            // The timer may retrieve every half minute: say it once, not every time.
+            if (m_reportedSounds.contains(path))
+                return;
+            m_reportedSounds.insert(path);
+            emit error(message);
+        });
+    }
+
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    Timer1->start();
+}
+
+QuoteRetrieval::~QuoteRetrieval()
+{
+    // The player may outlive this object and report a failure later.
+    if (m_sound)
+        m_sound->setErrorHandler(nullptr);
+}
+
+bool QuoteRetrieval::retrieving() const
+{
+    return WebData1->isRunning();
+}
+
+void QuoteRetrieval::RetrieveQuotes()
+{
+    if (WebData1->isRunning())
+        return; // the running retrieval owns the requests until it ends
+    m_round = Retrieval::Round(m_grid);
+    const QStringList symbols = m_round.symbols();
+    WebData1->setService(m_settings.QuoteService);
+    WebData1->setSource(QuoteSources::effective(m_settings.QuoteSourceChoice, m_settings.QuoteService),
+                        m_settings.QuoteSourceChoice.key);
+    emit started();
+    emit progress(QStringLiteral("Getting quotes 0 of %1").arg(symbols.size()));
+    WebData1->start(symbols);
+}
+
+void QuoteRetrieval::stop()
+{
+    WebData1->stop();
+}
+
+void QuoteRetrieval::startOrStop()
+{
+    if (WebData1->isRunning())
+        stop();
+    else
+        RetrieveQuotes();
+}
+
+void QuoteRetrieval::Timer1Timer()
+{
+    int ms = 0;
+    switch (Retrieval::timerTick(m_settings, &ms)) {
+    case Retrieval::TickAction::Rearm:
+        if (ms <= 0)
+            Timer1->stop();
+        else if (Timer1->interval() != ms)
+            Timer1->setInterval(ms);
+        break;
+    case Retrieval::TickAction::Retrieve:
+        RetrieveQuotes();
+        break;
+    case Retrieval::TickAction::Nothing:
+        break;
+    }
+}
+
+void QuoteRetrieval::writeAnswer(int index)
+{
+    const Retrieval::Outcome outcome =
+        m_round.write(m_grid, m_settings, index, WebData1->results().value(index), QDateTime::currentDateTime());
+    if (outcome == Retrieval::Outcome::Priced && !m_totalsDue->isActive())
+        m_totalsDue->start();
+}
+
+Retrieval::Summary QuoteRetrieval::finishRound()
+{
+    m_totalsDue->stop();
+    const Retrieval::Round round = std::exchange(m_round, Retrieval::Round());
+    const Retrieval::Summary summary = round.finish(m_grid);
+    if (!WebData1->wasStopped())
+        playAlert();
+    return summary;
+}
+
+void QuoteRetrieval::playAlert()
+{
+    const TGlobals &g = m_settings;
+    if (!g.RingAlarm || g.AlertSoundFile.isEmpty() || !QFileInfo(g.AlertSoundFile).isFile() || !m_sound)
+        return;
+    m_sound->play(g.AlertSoundFile);
+}

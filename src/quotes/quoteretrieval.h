@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "quotes/retrieval.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+class GridModel;
+class QTimer;
+class QuoteFetcher;
+class SoundPlayer;
+
+// Get Quotes and the automatic timer: asks for a price per symbol of the holdings grid,
+// writes each answer into its own row as it comes, plays the alert at the end, and says
+// what happened through its signals. The window that shows it only listens.
+class QuoteRetrieval : public QObject {
+    Q_OBJECT
+public:
+    // `settings` is read at every retrieval and tick (the user may change it meanwhile);
+    // without a sound player there is no alert.
+    QuoteRetrieval(GridModel &grid, TGlobals &settings, SoundPlayer *sound, QObject *parent = nullptr);
+    ~QuoteRetrieval() override;
+
+    // The page fetcher, and the automatic timer, which ticks every second from the start:
+    // what a tick does is up to the settings.
+    QuoteFetcher *const WebData1;
+    QTimer *const Timer1;
+
+    bool retrieving() const;
+    // One request per symbol of the grid. Ignored while a retrieval runs: that one owns
+    // its requests until it ends.
+    void RetrieveQuotes();
+    // Drops the requests still out; rows already priced stay priced.
+    void stop();
+    // Get Quotes while none runs, Stop while one does.
+    void startOrStop();
+    void Timer1Timer();
+
+signals:
+    void started();
+    // "Getting quotes 2 of 3" while the answers come in.
+    void progress(const QString &text);
+    // Rows were priced: the totals are due. Said at most a few times a second.
+    void pricesChanged();
+    // The retrieval has ended, stopped or not: every answer written, the alert played.
+    void finished(const Retrieval::Summary &summary);
+    // Something the user must be told in a message box: the alert sound cannot be
+    // played (said once per file, as the timer may retrieve every half minute), or a
+    // step failed.
+    void error(const QString &message);
+
+private:
+    void writeAnswer(int index);
+    Retrieval::Summary finishRound();
+    void playAlert();
+    template <typename F>
+    void guarded(F &&step);
+
+    GridModel &m_grid;
+    TGlobals &m_settings;
+    SoundPlayer *m_sound;
+    Retrieval::Round m_round;
+    QTimer *m_totalsDue = nullptr;
+    QSet<QString> m_reportedSounds;
+};
