@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lists/gridtext.h"
+#include "platform/numbers.h"
 
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
