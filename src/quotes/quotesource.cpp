@@ -281,15 +281,6 @@ QString tidyDecimals(const QString &number)
 
 } // namespace
 
-QString classicId()
-{
-    return QStringLiteral("classic");
-}
-QString customId()
-{
-    return QStringLiteral("custom");
-}
-
 QString browserAgent()
 {
     return QStringLiteral("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
