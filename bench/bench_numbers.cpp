@@ -3,7 +3,7 @@
 // a stray letter at the end, and the time to open and save stock lists that are large
 // or hostile. Exits with 1 when the cost per KB is not flat within a factor of 2 or a
 // list takes a second or more.
-#include "lists/gridtext.h"
+#include "platform/numbers.h"
 #include "lists/stocklistfile.h"
 #include "platform/gridmodel.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "platform/colorvalue.h"
-#include "quotes/quotesource.h"
+#include "app/quotechoice.h"
 
 #include <QString>
 

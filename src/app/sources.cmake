@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 list(APPEND VANTORI_CORE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/globals.h
+  ${CMAKE_CURRENT_LIST_DIR}/globals.h ${CMAKE_CURRENT_LIST_DIR}/quotechoice.h
   ${CMAKE_CURRENT_LIST_DIR}/settings.h ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settingsevents.h
   ${CMAKE_CURRENT_LIST_DIR}/linereader.h

@@ -2,6 +2,7 @@
 #include "costavg/averagecost.h"
 
 #include "lists/gridtext.h"
+#include "platform/numbers.h"
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 

@@ -4,6 +4,7 @@
 #include "costavg/averagecost.h"
 #include "costavg/ledger.h"
 #include "lists/gridtext.h"
+#include "platform/numbers.h"
 #include "platform/errorguard.h"
 #include "platform/gridtablemodel.h"
 #include "platform/gridview.h"

@@ -2,6 +2,7 @@
 #include "lists/stocklistfile.h"
 
 #include "lists/gridtext.h"
+#include "platform/numbers.h"
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 #include "platform/textfile.h"

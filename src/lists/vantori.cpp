@@ -4,6 +4,7 @@
 #include "app/settingsevents.h"
 #include "costavg/costaver.h"
 #include "lists/gridtext.h"
+#include "platform/numbers.h"
 #include "lists/stocklistfile.h"
 #include "platform/errorguard.h"
 #include "platform/plaintext.h"

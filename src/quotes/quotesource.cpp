@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quotes/quotesource.h"
 
-#include "lists/gridtext.h"
+#include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "quotes/markersearch.h"
 #include "quotes/quotefetcher.h"
@@ -280,15 +280,6 @@ QString tidyDecimals(const QString &number)
 }
 
 } // namespace
-
-QString classicId()
-{
-    return QStringLiteral("classic");
-}
-QString customId()
-{
-    return QStringLiteral("custom");
-}
 
 QString browserAgent()
 {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "app/quotechoice.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,38 +11,6 @@
 // rule per value to cut out of the answer. The classic quote page is one such source,
 // and stays the default.
 namespace QuoteSources {
-
-enum class RuleKind {
-    None,           // the source does not give this value
-    ClassicMarkers, // first, from, to: the value ends before `to`, after `from`, after `first`
-    Markers,        // begin, end
-    Regex,          // a regular expression; its first group (or the whole match) is the value
-    JsonPath,       // a.b[0].c
-    CsvColumn,      // the column with this heading, first data line
-};
-
-struct Rule {
-    RuleKind kind = RuleKind::None;
-    // The texts the kind uses, in order; "{SYMBOL}" in them stands for the symbol.
-    QString a, b, c;
-    bool operator==(const Rule &) const = default;
-};
-
-struct Source {
-    QString id;   // "classic", "yahoo", ..., "custom"
-    QString name; // as the drop-down shows it
-    // "{SYMBOL}" becomes the percent-encoded symbol, "{KEY}" the key.
-    QString urlTemplate;
-    QString userAgent;
-    bool needsKey = false;
-    Rule price, time, currency, name_;
-    int maxConcurrent = 6;
-    int minGapMs = 0; // least time between two requests
-    bool operator==(const Source &) const = default;
-};
-
-QString classicId();
-QString customId();
 
 // Built-in sources in the order the drop-down lists them, "Custom" last.
 QList<Source> builtIns();
@@ -107,11 +77,6 @@ QString testReport(const QString &shownUrl, int status, const QString &failure, 
                    const Answer &answer);
 
 // "QuoteSource.Ini": the chosen source, its key and the custom source.
-struct Choice {
-    QString id = classicId();
-    QString key;
-    Source custom; // used when id is customId()
-};
 Choice readChoice(const QString &path);
 // Written through a temporary file, readable by its owner only.
 bool writeChoice(const QString &path, const Choice &choice, QString *error = nullptr);

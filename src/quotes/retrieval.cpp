@@ -2,6 +2,7 @@
 #include "quotes/retrieval.h"
 
 #include "lists/gridtext.h"
+#include "platform/numbers.h"
 #include "platform/gridmodel.h"
 #include "platform/apperror.h"
 #include "quotes/valuation.h"

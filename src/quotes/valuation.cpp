@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quotes/valuation.h"
 
+#include "app/globals.h"
 #include "lists/gridtext.h"
+#include "platform/numbers.h"
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 
 #include <iterator>
 
 namespace Valuation {
+
+Colors::Colors(const TGlobals &g)
+    : gain(g.GainColor), gainTo(g.GainColorTo), gainText(g.GainTextColor), loss(g.LossColor), lossTo(g.LossColorTo),
+      lossText(g.LossTextColor), plain(g.GridColor), plainText(g.GridTextColor)
+{
+}
 
 namespace {
 
@@ -64,15 +72,15 @@ bool outsideTextRange(const QString &text)
 
 } // namespace
 
-void colorGainLoss(GridModel &grid, int col, int row, double difference, const TGlobals &g)
+void colorGainLoss(GridModel &grid, int col, int row, double difference, const Colors &colors)
 {
     if (difference < 0)
-        grid.setCellColors(col, row, g.LossColor, g.LossColorTo, g.LossTextColor);
+        grid.setCellColors(col, row, colors.loss, colors.lossTo, colors.lossText);
     else
-        grid.setCellColors(col, row, g.GainColor, g.GainColorTo, g.GainTextColor);
+        grid.setCellColors(col, row, colors.gain, colors.gainTo, colors.gainText);
 }
 
-void valueRowAfterQuote(GridModel &grid, int row, const TGlobals &g)
+void valueRowAfterQuote(GridModel &grid, int row, const Colors &colors)
 {
     const QString quantity = grid.cell(kQuantity, row);
     if (outsideTextRange(grid.cell(kExtAmt, row)))
@@ -87,15 +95,15 @@ void valueRowAfterQuote(GridModel &grid, int row, const TGlobals &g)
     const long double old = amountAt(grid, kOldAmt, row);
     const long double difference = ext - old;
     writeAmount(grid, kDifference, row, difference);
-    colorGainLoss(grid, kDifference, row, double(difference), g);
+    colorGainLoss(grid, kDifference, row, double(difference), colors);
     // A Percent beside a new Difference must be of the same moment.
     if (old != 0) {
         writeAmount(grid, kPercent, row, -(100 - ext / old * 100));
-        colorGainLoss(grid, kPercent, row, double(difference), g);
+        colorGainLoss(grid, kPercent, row, double(difference), colors);
     }
 }
 
-void followQuantityAndPrice(GridModel &grid, int row, const TGlobals &g)
+void followQuantityAndPrice(GridModel &grid, int row, const Colors &colors)
 {
     double quantity = 0, price = 0, old = 0;
     const auto reads = [&grid, row](int col, double *value) {
@@ -114,10 +122,10 @@ void followQuantityAndPrice(GridModel &grid, int row, const TGlobals &g)
     const long double shown = amountAt(grid, kExtAmt, row); // as the cell shows it
     const long double difference = shown - old;
     grid.setCell(kDifference, row, GridText::format2n(double(difference)));
-    colorGainLoss(grid, kDifference, row, double(difference), g);
+    colorGainLoss(grid, kDifference, row, double(difference), colors);
     if (old != 0 && GridText::isShowable(-(100 - shown / old * 100))) {
         grid.setCell(kPercent, row, GridText::format2n(double(-(100 - shown / old * 100))));
-        colorGainLoss(grid, kPercent, row, double(difference), g);
+        colorGainLoss(grid, kPercent, row, double(difference), colors);
     }
 }
 
@@ -161,7 +169,7 @@ bool isEmptyRow(const GridModel &grid, int row)
     return true;
 }
 
-void RecalculateRows(GridModel &grid, const TGlobals &g, double &referenceTotal)
+void RecalculateRows(GridModel &grid, const Colors &colors, double &referenceTotal)
 {
     for (int row = 1; row < grid.rowCount(); ++row) {
         const long double ext = amountAt(grid, kExtAmt, row);
@@ -173,8 +181,8 @@ void RecalculateRows(GridModel &grid, const TGlobals &g, double &referenceTotal)
             throw AppError(QStringLiteral("Floating point division by zero"));
         writeAmount(grid, kPercent, row, -(100 - ext / old * 100));
         referenceTotal += double(old);
-        colorGainLoss(grid, kDifference, row, double(difference), g);
-        colorGainLoss(grid, kPercent, row, double(difference), g);
+        colorGainLoss(grid, kDifference, row, double(difference), colors);
+        colorGainLoss(grid, kPercent, row, double(difference), colors);
     }
 }
 
@@ -205,7 +213,7 @@ namespace {
 
 enum class Mode { LastSave, Cost };
 
-Recalculation recalculate(GridModel &grid, const TGlobals &g, double &referenceTotal, Mode mode,
+Recalculation recalculate(GridModel &grid, const Colors &colors, double &referenceTotal, Mode mode,
                           const QHash<QString, QString> &savedAmounts)
 {
     Recalculation result;
@@ -227,7 +235,7 @@ Recalculation recalculate(GridModel &grid, const TGlobals &g, double &referenceT
                     // nothing) would make the change a false one.
                     for (int col : {kOldAmt, kDifference, kPercent}) {
                         grid.setCell(col, row, QString());
-                        grid.setCellColors(col, row, g.GridColor, g.GridColor, g.GridTextColor);
+                        grid.setCellColors(col, row, colors.plain, colors.plain, colors.plainText);
                     }
                     double value = 0;
                     if (GridText::tryStrToFloat(GridText::StripCommas(grid.cell(kExtAmt, row)), &value)) {
@@ -255,8 +263,8 @@ Recalculation recalculate(GridModel &grid, const TGlobals &g, double &referenceT
             const long double difference = ext - old;
             writeAmount(grid, kDifference, row, difference);
             writeAmount(grid, kPercent, row, -(100 - ext / old * 100));
-            colorGainLoss(grid, kDifference, row, double(difference), g);
-            colorGainLoss(grid, kPercent, row, double(difference), g);
+            colorGainLoss(grid, kDifference, row, double(difference), colors);
+            colorGainLoss(grid, kPercent, row, double(difference), colors);
         } catch (const AppError &e) {
             grid.setRowCells(row, before);
             result.problems << describeFault(grid, row, e.message());
@@ -277,15 +285,15 @@ Recalculation recalculate(GridModel &grid, const TGlobals &g, double &referenceT
 
 } // namespace
 
-Recalculation oldAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal,
+Recalculation oldAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal,
                             const QHash<QString, QString> &savedAmounts)
 {
-    return recalculate(grid, g, referenceTotal, Mode::LastSave, savedAmounts);
+    return recalculate(grid, colors, referenceTotal, Mode::LastSave, savedAmounts);
 }
 
-Recalculation costAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal)
+Recalculation costAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal)
 {
-    return recalculate(grid, g, referenceTotal, Mode::Cost, {});
+    return recalculate(grid, colors, referenceTotal, Mode::Cost, {});
 }
 
 void RestoreOldAmounts(GridModel &grid, const QStringList &holdingNodeTexts)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "app/globals.h"
+#include "platform/colorvalue.h"
 
 #include <QHash>
 #include <QString>
@@ -8,11 +8,24 @@
 #include <optional>
 
 class GridModel;
+struct TGlobals;
 
 // Turns the holdings grid's texts into amounts: extended amounts, differences,
 // percentages with gain and loss colours, and the list total. Works on the model
 // only; every amount is read back from its cell (commas removed) and written "%2n".
 namespace Valuation {
+
+// The colours valuation paints with: the gain and loss triples (background, gradient end,
+// text), and the grid's own look for a cell left with nothing to compare.
+struct Colors {
+    ColorValue gain = 0, gainTo = 0, gainText = 0;
+    ColorValue loss = 0, lossTo = 0, lossText = 0;
+    ColorValue plain = 0, plainText = 0;
+
+    Colors() = default;
+    // Taken from the settings record, so a caller holding it passes it as it is.
+    Colors(const TGlobals &g);
+};
 
 struct Totals {
     double total = 0;
@@ -21,18 +34,18 @@ struct Totals {
 };
 
 // Gain triple first; the loss triple when `difference` is below 0 (0 is a gain).
-void colorGainLoss(GridModel &grid, int col, int row, double difference, const TGlobals &g);
+void colorGainLoss(GridModel &grid, int col, int row, double difference, const Colors &colors);
 
 // A row whose Price was just written by a retrieval: Ext. Amt. guard, Ext. Amt. =
 // Price x Quantity, Difference with colours, and Percent in the same colours when Old
 // Amt. is a number other than 0. Ave. Cost is never touched. Throws AppError
 // (conversion message) and leaves later steps undone.
-void valueRowAfterQuote(GridModel &grid, int row, const TGlobals &g);
+void valueRowAfterQuote(GridModel &grid, int row, const Colors &colors);
 
 // A row whose Quantity or Price changed (typed, pasted, written back): when both read as
 // numbers, Ext. Amt. = Price x Quantity, and Difference and Percent against Old Amt. (where
 // that reads) with their colours. A row that does not read is left as it is; never throws.
-void followQuantityAndPrice(GridModel &grid, int row, const TGlobals &g);
+void followQuantityAndPrice(GridModel &grid, int row, const Colors &colors);
 
 // "SYM: Quantity '1O0' is not a number": the first cell of the row that valuing reads and
 // that does not hold a number; `message` stands in when every cell reads.
@@ -50,7 +63,7 @@ struct Recalculation {
 // Difference and Percent of every data row with colours, adding each Old Amt. to
 // referenceTotal. Throws AppError at the first row that cannot be read or whose
 // Old Amt. is zero; the rows before it keep their new values.
-void RecalculateRows(GridModel &grid, const TGlobals &g, double &referenceTotal);
+void RecalculateRows(GridModel &grid, const Colors &colors, double &referenceTotal);
 
 // The list total over every Ext. Amt. that reads as an amount. Throws AppError when the
 // total or its change is too large to show.
@@ -63,12 +76,12 @@ Totals ShowTotals(const GridModel &grid, double referenceTotal);
 // in notCompared. Empty rows are passed over; a row
 // that cannot be computed is left as it was and named. The heading of column 6 reads
 // "Old Amount" and the totals are those of what the column then holds.
-Recalculation oldAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal,
+Recalculation oldAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal,
                             const QHash<QString, QString> &savedAmounts);
 
 // "Cost Amount" recalculation: Old Amt. = Ave. Cost x Quantity. Same rules for empty
 // rows and rows that cannot be computed; the heading of column 6 reads "Cost Amount".
-Recalculation costAmountMode(GridModel &grid, const TGlobals &g, double &referenceTotal);
+Recalculation costAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal);
 
 // Writes the text after the last "= " of each holding node text into Old Amt. of
 // rows 1, 2, ... by position (no symbol matching).

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/reportlayout.h"
 
-#include "lists/gridtext.h"
+#include "platform/numbers.h"
 #include "reports/reportcanvas.h"
 
 #include <QLocale>

@@ -3,6 +3,7 @@
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
 #include "lists/gridtext.h"
+#include "platform/numbers.h"
 #include "quotes/valuation.h"
 
 #include <QtTest>
