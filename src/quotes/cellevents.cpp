@@ -5,6 +5,7 @@
 
 #include "costavg/costaver.h"
 #include "lists/gridtext.h"
+#include "platform/apperror.h"
 #include "platform/gridview.h"
 #include "platform/shell.h"
 
@@ -101,6 +102,11 @@ void TVantori1::StringGrid1DblClickCell(int col, int row)
 
 void TVantori1::StringGrid1ButtonClick()
 {
+    // Purchases belong to a holding: a row without a symbol has no ledger records to show,
+    // and what its window worked out would land in an empty row.
+    if (m_grid.cell(GridText::kSymbol, ButtonRow).trimmed().isEmpty())
+        throw AppError(QStringLiteral("Type the holding's symbol in row %1 before entering its purchases and sales.")
+                           .arg(ButtonRow));
     if (!m_costAve) {
         m_costAve = new TCostAve1(
             prompts(), m_grid, Globals(), [this] { return m_shownList; }, this);

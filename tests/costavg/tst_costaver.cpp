@@ -88,6 +88,7 @@ private slots:
     void pasteAddsTheRowsItNeeds();
     void failedCalculateChangesNoRow();
     void unreadableDateIsNotSaved();
+    void rowWithoutSymbolHasNoPurchases();
     void typedDates_data();
     void typedDates();
     void calendarPicksADate();
@@ -834,6 +835,19 @@ void TestCostAver::unreadableDateIsNotSaved()
     QCOMPARE(readBytes(ledgerPath(f)), QByteArray("ABC|@|Purchase|@|3/15/2006|@|100|@|25.50|@|2,550.00\r\n"
                                                   "ABC|@|Purchase|@|1/15/2024|@|10|@|26.00|@|260.00\r\n"));
     QVERIFY(!c->isWindowModified());
+}
+
+void TestCostAver::rowWithoutSymbolHasNoPurchases()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    w.action(QStringLiteral("TNewBtn"))->trigger();
+    QVERIFY(!w.listModified());
+    QCOMPARE(openPurchases(w, 1), nullptr);
+    QCOMPARE(f.prompts.errorTexts(),
+             QStringList{"Type the holding's symbol in row 1 before entering its purchases and sales."});
+    QVERIFY(w.grid().rowTexts(1).join(QString()).isEmpty());
+    QVERIFY(!w.listModified());
 }
 
 void TestCostAver::typedDates_data()
