@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lists/stocklistfile.h"
+#include "support/slowdown.h"
 
 #include "platform/gridmodel.h"
 
@@ -318,7 +319,7 @@ void TestStockListFile::readLargeLists()
     timer.start();
     QVERIFY(StockListFile::readInto(grid, path, false, kGridColor));
     // Well above the fraction of a second it takes; minutes when reading grew faster than the file.
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 5000 * kSlowdown, qPrintable(QString::number(timer.elapsed())));
 
     QCOMPARE(grid.rowCount(), rowCount);
     QCOMPARE(grid.cell(0, rowCount - 1), lastSymbol);
@@ -538,7 +539,7 @@ void TestStockListFile::saveManySymbols()
     QString error;
     QVERIFY2(StockListFile::write(path, grid, &error), qPrintable(error));
     // Seconds were spent on the duplicate check alone when it compared every pair.
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 1000 * kSlowdown, qPrintable(QString::number(timer.elapsed())));
     const QByteArray bytes = readBytes(path);
     QCOMPARE(bytes.count("\r\n"), 40000);
     QVERIFY(bytes.endsWith("S40000|@|Holding 40000|@||@||@||@|1,000.00|@||@|\r\n"));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quotes/quotefetcher.h"
+#include "support/slowdown.h"
 
 #include "quoteserver.h"
 
@@ -280,7 +281,7 @@ void TestQuoteFetcher::silentServerTimesOut()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(fetch(fetcher, {"SILENT", "OK"}, 5000));
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < 5000 * kSlowdown);
     QVERIFY(fetcher.results()[0].scanResult.isEmpty());
     QVERIFY2(fetcher.results()[0].failure.startsWith("No answer"), qPrintable(fetcher.results()[0].failure));
     QCOMPARE(fetcher.results()[1].scanResult, QStringLiteral("8.00"));

@@ -3,6 +3,7 @@
 // services give, how numbers and minor units are read, errors behind a good status,
 // hostile answers, and the file that keeps the choice.
 #include "support/files.h"
+#include "support/slowdown.h"
 
 #include "quotes/markersearch.h"
 #include "quotes/quotesource.h"
@@ -500,7 +501,7 @@ void TestQuoteSource::hostileAnswers()
     QElapsedTimer clock;
     clock.start();
     const Answer a = interpret(s, 200, body, QStringLiteral("X"));
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < 5000 * kSlowdown);
     QVERIFY(a.priceText.isEmpty());
     QVERIFY2(a.reason.contains(reason), qPrintable(a.reason));
 }

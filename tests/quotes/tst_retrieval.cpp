@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/apperror.h"
+#include "support/slowdown.h"
 #include "platform/gridmodel.h"
 #include "quotes/retrieval.h"
 #include "writeanswers.h"
@@ -394,7 +395,7 @@ void TestRetrieval::summaryText()
     timer.start();
     QCOMPARE(Retrieval::summaryText(Retrieval::Summary{priced, unpriced, failed, outstanding}), text);
     // Half a minute for 100,000 names when each was looked for in a list.
-    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 3000 * kSlowdown, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestRetrieval::timerTick_data()

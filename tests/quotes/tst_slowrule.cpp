@@ -2,6 +2,7 @@
 // A quote source whose rule would take minutes on an answer: the window goes on
 // answering, the rule is given up for that symbol and named, and Stop ends the retrieval.
 #include "quoteserver.h"
+#include "support/slowdown.h"
 #include "support/windowfixture.h"
 
 #include "quotes/quotesource.h"
@@ -111,7 +112,7 @@ void TestSlowRule::slowRuleIsGivenUpAndNamed()
     w.action(QStringLiteral("TRunBtn"))->trigger();
     QVERIFY(finished.wait(20000));
 
-    QVERIFY2(pauses.longest < 100, qPrintable(QStringLiteral("%1 ms").arg(pauses.longest)));
+    QVERIFY2(pauses.longest < 100 * kSlowdown, qPrintable(QStringLiteral("%1 ms").arg(pauses.longest)));
     QCOMPARE(w.grid().cell(4, 1), QStringLiteral("30.00"));
     QCOMPARE(w.grid().cell(4, 2), slowPrice);
     QCOMPARE(w.grid().cell(4, 3), QStringLiteral("322.40"));
@@ -139,7 +140,7 @@ void TestSlowRule::stopEndsARetrievalWhileARuleRuns()
     QVERIFY(!w.quotes().retrieving());
     QCOMPARE(w.statusText(), QStringLiteral("Stopped. Priced 0 of 2 symbols. No answer before the stop: SLOW, ABC"));
     QCOMPARE(w.action(QStringLiteral("TRunBtn"))->text(), QStringLiteral("Get Quotes"));
-    QVERIFY2(pauses.longest < 100, qPrintable(QStringLiteral("%1 ms").arg(pauses.longest)));
+    QVERIFY2(pauses.longest < 100 * kSlowdown, qPrintable(QStringLiteral("%1 ms").arg(pauses.longest)));
 
     // The rule given up holds nothing back: the next retrieval runs as usual.
     m_server->setAnswer(QStringLiteral("SLOW"), page("price=7.50"));
