@@ -2,6 +2,7 @@
 // Time per line to split text into lines and to read a stock list, a ledger and the
 // colours file of 10 k, 100 k and 1 M lines, with CR LF and with LF line ends. Exits
 // with 1 when the cost per line of any of them is not flat within a factor of 2.
+#include "benchtiming.h"
 #include "app/colorscheme.h"
 #include "app/globals.h"
 #include "costavg/ledger.h"
@@ -28,25 +29,10 @@ constexpr int kSizes[] = {10000, 100000, 1000000};
 // least disturbed by whatever else the machine does.
 double bestMicroseconds(const std::function<void()> &work)
 {
-    double best = 1e300;
-    QElapsedTimer total;
-    total.start();
-    int runs = 0;
-    while (runs < 5 || (total.elapsed() < 300 && runs < 50)) {
-        QElapsedTimer one;
-        one.start();
-        work();
-        best = std::min(best, one.nsecsElapsed() / 1000.0);
-        ++runs;
-    }
-    return best;
+    return BenchTiming::bestMicroseconds(work, 5, 300, 50);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using BenchTiming::writeFile;
 
 QByteArray listLine(int i)
 {

@@ -6,6 +6,7 @@
 // 1 when the cost per KB is not flat within a factor of 2 across answer sizes, when a
 // 10,000-character marker costs more than twice a 10-character one, or when the cost per
 // row grows more than 30 times from 1,000 to 1,000,000 rows.
+#include "benchtiming.h"
 #include "costavg/ledger.h"
 #include "quotes/quotefetcher.h"
 #include "quotes/quotesource.h"
@@ -30,16 +31,7 @@ constexpr double kMaxRowSpread = 30.0;
 // machine does.
 double bestMicroseconds(const std::function<void()> &work)
 {
-    double best = 1e300;
-    QElapsedTimer total;
-    total.start();
-    for (int runs = 0; runs < 5 || total.elapsed() < 300; ++runs) {
-        QElapsedTimer one;
-        one.start();
-        work();
-        best = std::min(best, one.nsecsElapsed() / 1000.0);
-    }
-    return best;
+    return BenchTiming::bestMicroseconds(work, 5, 300);
 }
 
 double spreadOf(const std::vector<double> &values)

@@ -3,6 +3,7 @@
 // a stray letter at the end, and the time to open and save stock lists that are large
 // or hostile. Exits with 1 when the cost per KB is not flat within a factor of 2 or a
 // list takes a second or more.
+#include "benchtiming.h"
 #include "platform/numbers.h"
 #include "lists/stocklistfile.h"
 #include "platform/gridmodel.h"
@@ -26,25 +27,10 @@ constexpr ColorValue kWhite = rgbColor(255, 255, 255);
 // microseconds: the least disturbed by whatever else the machine does.
 double bestMicroseconds(const std::function<void()> &work)
 {
-    double best = 1e300;
-    QElapsedTimer total;
-    total.start();
-    int runs = 0;
-    while (total.elapsed() < 200 || runs < 3) {
-        QElapsedTimer one;
-        one.start();
-        work();
-        best = std::min(best, one.nsecsElapsed() / 1000.0);
-        ++runs;
-    }
-    return best;
+    return BenchTiming::bestMicroseconds(work, 3, 200);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using BenchTiming::writeFile;
 
 const QByteArray kGoodLine = "ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,550.00|@|\r\n";
 
