@@ -85,9 +85,10 @@ int main(int argc, char **argv)
         int rows;
     };
     const List lists[] = {
-        {"one 800 KB line of 200,000 fields", kGoodLine + QByteArray("x|@|").repeated(200000) + "\r\n" + kGoodLine, 1},
+        // A damaged line stays in the list as it stands, between the two good ones.
+        {"one 800 KB line of 200,000 fields", kGoodLine + QByteArray("x|@|").repeated(200000) + "\r\n" + kGoodLine, 3},
         {"200,000-digit amount and a letter",
-         kGoodLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "x|@|1|@|\r\n" + kGoodLine, 1},
+         kGoodLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "x|@|1|@|\r\n" + kGoodLine, 3},
         {"50,000 rows", manyRows, 50000},
     };
     std::printf("Opening a stock list (under %.0f ms each)\n", kMaxListMs);

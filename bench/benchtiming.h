@@ -15,8 +15,7 @@ namespace BenchTiming {
 // Runs `work` at least `minRuns` times and until `budgetMs` have passed (never more than
 // `maxRuns` times), and returns the best time of one run in microseconds: the least disturbed
 // by whatever else the machine does.
-inline double bestMicroseconds(const std::function<void()> &work, int minRuns, qint64 budgetMs,
-                               int maxRuns = INT_MAX)
+inline double bestMicroseconds(const std::function<void()> &work, int minRuns, qint64 budgetMs, int maxRuns = INT_MAX)
 {
     double best = 1e300;
     QElapsedTimer total;
