@@ -265,6 +265,8 @@ bool TVantori1::saveChangesFirst()
         // In front while it asks, and still in front when it stays open to be mended.
         m_costAve->raise();
         m_costAve->activateWindow();
+        // The window manager activates it later; its questions must stand over it now.
+        QApplication::setActiveWindow(m_costAve);
         if (!m_costAve->close())
             return false;
     }
