@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/soundplayer.h"

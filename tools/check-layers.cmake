@@ -15,15 +15,11 @@ set(folder_layer_reports 4)
 set(folder_layer_help 4)
 set(folder_layer_mainwindow 5)
 
-# Files that sit in a layer other than their folder's: the settings dialog is a window, and the
-# main window's pieces still live in the folders of the features they open.
-set(file_layer_app/setconf.h 4)
-set(file_layer_app/setconf.cpp 4)
-foreach(f main.cpp app/startup.cpp lists/vantori.h lists/vantori.cpp lists/vantoriui.cpp
-          lists/mergecommand.cpp quotes/quotecommands.cpp quotes/cellevents.cpp
-          charts/chartcommands.cpp reports/reportcommands.cpp help/helpcommands.cpp)
-  set(file_layer_${f} 5)
-endforeach()
+# Files that sit in a layer other than their folder's: the settings dialog is a window, and
+# main.cpp starts the main window.
+set(file_layer_app/settingsdialog.h 4)
+set(file_layer_app/settingsdialog.cpp 4)
+set(file_layer_main.cpp 5)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "Pass -DSOURCE_DIR=<checkout>")

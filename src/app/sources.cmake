@@ -8,8 +8,7 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/optionchoices.h ${CMAKE_CURRENT_LIST_DIR}/optionchoices.cpp
 )
 list(APPEND VANTORI_GUI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/setconf.h ${CMAKE_CURRENT_LIST_DIR}/setconf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settingsdialog.h ${CMAKE_CURRENT_LIST_DIR}/settingsdialog.cpp
 )
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/folders.h ${CMAKE_CURRENT_LIST_DIR}/folders.cpp

@@ -4,7 +4,6 @@ list(APPEND VANTORI_CORE_SOURCES
 )
 list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/chartlook.h ${CMAKE_CURRENT_LIST_DIR}/chartlook.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/grprolos.h ${CMAKE_CURRENT_LIST_DIR}/grprolos.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/piechart.h ${CMAKE_CURRENT_LIST_DIR}/piechart.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/chartcommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/histogramwindow.h ${CMAKE_CURRENT_LIST_DIR}/histogramwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/piechartwindow.h ${CMAKE_CURRENT_LIST_DIR}/piechartwindow.cpp
 )

@@ -4,5 +4,5 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/averagecost.h ${CMAKE_CURRENT_LIST_DIR}/averagecost.cpp
 )
 list(APPEND VANTORI_GUI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/costaver.h ${CMAKE_CURRENT_LIST_DIR}/costaver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/purchaseswindow.h ${CMAKE_CURRENT_LIST_DIR}/purchaseswindow.cpp
 )

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/helpdesk.h"
 
-#include "help/childwin9.h"
+#include "help/helpviewer.h"
 
 HelpDesk::HelpDesk(Prompts &prompts, TGlobals &globals, const QString &programFolder, QObject *owner)
     : QObject(owner), m_prompts(prompts), m_globals(globals), m_programFolder(programFolder)

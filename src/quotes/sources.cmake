@@ -2,10 +2,6 @@
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/valuation.h ${CMAKE_CURRENT_LIST_DIR}/valuation.cpp
 )
-list(APPEND VANTORI_GUI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/quotecommands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cellevents.cpp
-)
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/quotefetcher.h ${CMAKE_CURRENT_LIST_DIR}/quotefetcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/retrieval.h ${CMAKE_CURRENT_LIST_DIR}/retrieval.cpp

@@ -6,7 +6,7 @@ list(APPEND VANTORI_CORE_SOURCES
 )
 list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/printercanvas.h ${CMAKE_CURRENT_LIST_DIR}/printercanvas.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/prntstck.h ${CMAKE_CURRENT_LIST_DIR}/prntstck.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/prntavecst.h ${CMAKE_CURRENT_LIST_DIR}/prntavecst.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/reportwindow.h ${CMAKE_CURRENT_LIST_DIR}/reportcommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stocklistreport.h ${CMAKE_CURRENT_LIST_DIR}/stocklistreport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/averagecostreport.h ${CMAKE_CURRENT_LIST_DIR}/averagecostreport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reportwindow.h
 )

@@ -6,10 +6,10 @@ set_tests_properties(tst_startup PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/fixtures/desktopscreen.json")
 vantori_add_test(tst_colorsfile CORE tst_colorsfile.cpp)
 vantori_add_test(tst_colorscheme GUI tst_colorscheme.cpp)
-vantori_add_test(tst_setconf GUI tst_setconf.cpp)
+vantori_add_test(tst_settingsdialog GUI tst_settingsdialog.cpp)
 vantori_add_test(tst_folders CORE tst_folders.cpp)
 vantori_add_test(tst_installedstart GUI tst_installedstart.cpp)
-foreach(t tst_colorscheme tst_setconf tst_installedstart)
+foreach(t tst_colorscheme tst_settingsdialog tst_installedstart)
   set_tests_properties(${t} PROPERTIES ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/fixtures/desktopscreen.json")
 endforeach()

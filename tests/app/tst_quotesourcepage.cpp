@@ -5,7 +5,7 @@
 #include "support/files.h"
 #include "support/windowfixture.h"
 
-#include "app/setconf.h"
+#include "app/settingsdialog.h"
 #include "quotes/quoteretrieval.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 // and opening them from the main window's Graphs menu.
 #include "support/windowfixture.h"
 
-#include "charts/grprolos.h"
-#include "charts/piechart.h"
+#include "charts/histogramwindow.h"
+#include "charts/piechartwindow.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>

@@ -1,4 +1,4 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 vantori_add_test(tst_averagecost CORE tst_averagecost.cpp)
 vantori_add_test(tst_ledger CORE tst_ledger.cpp)
-vantori_add_test(tst_costaver GUI tst_costaver.cpp)
+vantori_add_test(tst_purchaseswindow GUI tst_purchaseswindow.cpp)

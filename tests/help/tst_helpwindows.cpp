@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/windowfixture.h"
 
-#include "app/setconf.h"
+#include "app/settingsdialog.h"
 #include "app/settings.h"
-#include "charts/grprolos.h"
-#include "charts/piechart.h"
-#include "help/about.h"
-#include "help/childwin9.h"
+#include "charts/histogramwindow.h"
+#include "charts/piechartwindow.h"
+#include "help/aboutbox.h"
+#include "help/helpviewer.h"
 #include "help/helpdesk.h"
-#include "help/quiktips.h"
+#include "help/tipswindow.h"
 #include "help/tipfile.h"
 #include "platform/qtcolors.h"
-#include "reports/prntavecst.h"
-#include "reports/prntstck.h"
+#include "reports/averagecostreport.h"
+#include "reports/stocklistreport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "support/files.h"
 #include "support/windowfixture.h"
 
-#include "costavg/costaver.h"
+#include "costavg/purchaseswindow.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -5,12 +5,12 @@
 #include "support/windowfixture.h"
 
 #include "app/settings.h"
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/gridtablemodel.h"
 #include "platform/gridview.h"
 #include "reports/printercanvas.h"
-#include "reports/prntavecst.h"
-#include "reports/prntstck.h"
+#include "reports/averagecostreport.h"
+#include "reports/stocklistreport.h"
 
 #include <QAction>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "scriptedprompts.h"
 
 #include "app/globals.h"
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Graphs menu of the main window.
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 
-#include "charts/grprolos.h"
-#include "charts/piechart.h"
+#include "charts/histogramwindow.h"
+#include "charts/piechartwindow.h"
 
 #include <QLabel>
 

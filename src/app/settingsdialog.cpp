@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/setconf.h"
+#include "app/settingsdialog.h"
 
 #include "app/colorscheme.h"
 #include "app/optionchoices.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Clicks in the holdings grid: the "Purchases" button of the Ave. Cost cells, the grid's
 // two looks, and a symbol's quote page in the browser.
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 
-#include "costavg/costaver.h"
+#include "costavg/purchaseswindow.h"
 #include "lists/gridtext.h"
 #include "platform/apperror.h"
 #include "platform/gridview.h"

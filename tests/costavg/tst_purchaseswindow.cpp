@@ -5,7 +5,7 @@
 #include "support/windowfixture.h"
 
 #include "costavg/averagecost.h"
-#include "costavg/costaver.h"
+#include "costavg/purchaseswindow.h"
 #include "quotes/quoteretrieval.h"
 
 #include <QAction>
@@ -948,4 +948,4 @@ void TestCostAver::saleBeyondTheSharesHeldIsAsked()
 }
 
 QTEST_MAIN(TestCostAver)
-#include "tst_costaver.moc"
+#include "tst_purchaseswindow.moc"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Menus and tool bar of the main window.
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 
 #include "platform/gridview.h"
 #include "quotes/quoteretrieval.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "reports/prntavecst.h"
+#include "reports/averagecostreport.h"
 
 #include "app/globals.h"
 #include "lists/gridtext.h"

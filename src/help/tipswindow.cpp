@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "help/quiktips.h"
+#include "help/tipswindow.h"
 
 #include "app/settingsevents.h"
 #include "help/helplook.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 
 #include "app/settingsevents.h"
-#include "costavg/costaver.h"
+#include "costavg/purchaseswindow.h"
 #include "lists/gridtext.h"
 #include "platform/numbers.h"
 #include "lists/stocklistfile.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window shows of a quote retrieval, and its two recalculations.
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 
 #include "lists/gridtext.h"
 #include "lists/stocklistfile.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "help/childwin9.h"
+#include "help/helpviewer.h"
 
 #include "app/settingsevents.h"
 #include "help/helpdesk.h"

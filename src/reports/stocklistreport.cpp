@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "reports/prntstck.h"
+#include "reports/stocklistreport.h"
 
 #include "app/globals.h"
 #include "platform/errorguard.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "costavg/costaver.h"
+#include "costavg/purchaseswindow.h"
 
 #include "costavg/averagecost.h"
 #include "costavg/ledger.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's report commands: each opens its report window.
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 
 #include "reports/printercanvas.h"
-#include "reports/prntavecst.h"
-#include "reports/prntstck.h"
+#include "reports/averagecostreport.h"
+#include "reports/stocklistreport.h"
 
 ReportCanvas &TVantori1::reportCanvas()
 {

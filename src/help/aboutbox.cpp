@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "help/about.h"
+#include "help/aboutbox.h"
 
 #include "app/settingsevents.h"
 #include "help/helplook.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, shutdown and the look of the main window.
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 
 #include "app/colorscheme.h"
-#include "app/setconf.h"
+#include "app/settingsdialog.h"
 #include "help/helpdesk.h"
 #include "platform/gridview.h"
 #include "platform/prompts.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "charts/grprolos.h"
+#include "charts/histogramwindow.h"
 
 #include "charts/chartdata.h"
 #include "charts/chartlook.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Merging another stock list, and its ledger, into the one the grid shows.
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 
 #include "costavg/ledger.h"
 #include "lists/ledgermerge.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Help menu, its help button and the start-up tips.
-#include "lists/vantori.h"
+#include "mainwindow/mainwindow.h"
 
-#include "help/about.h"
+#include "help/aboutbox.h"
 #include "help/helpdesk.h"
-#include "help/quiktips.h"
+#include "help/tipswindow.h"
 
 HelpDesk &TVantori1::helpDesk()
 {

@@ -5,7 +5,7 @@
 #include "support/windowfixture.h"
 
 #include "app/colorscheme.h"
-#include "app/setconf.h"
+#include "app/settingsdialog.h"
 #include "platform/qtcolors.h"
 
 #include <QAction>
@@ -523,4 +523,4 @@ void TestSetConf::helpNamesThePageShown()
 }
 
 QTEST_MAIN(TestSetConf)
-#include "tst_setconf.moc"
+#include "tst_settingsdialog.moc"
