@@ -5,4 +5,6 @@ list(APPEND VANTORI_CORE_SOURCES
 )
 list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/purchaseswindow.h ${CMAKE_CURRENT_LIST_DIR}/purchaseswindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/costaverageactions.h ${CMAKE_CURRENT_LIST_DIR}/costaverageactions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mergeactions.h ${CMAKE_CURRENT_LIST_DIR}/mergeactions.cpp
 )

@@ -3,7 +3,7 @@
 // two looks, and a symbol's quote page in the browser.
 #include "mainwindow/mainwindow.h"
 
-#include "costavg/purchaseswindow.h"
+#include "costavg/costaverageactions.h"
 #include "lists/gridtext.h"
 #include "platform/apperror.h"
 #include "platform/gridview.h"
@@ -102,20 +102,5 @@ void TVantori1::StringGrid1DblClickCell(int col, int row)
 
 void TVantori1::StringGrid1ButtonClick()
 {
-    // Purchases belong to a holding: a row without a symbol has no ledger records to show,
-    // and what its window worked out would land in an empty row.
-    if (m_grid.cell(GridText::kSymbol, ButtonRow).trimmed().isEmpty())
-        throw AppError(QStringLiteral("Type the holding's symbol in row %1 before entering its purchases and sales.")
-                           .arg(ButtonRow));
-    if (!m_costAve) {
-        m_costAve = new TCostAve1(
-            prompts(), m_grid, Globals(), [this] { return m_shownList; }, this);
-        connect(m_costAve, &TCostAve1::helpRequested, this, &TVantori1::OpenHelpPage);
-    }
-    m_costAve->showFor(ButtonRow);
-}
-
-TCostAve1 *TVantori1::costAverageWindow() const
-{
-    return m_costAve.data();
+    m_costAverage->StringGrid1ButtonClick(ButtonRow);
 }

@@ -2,10 +2,14 @@
 #include "mainwindow/mainwindow.h"
 
 #include "app/settingsevents.h"
-#include "costavg/purchaseswindow.h"
+#include "charts/chartactions.h"
+#include "costavg/costaverageactions.h"
+#include "costavg/mergeactions.h"
+#include "help/helpactions.h"
 #include "lists/gridtext.h"
 #include "platform/numbers.h"
 #include "lists/stocklistfile.h"
+#include "mainwindow/librarytree.h"
 #include "platform/errorguard.h"
 #include "platform/plaintext.h"
 #include "platform/gridtablemodel.h"
@@ -14,6 +18,7 @@
 #include "platform/shell.h"
 #include "quotes/quoteretrieval.h"
 #include "quotes/valuation.h"
+#include "reports/reportactions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,36 +49,6 @@ const char *const kHeadings[9] = {"Symbol",   "Stock Name          ", "Ave. Cost
                                   "Old Amt.", "Difference",           "Percent"};
 // Wide enough for "1,234,567.89" in the desktop's usual font.
 const int kDesignedWidths[9] = {70, 160, 72, 64, 72, 88, 88, 84, 64};
-
-QIcon treeIcon(const QString &normal, const QString &selected)
-{
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/%1.svg").arg(normal), QSize(16, 16), QIcon::Normal);
-    icon.addFile(QStringLiteral(":/icons/%1.svg").arg(selected), QSize(16, 16), QIcon::Selected);
-    return icon;
-}
-
-enum NodeKind { ListNode = 0, HoldingNode = 1 };
-
-// A holding node gives its picture and its whole text as tooltip (the pane is usually
-// narrower than the text) without storing either: a large library has tens of thousands.
-class HoldingItem : public QTreeWidgetItem {
-public:
-    explicit HoldingItem(const QString &text) : QTreeWidgetItem(QStringList{text}, HoldingNode) {}
-    QVariant data(int column, int role) const override
-    {
-        QVariant stored = QTreeWidgetItem::data(column, role);
-        if (stored.isValid() || column != 0)
-            return stored;
-        if (role == Qt::DecorationRole) {
-            static const QIcon holding = treeIcon(QStringLiteral("holding"), QStringLiteral("holdingselected"));
-            return holding;
-        }
-        if (role == Qt::ToolTipRole)
-            return PlainText::toolTip(text(0));
-        return stored;
-    }
-};
 
 } // namespace
 
@@ -135,6 +110,7 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     m_quotes = new QuoteRetrieval(m_grid, Globals(), m_services.sound, this);
     m_quotes->setObjectName(QStringLiteral("Quotes"));
 
+    buildFeatures();
     buildCentral();
     connectCellEvents();
     connectQuotes();
@@ -161,9 +137,41 @@ TVantori1::~TVantori1()
     StringGrid1 = nullptr;
 }
 
+void TVantori1::buildFeatures()
+{
+    m_charts = new ChartActions(
+        prompts(), m_grid, [this] { return Label1->text(); }, this);
+    // A report printed to a file is proposed in the stock lists folder.
+    const auto listsFolder = [this] {
+        const QString folder = Globals().StockListsPath;
+        return folder.trimmed().isEmpty() ? ListsFolder : folder;
+    };
+    m_reports = new ReportActions(
+        prompts(), m_grid, listsFolder, [this] { TCalcBtn2Click(); }, this);
+    m_help = new HelpActions(prompts(), *m_services.shell, ProgramFolder, this);
+    m_costAverage = new CostAverageActions(
+        prompts(), m_grid, [this] { return m_shownList; }, this);
+    m_merge = new MergeActions(prompts(), this);
+    for (FeatureActions *feature : {static_cast<FeatureActions *>(m_charts), static_cast<FeatureActions *>(m_reports),
+                                    static_cast<FeatureActions *>(m_costAverage)})
+        connect(feature, &FeatureActions::helpRequested, m_help, &HelpActions::OpenHelpPage);
+}
+
+void TVantori1::OpenHelpPage(const QString &page)
+{
+    m_help->OpenHelpPage(page);
+}
+
 void TVantori1::buildCentral()
 {
     TreeView1 = new QTreeWidget;
+    m_library = new LibraryTree(TreeView1, this);
+    connect(m_library, &LibraryTree::folderChanged, this, [this] {
+        handler([this] {
+            rereadLibrary();
+            markLossesInTree();
+        });
+    });
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setIndentation(19);
@@ -261,15 +269,8 @@ bool TVantori1::saveChangesFirst()
 {
     // The purchases window asks its own questions first, so what the user agrees to there
     // reaches the grid and the question below covers it. Kept open, it keeps everything.
-    if (m_costAve && m_costAve->isVisible()) {
-        // In front while it asks, and still in front when it stays open to be mended.
-        m_costAve->raise();
-        m_costAve->activateWindow();
-        // The window manager activates it later; its questions must stand over it now.
-        QApplication::setActiveWindow(m_costAve);
-        if (!m_costAve->close())
-            return false;
-    }
+    if (!m_costAverage->closeWindowFirst())
+        return false;
     StringGrid1->commitEdit(); // what is being typed counts as a change too
     if (!isWindowModified())
         return true;
@@ -320,7 +321,7 @@ void TVantori1::ReadStockList()
         reportUnreadableLines(path, unreadable);
     if (!MergeMode) {
         m_shownList = read ? QFileInfo(path).fileName() : QString();
-        m_mergedRecords.clear(); // merged rows that were not saved are gone, their records too
+        m_merge->discard(); // merged rows that were not saved are gone, their records too
     }
     // Lines appended by a merge are not in any file yet.
     setWindowModified(MergeMode);
@@ -391,7 +392,7 @@ void TVantori1::TSaveBtnClick()
     QString error;
     if (!StockListFile::write(chosen, m_grid, &error))
         throw AppError(error); // the list keeps its name and its unsaved mark
-    saveLedgerWith(chosen);
+    m_merge->saveWith(chosen, m_shownList);
     CurrentListPath = chosen;
 
     // The grid goes on showing the list just saved, under its own name, whichever
@@ -405,11 +406,11 @@ void TVantori1::TSaveBtnClick()
     CurrentListPath = chosen;
     ReadStockList();
     const int index = QFileInfo(chosen).absolutePath() == QFileInfo(m_listFolder).absoluteFilePath()
-                          ? FindListNode(CurrentListName.toLower())
+                          ? m_library->FindListNode(CurrentListName.toLower())
                           : -1;
     if (index >= 0) {
-        TreeView1->setCurrentItem(nodeAt(index));
-        nodeAt(index)->setExpanded(true);
+        TreeView1->setCurrentItem(m_library->nodeAt(index));
+        m_library->nodeAt(index)->setExpanded(true);
     } else {
         TreeView1->clearSelection();
     }
@@ -443,7 +444,7 @@ void TVantori1::TNewBtnClick()
     CurrentListPath.clear();
     CurrentListName.clear();
     m_shownList.clear();
-    m_mergedRecords.clear();
+    m_merge->discard();
     setWindowModified(false);
     updateCaption();
     ReferenceTotal = 0.0;
@@ -460,7 +461,7 @@ void TVantori1::selectShownList()
     const QFileInfo shown(resolveListPath(CurrentListPath));
     QTreeWidgetItem *node = nullptr;
     if (shown.absolutePath() == QFileInfo(m_listFolder).absoluteFilePath())
-        node = findListItem(shown.fileName().toLower());
+        node = m_library->findListItem(shown.fileName().toLower());
     if (node && node->text(0) == shown.fileName()) {
         TreeView1->setCurrentItem(node);
     } else {
@@ -471,95 +472,14 @@ void TVantori1::selectShownList()
 
 // ---- Library tree ------------------------------------------------------------------
 
-int TVantori1::nodeCount() const
+void TVantori1::AddHoldingNodes(const QString &listName)
 {
-    int n = 0;
-    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
-        n += 1 + TreeView1->topLevelItem(i)->childCount();
-    return n;
-}
-
-QTreeWidgetItem *TVantori1::nodeAt(int index) const
-{
-    if (index < 0)
-        return nullptr;
-    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *top = TreeView1->topLevelItem(i);
-        if (index == 0)
-            return top;
-        --index;
-        if (index < top->childCount())
-            return top->child(index);
-        index -= top->childCount();
-    }
-    return nullptr;
+    m_library->addHoldingNodes(m_grid, m_library->findListItem(listName));
 }
 
 int TVantori1::FindListNode(const QString &lowerName) const
 {
-    if (QTreeWidgetItem *node = findListItem(lowerName)) {
-        int index = 0;
-        for (int i = 0, top = TreeView1->indexOfTopLevelItem(node); i < top; ++i)
-            index += 1 + TreeView1->topLevelItem(i)->childCount();
-        return index;
-    }
-    // Not a list: a holding node may still carry that text. Only a miss walks the tree.
-    int index = 0;
-    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *top = TreeView1->topLevelItem(i);
-        ++index;
-        for (int c = 0; c < top->childCount(); ++c, ++index)
-            if (top->child(c)->text(0).toLower() == lowerName)
-                return index;
-    }
-    return -1;
-}
-
-QTreeWidgetItem *TVantori1::findListItem(const QString &lowerName) const
-{
-    return m_listNodes.value(lowerName, nullptr);
-}
-
-void TVantori1::AddHoldingNodes(const QString &listName)
-{
-    if (m_listNodes.isEmpty())
-        return;
-    addHoldingNodesFrom(m_grid, findListItem(listName));
-}
-
-void TVantori1::addHoldingNodesFrom(const GridModel &grid, QTreeWidgetItem *parent)
-{
-    if (!parent)
-        return;
-    QList<QTreeWidgetItem *> nodes;
-    nodes.reserve(grid.rowCount());
-    for (int row = 1; row < grid.rowCount(); ++row)
-        nodes << new HoldingItem(StockListFile::holdingNodeText(grid, row));
-    parent->addChildren(nodes);
-}
-
-QList<QTreeWidgetItem *> TVantori1::makeListNodes(const QString &shown)
-{
-    static const QIcon list = treeIcon(QStringLiteral("list"), QStringLiteral("listselected"));
-    TreeView1->clear();
-    m_listNodes.clear();
-    // The nodes are made apart from the view and handed to it at once.
-    QList<QTreeWidgetItem *> lists;
-    for (const QString &name : std::as_const(m_listFiles)) {
-        auto *node = new QTreeWidgetItem(QStringList{name}, ListNode);
-        node->setIcon(0, list);
-        lists << node;
-        if (!m_listNodes.contains(name.toLower()))
-            m_listNodes.insert(name.toLower(), node); // the first of equal names is the one found
-    }
-    GridModel aside(9, 2);
-    for (const QString &name : std::as_const(m_listFiles)) {
-        if (name == shown)
-            continue;
-        StockListFile::readInto(aside, m_listFolder + QLatin1Char('/') + name, false, Globals().GridColor);
-        addHoldingNodesFrom(aside, findListItem(name.toLower()));
-    }
-    return lists;
+    return m_library->FindListNode(lowerName);
 }
 
 void TVantori1::BuildListTree()
@@ -576,15 +496,15 @@ void TVantori1::BuildListTree()
             break;
         }
     }
-    const QList<QTreeWidgetItem *> lists = makeListNodes(shown);
-    QTreeWidgetItem *currentNode = findListItem(current);
+    const QList<QTreeWidgetItem *> lists = m_library->makeListNodes(m_listFolder, m_listFiles, shown);
+    QTreeWidgetItem *currentNode = m_library->findListItem(current);
     if (!shown.isEmpty()) {
         CurrentListPath = m_listFolder + QLatin1Char('/') + shown;
         ReadStockList();
-        addHoldingNodesFrom(m_grid, findListItem(shown.toLower()));
+        m_library->addHoldingNodes(m_grid, m_library->findListItem(shown.toLower()));
     }
     TreeView1->addTopLevelItems(lists);
-    watchLibrary();
+    m_library->watch(m_listFolder, m_listFiles);
     if (currentNode) {
         TreeView1->setCurrentItem(currentNode);
         CurrentListPath = Globals().StockListsPath + QLatin1Char('/') + currentNode->text(0);
@@ -597,25 +517,9 @@ void TVantori1::BuildListTree()
     }
 }
 
-QStringList TVantori1::holdingTextsOfCurrentList() const
-{
-    QStringList texts;
-    const QTreeWidgetItem *node = findListItem(CurrentListName.toLower());
-    if (!node)
-        return texts;
-    for (int c = 0; c < node->childCount(); ++c)
-        texts << node->child(c)->text(0);
-    return texts;
-}
-
 void TVantori1::RestoreOldAmounts()
 {
-    Valuation::RestoreOldAmounts(m_grid, holdingTextsOfCurrentList());
-}
-
-bool TVantori1::nodeShowsLoss(const QTreeWidgetItem *node) const
-{
-    return node && node->data(0, Qt::UserRole).toBool();
+    Valuation::RestoreOldAmounts(m_grid, m_library->holdingTexts(CurrentListName.toLower()));
 }
 
 void TVantori1::TRefreshBtnClick()
@@ -631,103 +535,26 @@ void TVantori1::rereadLibrary()
         return;
     if (m_treeBusy > 0) {
         // A rebuild is under way (a message it shows lets events in): read once it is done.
-        if (m_watchDelay)
-            m_watchDelay->start();
+        m_library->readAgainLater();
         return;
     }
     QScopedValueRollback<int> busy(m_treeBusy, m_treeBusy + 1);
-    QSet<QString> expanded;
-    QSet<QString> marked; // a loss mark stays with its holding while the holding is there
-    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *top = TreeView1->topLevelItem(i);
-        if (top->isExpanded())
-            expanded.insert(top->text(0));
-        for (int c = 0; c < top->childCount(); ++c)
-            if (nodeShowsLoss(top->child(c)))
-                marked.insert(top->text(0) + QLatin1Char('\n') + top->child(c)->text(0));
-    }
-    const int scroll = TreeView1->verticalScrollBar()->value();
-
     // The grid is not touched: every list, the shown one too, is read from its file.
     m_listFiles = StockListFile::listFiles(m_listFolder);
-    const QList<QTreeWidgetItem *> lists = makeListNodes(QString());
-    TreeView1->addTopLevelItems(lists);
-    for (QTreeWidgetItem *node : lists) {
-        node->setExpanded(expanded.contains(node->text(0)));
-        for (int c = 0; !marked.isEmpty() && c < node->childCount(); ++c)
-            if (marked.contains(node->text(0) + QLatin1Char('\n') + node->child(c)->text(0)))
-                markLoss(node->child(c));
-    }
+    m_library->rebuild(m_listFolder, m_listFiles);
     selectShownList();
-    TreeView1->verticalScrollBar()->setValue(scroll);
-    watchLibrary();
-}
-
-void TVantori1::watchLibrary()
-{
-    if (!m_watcher) {
-        m_watcher = new QFileSystemWatcher(this);
-        m_watchDelay = new QTimer(this);
-        m_watchDelay->setSingleShot(true);
-        m_watchDelay->setInterval(300); // a copy arrives in several writes: read once it has settled
-        connect(m_watchDelay, &QTimer::timeout, this, [this] {
-            handler([this] {
-                rereadLibrary();
-                markLossesInTree();
-            });
-        });
-        const auto later = [this] { m_watchDelay->start(); };
-        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, later);
-        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, later);
-    }
-    const QStringList watched = m_watcher->directories() + m_watcher->files();
-    if (!watched.isEmpty())
-        m_watcher->removePaths(watched);
-    if (m_listFolder.isEmpty())
-        return;
-    m_watcher->addPath(m_listFolder);
-    QStringList files;
-    for (const QString &name : std::as_const(m_listFiles))
-        files << m_listFolder + QLatin1Char('/') + name;
-    if (!files.isEmpty())
-        m_watcher->addPaths(files);
-}
-
-void TVantori1::markLoss(QTreeWidgetItem *node)
-{
-    static const QIcon loss = treeIcon(QStringLiteral("holdingloss"), QStringLiteral("holdingselected"));
-    node->setIcon(0, loss);
-    node->setData(0, Qt::UserRole, true);
+    m_library->watch(m_listFolder, m_listFiles);
 }
 
 void TVantori1::markLossesInTree()
 {
-    const ColorValue lossColor = Globals().LossColor;
-    QSet<QString> losing; // symbols in upper case whose Difference shows a loss
-    for (int row = 1; row < m_grid.rowCount(); ++row)
-        if (m_grid.cellColor(7, row) == lossColor)
-            losing.insert(m_grid.cell(0, row).toUpper());
-    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *top = TreeView1->topLevelItem(i);
-        if (i > 0) // the first node of the tree is left as it is
-            top->setExpanded(false);
-        for (int c = 0; c < top->childCount(); ++c) {
-            QTreeWidgetItem *node = top->child(c);
-            const QString text = node->text(0);
-            const int dash = text.indexOf(QLatin1String(" - "));
-            if (dash < 0) {
-                node->setExpanded(false);
-            } else if (!losing.isEmpty() && losing.contains(text.left(dash).toUpper())) {
-                markLoss(node);
-            }
-        }
-    }
+    m_library->markLosses(m_grid, Globals().LossColor);
 }
 
 void TVantori1::TreeView1DblClick()
 {
     QTreeWidgetItem *node = TreeView1->currentItem();
-    if (nodeCount() == 0 || !node || node->type() != ListNode)
+    if (!LibraryTree::isListNode(node))
         return;
     const QString name = node->text(0);
     if (!saveChangesFirst() || !listReadable(name))
@@ -743,7 +570,7 @@ void TVantori1::TreeView1DblClick()
 void TVantori1::deleteSelectedList()
 {
     QTreeWidgetItem *node = TreeView1->currentItem();
-    if (nodeCount() == 0 || !node || node->type() != ListNode)
+    if (!LibraryTree::isListNode(node))
         return;
     const QString name = node->text(0);
     if (!prompts().question(QStringLiteral("Do You want to Delete the Stock List File from the Vantori - ") + name
@@ -758,12 +585,7 @@ void TVantori1::deleteSelectedList()
     }
     m_listFiles.removeAll(name);
     const bool shown = QFileInfo(resolveListPath(CurrentListPath)) == QFileInfo(resolveListPath(name));
-    delete node;
-    // Another list whose name differs only in case takes its place in the index.
-    m_listNodes.remove(name.toLower());
-    for (int i = TreeView1->topLevelItemCount() - 1; i >= 0; --i)
-        if (TreeView1->topLevelItem(i)->text(0).toLower() == name.toLower())
-            m_listNodes.insert(name.toLower(), TreeView1->topLevelItem(i));
+    m_library->removeListNode(node);
     if (shown) {
         // The grid now holds the only copy of that list: closing or opening another asks first.
         setWindowModified(true);

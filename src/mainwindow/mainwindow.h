@@ -4,49 +4,32 @@
 #include "app/settings.h"
 #include "platform/errorguard.h"
 #include "platform/gridmodel.h"
-#include "quotes/valuation.h"
-#include "reports/reportcanvas.h"
+#include "platform/platformservices.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
-#include <optional>
-#include <memory>
 
+class ChartActions;
+class CostAverageActions;
 class GridView;
-class TSetConf1;
-class Prompts;
+class HelpActions;
+class LibraryTree;
+class MergeActions;
 class QLabel;
 class QSplitter;
-class QTimer;
-class QFileSystemWatcher;
-class QTreeWidget;
-class QTreeWidgetItem;
-class QuoteRetrieval;
-class Shell;
-class SoundPlayer;
-class QAction;
 class QToolButton;
-class TGrProLos1;
-class TPieChrt1;
-class TPrntAveC1;
-class TPrntStck1;
-class TCostAve1;
-class HelpDesk;
-class TQuikTips1;
-class TAbout1;
+class QTreeWidget;
+class QuoteRetrieval;
+class ReportActions;
+class TSetConf1;
+namespace Valuation {
+struct Recalculation;
+}
 
-// The desktop services the main window reaches; tests hand in scripted ones.
-struct PlatformServices {
-    Prompts *prompts = nullptr;
-    Shell *shell = nullptr;
-    SoundPlayer *sound = nullptr;
-};
-
-// The main window: the library tree of stock lists beside the holdings grid, the
-// menus and tool bar, and the state every other window reads.
+// The main window: the library tree of stock lists beside the holdings grid, the menus and
+// tool bar, and the state every other window reads. Each feature plugs in through its actions
+// object, which owns the feature's windows; the window keeps a command row for each command.
 class TVantori1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -59,71 +42,68 @@ public:
     // State shared with the other windows.
     bool MergeMode = false;
     bool StartUpDone = false;
-    WindowGeometry Geometry;
     double ReferenceTotal = 0.0;
     QString TreeListName;
-    QString ProgramFolder;  // the program's own files: help pages, tips, pictures, default list
-    QString SettingsFolder; // options and colours files
-    QString ListsFolder;    // the stock lists folder when the options name none
+    QString ProgramFolder; // the program's own files: help pages, tips, pictures, default list
     QString CurrentListPath;
     QString CurrentListName;
     int ButtonCol = 0;
     int ButtonRow = 0;
     int DuplicateRow = 0;
-
-    GridModel &grid() { return m_grid; }
     GridView *StringGrid1 = nullptr;
     QTreeWidget *TreeView1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    Prompts &prompts() { return *m_services.prompts; }
+    QLabel *Label1 = nullptr; // the total of the list
+    QLabel *Label2 = nullptr; // its change since the last save
 
-    // Start-up, options and shutdown.
+    // The parts the window is made of.
+    GridModel &grid() { return m_grid; }
+    LibraryTree &library() { return *m_library; }
+    // Get Quotes, Stop and the automatic timer run in the retrieval; the window shows its
+    // progress, the totals and its summary.
+    QuoteRetrieval &quotes() { return *m_quotes; }
+    ChartActions &charts() { return *m_charts; }
+    ReportActions &reports() { return *m_reports; }
+    HelpActions &help() { return *m_help; }
+    CostAverageActions &costAverage() { return *m_costAverage; }
+    // The settings dialog, made on first use and kept, hidden, for the rest of the run.
+    TSetConf1 *settingsDialog();
+    QAction *action(const QString &objectName) const;
+
+    // What the window shows of itself: unsaved changes ("*" in the caption), the status bar's
+    // own line (hints cover it only while the mouse passes a button), the change label, the
+    // tool bar buttons that drop their captions when room is short.
+    bool listModified() const { return isWindowModified(); }
+    QString caption() const;
+    void setStatusText(const QString &text);
+    QString statusText() const;
+    void showChange(bool visible);
+    bool changeShown() const;
+    QList<QToolButton *> captionedButtons() const { return m_captionedButtons; }
+    // A stock list named on the command line: opened once start-up is done and the window is up.
+    void openAtStart(const QString &path) { m_startFile = path; }
+
+    // Start-up, colour scheme, options and shutdown.
     void FormShow();
     void LoadStartUpList();
     void FormClose();
     void ApplyColorScheme();
-
-    // Colour scheme and settings dialog.
     bool ReadColorsFile();
     void SetColors1Click();
     void SetOptions1Click();
-    // The settings dialog, made on first use and kept, hidden, for the rest of the run.
-    TSetConf1 *settingsDialog();
-
-    // Stock list file.
+    // The stock list file and the library tree.
     void ReadStockList();
     bool HasDuplicateSymbols();
     void TSaveBtnClick();
     void TOpenBtnClick();
     void TNewBtnClick();
-
-    // Library tree.
+    void TMergeBtnClick();
     void BuildListTree();
     void AddHoldingNodes(const QString &listName);
-    void addHoldingNodesFrom(const GridModel &grid, QTreeWidgetItem *parent);
-    // A node per list of the folder, indexed, with the holding nodes of every list but
-    // `shown` read from its file; the tree is emptied first, the nodes not yet in it.
-    QList<QTreeWidgetItem *> makeListNodes(const QString &shown);
-    void markLoss(QTreeWidgetItem *node);
     int FindListNode(const QString &lowerName) const;
-    // The list node of that name (given in lower case), through the index kept with the tree.
-    QTreeWidgetItem *findListItem(const QString &lowerName) const;
-    QTreeWidgetItem *nodeAt(int index) const;
-    int nodeCount() const;
-    QStringList holdingTextsOfCurrentList() const;
     void RestoreOldAmounts();
-    // Re-reads the stock lists folder into the tree, then marks the holdings at a loss.
     void TRefreshBtnClick();
-    // Marks the holdings whose symbol shows a loss in the grid; collapses the lists.
-    void markLossesInTree();
-    // The tree from the folder as it is now; the grid and the list it shows stay as they are.
-    void rereadLibrary();
     void TreeView1DblClick();
-    void deleteSelectedList();
-    bool nodeShowsLoss(const QTreeWidgetItem *node) const;
-
-    // Row and clipboard commands.
+    // Rows, cells and the clipboard.
     void TAddBtnClick();
     void TDeleteBtnClick();
     void TUpBtnClick();
@@ -132,55 +112,18 @@ public:
     void Copy1Click();
     void Paste1Click();
     void Clear1Click();
+    void StringGrid1ClickCell(int col, int row);
+    void StringGrid1SelectCell(int col, int row);
+    void StringGrid1DblClickCell(int col, int row);
+    void StringGrid1ButtonClick();
     void WindowsCalculator1Click();
     void Exit1Click();
-
-    // Quotes and valuation. Get Quotes, Stop and the automatic timer run in the retrieval;
-    // the window shows its progress, the totals and its summary.
-    QuoteRetrieval &quotes() { return *m_quotes; }
+    // Valuation.
     void ShowTotals();
     void TCalcBtnClick();
     void TCalcBtn2Click();
-
-    // Unsaved changes: any change to the list's rows marks it; Save, and reading a list,
-    // clear the mark. Before the list would be replaced or the window closed the user is
-    // asked; false means: leave everything as it is.
-    bool saveChangesFirst();
-    bool listModified() const { return isWindowModified(); }
-    // The caption as the desktop shows it ("*" where the list has unsaved changes).
-    QString caption() const;
-    // Charts.
-    void PieChartDistribution1Click();
-    void ProfitLossHistogram1Click();
-    TPieChrt1 *pieChart() const;
-    TGrProLos1 *histogram() const;
-    // Printed reports.
-    void PrintcurrentStockList1Click();
-    void PrintDollarCostAverages1Click();
-    // Reports go to the default printer (or a PDF file) unless another canvas is handed in.
-    void setReportCanvas(std::unique_ptr<ReportCanvas> canvas);
-    TPrntStck1 *prntStck1() const;
-    TPrntAveC1 *prntAveC1() const;
-
-    // The folder bare list names are found in: the one the list of files was last read from.
-    QString listFolder() const { return m_listFolder; }
-    QString resolveListPath(const QString &path) const;
-    QStringList listFiles() const { return m_listFiles; }
-    // Reads the "*.Stk" names of `folder`; false when it cannot be entered.
-    bool pointFileListAt(const QString &folder);
-
-    QAction *action(const QString &objectName) const;
-    // The status bar's own line: retrieval progress and its summary. Hints shown while
-    // the mouse passes over a button cover it only for that moment.
-    void setStatusText(const QString &text);
-    QString statusText() const;
-    // The change label sits in the tool bar and is shown or hidden as a whole.
-    void showChange(bool visible);
-    bool changeShown() const;
-    // The window is never so narrow that the totals go behind the tool bar's overflow button.
-    void keepTotalsInSight();
-    // The tool bar buttons before the totals, which show captions when there is room.
-    QList<QToolButton *> captionedButtons() const { return m_captionedButtons; }
+    // Every Help button and command ends here: the viewer comes up on `page`, under "Help".
+    void OpenHelpPage(const QString &page);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -189,22 +132,34 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    Prompts &prompts() { return *m_services.prompts; }
+    void buildFeatures();
     void buildActions();
     void buildMenus();
     void buildToolBar();
     void buildContextMenus(); // right-click menus of the grid and the tree
     void buildCentral();
-    void applyStoredGeometry();
+    void connectCellEvents();
     void connectQuotes();
     void setRetrievalShown(bool running);
     void showRecalculation(const Valuation::Recalculation &r, const QString &done);
+    void applyStoredGeometry();
+    void openListFile(const QString &path);
+    // Before the list would be replaced or the window closed: false means leave everything.
+    bool saveChangesFirst();
     void listChanged();
-    // False, after saying why, when the list file cannot be opened.
-    bool listReadable(const QString &path);
-    void selectShownList();
+    bool listReadable(const QString &path); // false, after saying why, when it cannot be opened
     void reportUnreadableLines(const QString &path, const QStringList &symbols);
     void updateCaption();
     void setGridBackground();
+    // The window is never so narrow that the totals go behind the tool bar's overflow button.
+    void keepTotalsInSight();
+    QString resolveListPath(const QString &path) const;
+    bool pointFileListAt(const QString &folder); // false when the folder cannot be entered
+    void selectShownList();
+    void rereadLibrary(); // the tree from the folder as it is now; the grid stays as it is
+    void markLossesInTree();
+    void deleteSelectedList();
     // Every event handler runs through here: an error becomes a message.
     template <typename F>
     void handler(F &&f)
@@ -214,85 +169,32 @@ private:
 
     PlatformServices m_services;
     GridModel m_grid{9, 4};
-    QSplitter *m_splitter = nullptr;
-    QAction *m_label2Action = nullptr;
-    QLabel *m_statusLabel = nullptr;
-    QString m_listFolder;
-    QString m_unreachableListsPath; // the folder setting that could not be opened at start
+    QString SettingsFolder; // options and colours files
+    QString ListsFolder;    // the stock lists folder when the options name none
+    WindowGeometry Geometry;
+    QString m_listFolder; // where bare list names are found: the folder last listed
     QStringList m_listFiles;
-    QHash<QString, QTreeWidgetItem *> m_listNodes; // folded list name -> its node
+    QString m_shownList;            // file name of the list the grid was read from; empty for none
+    QString m_unreachableListsPath; // the folder setting that could not be opened at start
+    QString m_startFile;
+    QLabel *m_statusLabel = nullptr;
+    QSplitter *m_splitter = nullptr;
     bool m_shown = false;
-    QuoteRetrieval *m_quotes = nullptr;
     int m_loading = 0;    // reading a list into the grid is not a change to it
     int m_movingRows = 0; // rows moved whole keep their amounts
+    int m_treeBusy = 0;   // the tree is being rebuilt: no second rebuild inside it
     QSet<QString> m_startUpReports;
     QStringList m_pendingReports; // damaged-list warnings waiting for the command to end
-    int m_treeBusy = 0;           // the tree is being rebuilt: no second rebuild inside it
-    QList<QToolButton *> m_captionedButtons;
-    int m_captionsWidth = 0; // what the captions of those buttons add to the tool bar
-    bool m_fittingBar = false;
-    QFileSystemWatcher *m_watcher = nullptr; // the tree follows the folder
-    QTimer *m_watchDelay = nullptr;
-    void watchLibrary();
     QPointer<TSetConf1> m_setConf;
-
-    // Charts.
-    QPointer<TPieChrt1> m_pieChart;
-    QPointer<TGrProLos1> m_histogram;
-
-    // Printed reports.
-    ReportCanvas &reportCanvas();
-    std::unique_ptr<ReportCanvas> m_reportCanvas;
-    QPointer<TPrntStck1> m_prntStck1;
-    QPointer<TPrntAveC1> m_prntAveC1;
-
-    // ---- Installed program: a stock list named on the command line.
-public:
-    // Opened once start-up is done and the window is up; a file that is no stock list is reported.
-    void openAtStart(const QString &path) { m_startFile = path; }
-    void openListFile(const QString &path);
-
-private:
-    QString m_startFile;
-
-    // ---- Cost averaging: the Purchases button, the grid's looks, the quote page, merging.
-public:
-    void StringGrid1ClickCell(int col, int row);
-    void StringGrid1SelectCell(int col, int row);
-    void StringGrid1DblClickCell(int col, int row);
-    void StringGrid1ButtonClick();
-    void TMergeBtnClick();
-    // Keeps the ledger records of a list merged into the grid until the grid is saved.
-    void MergeLedgers(const QString &mergedList);
-    // File name of the stock list the grid shows (a merge adds to it); empty for none.
-    QString shownListName() const { return m_shownList; }
-    TCostAve1 *costAverageWindow() const;
-
-private:
-    void connectCellEvents();
-    // After the list is saved as `savedList`: the ledger beside it gets the shown list's
-    // own records (when saved under another name) and those of the lists merged in.
-    void saveLedgerWith(const QString &savedList);
-    QString m_shownList;
-    QList<QPair<QString, QStringList>> m_mergedRecords; // source ledger -> its records
-    QPointer<TCostAve1> m_costAve;
-
-    // ---- Help: the viewer, the tips window and the about box.
-public:
-    // Every Help button and command ends here: the viewer comes up on `page`, a file name
-    // under "Help". A window with a Help button needs one line:
-    //     connect(window, &Window::helpRequested, this, &TVantori1::OpenHelpPage);
-    void OpenHelpPage(const QString &page);
-    void HelpTableofContents1Click();
-    void QuickTips1Click();
-    void AboutVantori1Click();
-    HelpDesk &helpDesk();
-    TQuikTips1 *quickTips();
-    TAbout1 *aboutBox();
-
-private:
-    void showTips();
-    HelpDesk *m_helpDesk = nullptr;
-    QPointer<TQuikTips1> m_quikTips;
-    QPointer<TAbout1> m_about;
+    LibraryTree *m_library = nullptr;
+    QAction *m_label2Action = nullptr;
+    QList<QToolButton *> m_captionedButtons; // before the totals: they show captions when there is room
+    int m_captionsWidth = 0;                 // what their captions add to the tool bar
+    bool m_fittingBar = false;
+    QuoteRetrieval *m_quotes = nullptr;
+    ChartActions *m_charts = nullptr;
+    ReportActions *m_reports = nullptr;
+    HelpActions *m_help = nullptr;
+    CostAverageActions *m_costAverage = nullptr;
+    MergeActions *m_merge = nullptr;
 };

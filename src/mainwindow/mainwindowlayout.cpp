@@ -2,8 +2,11 @@
 // Menus and tool bar of the main window.
 #include "mainwindow/mainwindow.h"
 
+#include "charts/chartactions.h"
+#include "help/helpactions.h"
 #include "platform/gridview.h"
 #include "quotes/quoteretrieval.h"
+#include "reports/reportactions.h"
 
 #include <QAction>
 #include <QLabel>
@@ -82,21 +85,22 @@ void TVantori1::buildActions()
         {"DeleteList1", "&Delete", nullptr, QKeySequence(Qt::Key_Delete), nullptr, &TVantori1::deleteSelectedList},
         // Graphs, Report, Tools, Help menus
         {"PieChartDistribution1", "Pie Chart Distribution", "piechart", QKeySequence(), nullptr,
-         &TVantori1::PieChartDistribution1Click},
+         [](TVantori1 &w) { w.charts().PieChartDistribution1Click(); }},
         {"ProfitLossHistogram1", "Profit / Loss Histogram", "histogram", QKeySequence(), nullptr,
-         &TVantori1::ProfitLossHistogram1Click},
+         [](TVantori1 &w) { w.charts().ProfitLossHistogram1Click(); }},
         {"PrintcurrentStockList1", "Print Current Stock List", "printlist", QKeySequence(Qt::CTRL | Qt::Key_P), nullptr,
-         &TVantori1::PrintcurrentStockList1Click},
+         [](TVantori1 &w) { w.reports().PrintcurrentStockList1Click(); }},
         {"PrintDollarCostAverages1", "Print Dollar Cost Averages", "printavg", QKeySequence(Qt::CTRL | Qt::Key_R),
-         nullptr, &TVantori1::PrintDollarCostAverages1Click},
+         nullptr, [](TVantori1 &w) { w.reports().PrintDollarCostAverages1Click(); }},
         {"SetColors1", "Set Colors", "colors", QKeySequence(), nullptr, &TVantori1::SetColors1Click},
         {"SetOptions1", "Set Options", "options", QKeySequence(), nullptr, &TVantori1::SetOptions1Click},
         {"WindowsCalculator1", "Calculator", "calculator", QKeySequence(), nullptr,
          &TVantori1::WindowsCalculator1Click},
         {"HelpTableofContents1", "Help Table of Contents", "help", QKeySequence(Qt::Key_F1), nullptr,
-         &TVantori1::HelpTableofContents1Click},
-        {"QuickTips1", "Quick Tips", "tips", QKeySequence(), nullptr, &TVantori1::QuickTips1Click},
-        {"AboutVantori1", "About Vantori", "about", QKeySequence(), nullptr, &TVantori1::AboutVantori1Click},
+         [](TVantori1 &w) { w.help().HelpTableofContents1Click(); }},
+        {"QuickTips1", "Quick Tips", "tips", QKeySequence(), nullptr, [](TVantori1 &w) { w.help().QuickTips1Click(); }},
+        {"AboutVantori1", "About Vantori", "about", QKeySequence(), nullptr,
+         [](TVantori1 &w) { w.help().AboutVantori1Click(); }},
         // Tool bar
         {"TOpenBtn", "Open", "open", QKeySequence(), "Open Stock List", &TVantori1::TOpenBtnClick},
         {"TRefreshBtn", "Refresh", "refresh", QKeySequence(), nullptr, &TVantori1::TRefreshBtnClick},
@@ -106,7 +110,7 @@ void TVantori1::buildActions()
         {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), "Delete Row From Grid", &TVantori1::TDeleteBtnClick},
         {"TRunBtn", "Get Quotes", "getquotes", QKeySequence(), nullptr, [](TVantori1 &w) { w.quotes().startOrStop(); }},
         {"TPrintBtn", "Print", "print", QKeySequence(), "Print current Stock List",
-         &TVantori1::PrintcurrentStockList1Click},
+         [](TVantori1 &w) { w.reports().PrintcurrentStockList1Click(); }},
         {"TMergeBtn", "Merge", "merge", QKeySequence(), "Merge Stock Lists", &TVantori1::TMergeBtnClick},
         {"TUpBtn", "Move Up", "up", QKeySequence(), "Move Highlighted Stock Up one", &TVantori1::TUpBtnClick},
         {"TDownBtn", "Move Down", "down", QKeySequence(), "Move Highlighted Stock Down one", &TVantori1::TDownBtnClick},
@@ -114,7 +118,8 @@ void TVantori1::buildActions()
          "Recalculate Totals using  Last Save Difference", &TVantori1::TCalcBtnClick},
         {"TCalcBtn2", "Recalculate (Cost)", "calc2", QKeySequence(),
          "Recalculate Totals using Average Price Difference", &TVantori1::TCalcBtn2Click},
-        {"THelpBtn", "Help", "help", QKeySequence(), "Help with Stock List", &TVantori1::HelpTableofContents1Click},
+        {"THelpBtn", "Help", "help", QKeySequence(), "Help with Stock List",
+         [](TVantori1 &w) { w.help().HelpTableofContents1Click(); }},
         // Only while quotes are being fetched
         {"StopQuotes1", "Stop Getting Quotes", "stop", QKeySequence(Qt::Key_Escape), nullptr,
          [](TVantori1 &w) { w.quotes().stop(); }},

@@ -2,11 +2,9 @@
 list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mainwindow.h ${CMAKE_CURRENT_LIST_DIR}/mainwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainwindowlayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/librarytree.h ${CMAKE_CURRENT_LIST_DIR}/librarytree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mergecommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quotecommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cellevents.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/chartcommands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/reportcommands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/helpcommands.cpp
 )

@@ -4,7 +4,8 @@
 
 #include "app/colorscheme.h"
 #include "app/settingsdialog.h"
-#include "help/helpdesk.h"
+#include "help/helpactions.h"
+#include "mainwindow/librarytree.h"
 #include "platform/gridview.h"
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
@@ -79,7 +80,7 @@ void TVantori1::FormShow()
     StartUpDone = true;
     // Once the window stands, so the tips come up over it.
     if (g.ShowStartTips)
-        QTimer::singleShot(0, this, [this] { handler([this] { showTips(); }); });
+        QTimer::singleShot(0, this, [this] { handler([this] { m_help->showTips(); }); });
     // Opened once the window is up, so a message about it stands over the window.
     if (!m_startFile.isEmpty())
         QTimer::singleShot(0, this, [this, path = std::exchange(m_startFile, QString())] {
@@ -142,7 +143,7 @@ void TVantori1::LoadStartUpList()
     BuildListTree();
     const int index = FindListNode(g.StartUpList.toLower());
     if (index >= 0) {
-        QTreeWidgetItem *node = nodeAt(index);
+        QTreeWidgetItem *node = m_library->nodeAt(index);
         node->setExpanded(true);
         TreeView1->setCurrentItem(node);
         TreeView1->setFocus();
@@ -187,8 +188,7 @@ void TVantori1::applyStoredGeometry()
 
 void TVantori1::FormClose()
 {
-    if (m_helpDesk)
-        m_helpDesk->closeViewer(); // its place on the screen is kept with the options
+    m_help->closeViewer(); // its place on the screen is kept with the options
     // A maximised window keeps the place it will come back to when unmaximised.
     const bool maximized = isMaximized();
     const QRect inside = maximized ? normalGeometry() : geometry();

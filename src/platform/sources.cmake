@@ -10,6 +10,8 @@ list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/prompts.h ${CMAKE_CURRENT_LIST_DIR}/prompts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plaintext.h ${CMAKE_CURRENT_LIST_DIR}/plaintext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/errorguard.h
+  ${CMAKE_CURRENT_LIST_DIR}/platformservices.h
+  ${CMAKE_CURRENT_LIST_DIR}/featureactions.h ${CMAKE_CURRENT_LIST_DIR}/featureactions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell.h ${CMAKE_CURRENT_LIST_DIR}/shell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/soundplayer.h ${CMAKE_CURRENT_LIST_DIR}/soundplayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qtcolors.h ${CMAKE_CURRENT_LIST_DIR}/qtcolors.cpp

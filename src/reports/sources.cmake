@@ -9,4 +9,5 @@ list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/stocklistreport.h ${CMAKE_CURRENT_LIST_DIR}/stocklistreport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/averagecostreport.h ${CMAKE_CURRENT_LIST_DIR}/averagecostreport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reportwindow.h
+  ${CMAKE_CURRENT_LIST_DIR}/reportactions.h ${CMAKE_CURRENT_LIST_DIR}/reportactions.cpp
 )

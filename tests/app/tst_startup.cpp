@@ -61,7 +61,7 @@ void TestStartup::firstStartWritesDefaultOptions()
     // Nothing to show: the designed grid of three empty rows under the plain caption.
     QCOMPARE(w.caption(), QStringLiteral("Vantori"));
     QCOMPARE(f.symbols(), QStringList({QString(), QString(), QString()}));
-    QCOMPARE(w.nodeCount(), 0);
+    QCOMPARE(w.library().nodeCount(), 0);
     QCOMPARE(w.geometry(), designedRect());
 
     w.close();
@@ -133,7 +133,7 @@ void TestStartup::startUpList()
     QCOMPARE(Globals().StockListsPath, f.listsFolder());
     QCOMPARE(f.selectedNode(), selectedNode);
     if (selectedNode >= 0) {
-        QVERIFY(w.nodeAt(selectedNode)->isExpanded());
+        QVERIFY(w.library().nodeAt(selectedNode)->isExpanded());
         QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.TreeView1));
     }
     QCOMPARE(w.TreeListName, QString());

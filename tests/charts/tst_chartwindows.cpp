@@ -381,7 +381,7 @@ void TestChartWindows::graphsMenuOpensEachWindowOnce()
     QVERIFY(pie->isEnabled());
 
     histogram->trigger();
-    TGrProLos1 *h = main.histogram();
+    TGrProLos1 *h = main.charts().histogram();
     QVERIFY(h && h->isVisible());
     QVERIFY(!h->isModal());
     QCOMPARE(h->symbols().rowTexts(2), QStringList{"BBB"});
@@ -389,15 +389,15 @@ void TestChartWindows::graphsMenuOpensEachWindowOnce()
     named<QPushButton>(h, QStringLiteral("OK"))->click();
     QCOMPARE(shownBars(*h), QStringList{"BBB 200 200"}); // start-up puts the saved amount into Old Amt.
     histogram->trigger();
-    QCOMPARE(main.histogram(), h);
+    QCOMPARE(main.charts().histogram(), h);
 
     pie->trigger();
-    TPieChrt1 *p = main.pieChart();
+    TPieChrt1 *p = main.charts().pieChart();
     QVERIFY(p && p->isVisible());
     QTRY_COMPARE(markTexts(*p), (QStringList{"AAA 17%", "BBB 33%", "CCC 50%"}));
     named<QPushButton>(p, QStringLiteral("OK"))->click();
     pie->trigger();
-    QCOMPARE(main.pieChart(), p);
+    QCOMPARE(main.charts().pieChart(), p);
     QVERIFY(p->isVisible());
     QCOMPARE(f.prompts.errorTexts(), QStringList());
 }

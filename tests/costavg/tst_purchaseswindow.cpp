@@ -140,7 +140,7 @@ TCostAve1 *TestCostAver::openPurchases(TVantori1 &w, int row)
     if (!button || button->text() != QLatin1String("Purchases"))
         return nullptr;
     QTest::mouseClick(button, Qt::LeftButton);
-    return w.costAverageWindow();
+    return w.costAverage().costAverageWindow();
 }
 
 void TestCostAver::enterRow(TCostAve1 *c, int row, const QString &type, const QDate &date, const QString &quantity,
@@ -672,7 +672,7 @@ void TestCostAver::waysOutAskThePurchasesFirst()
     } else if (way == QLatin1String("Open")) {
         w.action(QStringLiteral("TOpenBtn"))->trigger();
     } else {
-        QTreeWidgetItem *node = w.findListItem(QStringLiteral("other.stk"));
+        QTreeWidgetItem *node = w.library().findListItem(QStringLiteral("other.stk"));
         QVERIFY(node);
         w.TreeView1->setCurrentItem(node);
         const QPoint at = w.TreeView1->visualItemRect(node).center();

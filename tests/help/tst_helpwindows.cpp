@@ -205,7 +205,7 @@ void TestHelpWindows::f1OpensIndexWithItsCaption()
     const QString page = f->programFolder() + QStringLiteral("/Help/Index.htm");
     QCOMPARE(viewers[0]->windowTitle(),
              QStringLiteral("Help with ") + f->programFolder() + QStringLiteral("/Help/Index"));
-    QCOMPARE(w.helpDesk().LastHelpPage, page);
+    QCOMPARE(w.help().helpDesk().LastHelpPage, page);
     QVERIFY(viewers[0]->WebBrowser1->toPlainText().contains(QStringLiteral("Vantori Help")));
     // The tool bar button goes to the same place, in the same viewer.
     w.action(QStringLiteral("THelpBtn"))->trigger();
@@ -221,11 +221,12 @@ void TestHelpWindows::settingsHelpSwitchesTheOpenViewer()
     w.SetColors1Click();
     w.settingsDialog()->HelpBtn->click();
     QCOMPARE(openViewers(), QList<TMDIChild9 *>{viewer});
-    QCOMPARE(w.helpDesk().LastHelpPage, f->programFolder() + QStringLiteral("/Help/setting_program_colors.htm"));
+    QCOMPARE(w.help().helpDesk().LastHelpPage, f->programFolder() + QStringLiteral("/Help/setting_program_colors.htm"));
     w.SetOptions1Click();
     w.settingsDialog()->HelpBtn->click();
     QCOMPARE(openViewers(), QList<TMDIChild9 *>{viewer});
-    QCOMPARE(w.helpDesk().LastHelpPage, f->programFolder() + QStringLiteral("/Help/setting_program_options.htm"));
+    QCOMPARE(w.help().helpDesk().LastHelpPage,
+             f->programFolder() + QStringLiteral("/Help/setting_program_options.htm"));
     QVERIFY(f->prompts.errorTexts().isEmpty());
 }
 
@@ -272,7 +273,7 @@ void TestHelpWindows::everyHelpButtonOpensItsPage()
     }
     QCOMPARE(openViewers().size(), 1);
     QCOMPARE(Globals().HelpPage, f->programFolder() + QStringLiteral("/Help/") + page);
-    QCOMPARE(w.helpDesk().LastHelpPage, Globals().HelpPage);
+    QCOMPARE(w.help().helpDesk().LastHelpPage, Globals().HelpPage);
     QVERIFY(f->prompts.errorTexts().isEmpty());
 }
 
@@ -562,8 +563,8 @@ void TestHelpWindows::quickTipsAfterStartTips()
         return o;
     }());
     TVantori1 &w = f->start();
-    QTRY_VERIFY(w.quickTips()->isVisible());
-    TQuikTips1 *tips = w.quickTips();
+    QTRY_VERIFY(w.help().quickTips()->isVisible());
+    TQuikTips1 *tips = w.help().quickTips();
     QCOMPARE(tips->shownLines(), (QStringList{"Start", ""}));
     tips->CancelBtn->click();
     w.action(QStringLiteral("QuickTips1"))->trigger();
@@ -634,7 +635,7 @@ void TestHelpWindows::enterClosesAbout()
 {
     TVantori1 &w = f->start();
     w.action(QStringLiteral("AboutVantori1"))->trigger();
-    TAbout1 *about = w.aboutBox();
+    TAbout1 *about = w.help().aboutBox();
     QVERIFY(about->isVisible());
     QVERIFY(about->isModal());
     QVERIFY(QTest::qWaitForWindowActive(about));

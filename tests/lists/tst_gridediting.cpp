@@ -233,7 +233,7 @@ void TestGridEditing::deleteInTheTreeStillAsksForTheList()
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA", "BBB"});
     clickCell(w, 0, 1);
-    w.TreeView1->setCurrentItem(w.nodeAt(0));
+    w.TreeView1->setCurrentItem(w.library().nodeAt(0));
     w.TreeView1->setFocus();
     f.prompts.questionAnswers.enqueue(false);
 
@@ -294,15 +294,15 @@ void TestGridEditing::treeMenu()
     f.writeOptions(WindowFixture::options(QStringLiteral("A.Stk"), f.listsFolder()));
     TVantori1 &w = f.start();
     QCOMPARE(f.nodeTexts().size(), 4);
-    w.nodeAt(2)->setExpanded(true);
+    w.library().nodeAt(2)->setExpanded(true);
     QCOMPARE(f.symbols(), QStringList({"AAA"}));
 
-    const QRect at = w.TreeView1->visualItemRect(w.nodeAt(node));
+    const QRect at = w.TreeView1->visualItemRect(w.library().nodeAt(node));
     QMenu *menu = openContextMenu(w.TreeView1->viewport(), at.center());
 
     QVERIFY(menu);
     QCOMPARE(menuTexts(menu), QStringList({"Open\tReturn", "Delete\tDel", "-", "Refresh\tCtrl+F5"}));
-    QCOMPARE(w.TreeView1->currentItem(), w.nodeAt(node));
+    QCOMPARE(w.TreeView1->currentItem(), w.library().nodeAt(node));
     QCOMPARE(menu->actions().at(0)->isEnabled(), onList);
     QCOMPARE(menu->actions().at(1)->isEnabled(), onList);
     QVERIFY(menu->actions().at(3)->isEnabled());

@@ -251,7 +251,7 @@ void TestKeyboard::returnInTheTreeOpensTheList()
     TVantori1 &w = start(f);
     QCOMPARE(f.nodeTexts().size(), 6);
     w.TreeView1->setFocus();
-    w.TreeView1->setCurrentItem(w.nodeAt(node));
+    w.TreeView1->setCurrentItem(w.library().nodeAt(node));
 
     QTest::keyClick(w.TreeView1, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 

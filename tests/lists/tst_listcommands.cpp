@@ -103,7 +103,7 @@ void TestListCommands::saveWritesTheGridAndShowsTheSavedList()
     QCOMPARE(f.nodeTexts(), nodes);
     QCOMPARE(f.selectedNode(), selectedNode);
     if (selectedNode >= 0)
-        QVERIFY(w.nodeAt(selectedNode)->isExpanded());
+        QVERIFY(w.library().nodeAt(selectedNode)->isExpanded());
 }
 
 void TestListCommands::windows1252ListSavesBackAsUtf8()

@@ -48,18 +48,18 @@ void TestListTree::nodesOfEveryList()
     WindowFixture f;
     TVantori1 &w = startOnOne(f);
 
-    QCOMPARE(w.nodeCount(), 7);
+    QCOMPARE(w.library().nodeCount(), 7);
     // Price x Ext. Amt. = Old Amt., the old amount being the extended amount of the last save.
     QCOMPARE(f.nodeTexts(), QStringList({"One.Stk", "ABC - ABC Industries - 27.10 x 2,710.00 = 2,710.00",
                                          "XYZ - Xylo Zinc - 7.25 x 3,625.00 = 3,625.00", "Two.Stk",
                                          "xyz - Xylo Zinc - 7.25 x 72.50 = 72.50",
                                          "QQQ - Nasdaq Trust - 350.00 x 700.00 = 700.00", " -  -  x  = "}));
     for (int i : {0, 3})
-        QVERIFY(!w.nodeAt(i)->parent());
+        QVERIFY(!w.library().nodeAt(i)->parent());
     for (int i : {1, 2})
-        QCOMPARE(w.nodeAt(i)->parent(), w.nodeAt(0));
+        QCOMPARE(w.library().nodeAt(i)->parent(), w.library().nodeAt(0));
     for (int i : {4, 5, 6})
-        QCOMPARE(w.nodeAt(i)->parent(), w.nodeAt(3));
+        QCOMPARE(w.library().nodeAt(i)->parent(), w.library().nodeAt(3));
     QCOMPARE(w.FindListNode(QStringLiteral("two.stk")), 3);
     QCOMPARE(w.FindListNode(QStringLiteral("qqq - nasdaq trust - 350.00 x 700.00 = 700.00")), 5);
     QCOMPARE(w.FindListNode(QStringLiteral("three.stk")), -1);
@@ -98,11 +98,12 @@ void TestListTree::treeFollowsTheFolder()
     WindowFixture::write(f.listsFolder() + QStringLiteral("/Added.Stk"), WindowFixture::holdings({"NEW"}));
     refresh();
     QTRY_COMPARE(listNodes(), (QStringList{"Added.Stk", "One.Stk", "Two.Stk"}));
-    QTRY_COMPARE(w.nodeAt(1)->text(0).left(6), QStringLiteral("NEW - "));
+    QTRY_COMPARE(w.library().nodeAt(1)->text(0).left(6), QStringLiteral("NEW - "));
 
     WindowFixture::write(f.listsFolder() + QStringLiteral("/Two.Stk"), WindowFixture::holdings({"CHG"}));
     refresh();
-    QTRY_COMPARE(w.nodeAt(w.FindListNode(QStringLiteral("two.stk")) + 1)->text(0).left(6), QStringLiteral("CHG - "));
+    QTRY_COMPARE(w.library().nodeAt(w.FindListNode(QStringLiteral("two.stk")) + 1)->text(0).left(6),
+                 QStringLiteral("CHG - "));
 
     QVERIFY(QFile::remove(f.listsFolder() + QStringLiteral("/Added.Stk")));
     refresh();
@@ -145,7 +146,7 @@ void TestListTree::doubleClickOpensAList()
     if (opened.isEmpty())
         shown = QStringList{"OTH"};
 
-    QTreeWidgetItem *item = w.nodeAt(node);
+    QTreeWidgetItem *item = w.library().nodeAt(node);
     w.TreeView1->scrollToItem(item);
     const QPoint at = w.TreeView1->visualItemRect(item).center();
     // What a window system delivers for a double click: a click, then the double click.
@@ -186,13 +187,13 @@ void TestListTree::deleteKey()
 
     WindowFixture f;
     TVantori1 &w = startOnOne(f);
-    const QString listName = w.nodeAt(node)->text(0);
-    const bool asks = !w.nodeAt(node)->parent();
+    const QString listName = w.library().nodeAt(node)->text(0);
+    const bool asks = !w.library().nodeAt(node)->parent();
     const QStringList nodesBefore = f.nodeTexts();
     const QString caption = w.caption();
     f.prompts.questionAnswers << answer;
 
-    w.TreeView1->setCurrentItem(w.nodeAt(node));
+    w.TreeView1->setCurrentItem(w.library().nodeAt(node));
     w.TreeView1->setFocus();
     QTest::keyClick(w.TreeView1, Qt::Key_Delete);
 
@@ -239,7 +240,7 @@ void TestListTree::deleteKeepsANodeWhoseFileCannotGo()
     const QStringList nodes = f.nodeTexts();
     f.prompts.questionAnswers << true;
 
-    w.TreeView1->setCurrentItem(w.nodeAt(3));
+    w.TreeView1->setCurrentItem(w.library().nodeAt(3));
     w.TreeView1->setFocus();
     QTest::keyClick(w.TreeView1, Qt::Key_Delete);
 
@@ -258,7 +259,7 @@ void TestListTree::refreshMarksLossesInEveryList()
     WindowFixture f;
     TVantori1 &w = startOnOne(f);
     for (int i : {0, 3})
-        w.nodeAt(i)->setExpanded(true);
+        w.library().nodeAt(i)->setExpanded(true);
     // XYZ of the shown list fell; ABC shows a gain colour, which is no mark.
     w.grid().setCellColors(7, 2, Globals().LossColor, Globals().LossColorTo, Globals().LossTextColor);
     w.grid().setCellColors(7, 1, Globals().GainColor, Globals().GainColorTo, Globals().GainTextColor);
@@ -267,18 +268,18 @@ void TestListTree::refreshMarksLossesInEveryList()
     w.action(QStringLiteral("TRefreshBtn"))->trigger();
 
     QList<bool> marks;
-    for (int i = 0; i < w.nodeCount(); ++i)
-        marks << w.nodeShowsLoss(w.nodeAt(i));
+    for (int i = 0; i < w.library().nodeCount(); ++i)
+        marks << w.library().nodeShowsLoss(w.library().nodeAt(i));
     // XYZ in One.Stk and xyz in Two.Stk; nothing else.
     QCOMPARE(marks, QList<bool>({false, false, true, false, true, false, false}));
-    QVERIFY(w.nodeAt(0)->isExpanded());
-    QVERIFY(!w.nodeAt(3)->isExpanded());
+    QVERIFY(w.library().nodeAt(0)->isExpanded());
+    QVERIFY(!w.library().nodeAt(3)->isExpanded());
 
     // A mark is never taken away by Refresh, only by a rebuild of the tree.
     w.grid().setCellColors(7, 2, Globals().GainColor, Globals().GainColorTo, Globals().GainTextColor);
     w.action(QStringLiteral("TRefreshBtn"))->trigger();
-    QVERIFY(w.nodeShowsLoss(w.nodeAt(2)));
-    QVERIFY(w.nodeShowsLoss(w.nodeAt(4)));
+    QVERIFY(w.library().nodeShowsLoss(w.library().nodeAt(2)));
+    QVERIFY(w.library().nodeShowsLoss(w.library().nodeAt(4)));
 }
 
 void TestListTree::restoreOldAmountsByPosition()

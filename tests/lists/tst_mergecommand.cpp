@@ -208,7 +208,7 @@ void TestMergeCommand::purchasesShowTheMergedRecords()
     QWidget *holder = w.StringGrid1->indexWidget(aveCost);
     QVERIFY(holder);
     QTest::mouseClick(holder->findChild<QPushButton *>(), Qt::LeftButton);
-    TCostAve1 *c = w.costAverageWindow();
+    TCostAve1 *c = w.costAverage().costAverageWindow();
     QVERIFY(c && c->isVisible());
     QCOMPARE(c->ledgerPath(), path(f, "A.Sdt"));
     QCOMPARE(c->grid().rowCount(), 3);
@@ -225,7 +225,7 @@ void TestMergeCommand::discardedMergeLeavesNoRecords()
         QCOMPARE(f.symbols(), QStringList({"AAA", "BBB", "CCC"}));
         if (round == 0) {
             // Discarded: A is opened again from the tree without saving.
-            w.TreeView1->setCurrentItem(w.findListItem(QStringLiteral("a.stk")));
+            w.TreeView1->setCurrentItem(w.library().findListItem(QStringLiteral("a.stk")));
             f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard;
             w.TreeView1DblClick();
             QCOMPARE(f.symbols(), QStringList({"AAA", "BBB"}));

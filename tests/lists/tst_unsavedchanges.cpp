@@ -138,7 +138,7 @@ void TestUnsavedChanges::everyWayOutAsks()
             f.prompts.openAnswers << beta;
         w.action(QStringLiteral("TOpenBtn"))->trigger();
     } else {
-        QTreeWidgetItem *node = w.nodeAt(w.FindListNode(QStringLiteral("beta.stk")));
+        QTreeWidgetItem *node = w.library().nodeAt(w.FindListNode(QStringLiteral("beta.stk")));
         w.TreeView1->setCurrentItem(node);
         if (way == QLatin1String("double-click")) {
             const QPoint at = w.TreeView1->visualItemRect(node).center();
@@ -219,7 +219,7 @@ void TestUnsavedChanges::vanishedListIsNamedAndTheGridStays()
         f.prompts.openAnswers << beta;
         w.action(QStringLiteral("TOpenBtn"))->trigger();
     } else {
-        w.TreeView1->setCurrentItem(w.nodeAt(w.FindListNode(QStringLiteral("beta.stk"))));
+        w.TreeView1->setCurrentItem(w.library().nodeAt(w.FindListNode(QStringLiteral("beta.stk"))));
         w.TreeView1DblClick();
     }
 

@@ -434,7 +434,7 @@ void TestQuoteWindow::rowThatCannotBeValuedIsNamed()
     QCOMPARE(grid.cell(5, 3), QStringLiteral("4,000.00"));
     QCOMPARE(message(w), QStringLiteral("Priced 2 of 3 symbols. ") + named);
     QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 17,750.00"));
-    QVERIFY(w.nodeShowsLoss(w.nodeAt(1)));
+    QVERIFY(w.library().nodeShowsLoss(w.library().nodeAt(1)));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -620,31 +620,31 @@ void TestQuoteWindow::lossesMarkHoldingsOfEveryList()
                          QStringLiteral("Main.Stk"), m_server->service());
     serveMain();
     // Main.Stk 0: ABC 1, XYZ 2, MSFT 3; Other.Stk 4: xyz 5, QQQ 6.
-    QCOMPARE(w.nodeCount(), 7);
-    QCOMPARE(w.nodeAt(4)->text(0), QStringLiteral("Other.Stk"));
-    QVERIFY(w.nodeAt(0)->isExpanded());
-    w.nodeAt(4)->setExpanded(true);
+    QCOMPARE(w.library().nodeCount(), 7);
+    QCOMPARE(w.library().nodeAt(4)->text(0), QStringLiteral("Other.Stk"));
+    QVERIFY(w.library().nodeAt(0)->isExpanded());
+    w.library().nodeAt(4)->setExpanded(true);
     for (int i = 0; i < 7; ++i)
-        QVERIFY(!w.nodeShowsLoss(w.nodeAt(i)));
+        QVERIFY(!w.library().nodeShowsLoss(w.library().nodeAt(i)));
 
     QVERIFY(getQuotes());
 
     QList<bool> loss;
     for (int i = 0; i < 7; ++i)
-        loss << w.nodeShowsLoss(w.nodeAt(i));
+        loss << w.library().nodeShowsLoss(w.library().nodeAt(i));
     QCOMPARE(loss, QList<bool>({false, false, true, false, false, true, false}));
-    QVERIFY(w.nodeAt(0)->isExpanded());
-    QVERIFY(!w.nodeAt(4)->isExpanded());
-    const QIcon lossIcon = w.nodeAt(2)->icon(0);
-    QVERIFY(lossIcon.pixmap(16, 16).toImage() != w.nodeAt(1)->icon(0).pixmap(16, 16).toImage());
-    QCOMPARE(w.nodeAt(5)->icon(0).pixmap(16, 16).toImage(), lossIcon.pixmap(16, 16).toImage());
+    QVERIFY(w.library().nodeAt(0)->isExpanded());
+    QVERIFY(!w.library().nodeAt(4)->isExpanded());
+    const QIcon lossIcon = w.library().nodeAt(2)->icon(0);
+    QVERIFY(lossIcon.pixmap(16, 16).toImage() != w.library().nodeAt(1)->icon(0).pixmap(16, 16).toImage());
+    QCOMPARE(w.library().nodeAt(5)->icon(0).pixmap(16, 16).toImage(), lossIcon.pixmap(16, 16).toImage());
 
     // A later retrieval where XYZ rises again takes no mark away.
     m_server->setAnswer("XYZ", page(quotePage("12.00")));
     QVERIFY(getQuotes());
     QVERIFY(showsGain(w.grid(), 7, 2));
-    QVERIFY(w.nodeShowsLoss(w.nodeAt(2)));
-    QVERIFY(w.nodeShowsLoss(w.nodeAt(5)));
+    QVERIFY(w.library().nodeShowsLoss(w.library().nodeAt(2)));
+    QVERIFY(w.library().nodeShowsLoss(w.library().nodeAt(5)));
 }
 
 void TestQuoteWindow::alert_data()
@@ -696,14 +696,14 @@ void TestQuoteWindow::brokenSoundReportedOnce()
     QCOMPARE(m_fixture->prompts.errorTexts(),
              QStringList{QStringLiteral("The sound file \"%1\" cannot be played.").arg(sound)});
     QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 17,224.00"));
-    QVERIFY(w.nodeShowsLoss(w.nodeAt(2))); // XYZ fell
+    QVERIFY(w.library().nodeShowsLoss(w.library().nodeAt(2))); // XYZ fell
 
     m_server->setAnswer("ABC", page(quotePage("20.00")));
     QVERIFY(getQuotes());
     QCOMPARE(m_fixture->sound.played, QStringList({sound, sound}));
     QCOMPARE(m_fixture->prompts.errorTexts().size(), 1);
     QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 16,224.00"));
-    QVERIFY(w.nodeShowsLoss(w.nodeAt(1))); // ABC fell this time
+    QVERIFY(w.library().nodeShowsLoss(w.library().nodeAt(1))); // ABC fell this time
     QCOMPARE(message(w), QStringLiteral("Priced 3 of 3 symbols."));
 }
 

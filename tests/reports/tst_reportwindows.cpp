@@ -357,23 +357,23 @@ private slots:
         TVantori1 &w = f.start();
         auto canvas = std::make_unique<RecordingCanvas>();
         RecordingCanvas *recording = canvas.get();
-        w.setReportCanvas(std::move(canvas));
+        w.reports().setReportCanvas(std::move(canvas));
         fillThree(w.grid());
 
         for (const char *name : {"TPrintBtn", "PrintcurrentStockList1", "PrintDollarCostAverages1"})
             QVERIFY2(w.action(QString::fromLatin1(name))->isEnabled(), name);
         w.action(QStringLiteral("TPrintBtn"))->trigger();
-        TPrntStck1 *stock = w.prntStck1();
+        TPrntStck1 *stock = w.reports().prntStck1();
         QVERIFY(stock && stock->isVisible());
         stock->hide();
         w.action(QStringLiteral("PrintcurrentStockList1"))->trigger();
-        QCOMPARE(w.prntStck1(), stock);
+        QCOMPARE(w.reports().prntStck1(), stock);
         QVERIFY(stock->isVisible());
         click(stock->OKBtn1);
         QCOMPARE(recording->rows(1).size(), 3);
 
         w.action(QStringLiteral("PrintDollarCostAverages1"))->trigger();
-        TPrntAveC1 *average = w.prntAveC1();
+        TPrntAveC1 *average = w.reports().prntAveC1();
         QVERIFY(average && average->isVisible());
         QCOMPARE(average->list().rowTexts(3), (QStringList{"MSFT", "Microsoft Corp."}));
         average->StringGrid1SelectCell(0, 1);

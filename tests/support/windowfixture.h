@@ -6,6 +6,11 @@
 
 #include "app/globals.h"
 #include "mainwindow/mainwindow.h"
+#include "charts/chartactions.h"
+#include "costavg/costaverageactions.h"
+#include "help/helpactions.h"
+#include "mainwindow/librarytree.h"
+#include "reports/reportactions.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 
@@ -110,8 +115,8 @@ public:
     QStringList nodeTexts() const
     {
         QStringList out;
-        for (int i = 0; i < window->nodeCount(); ++i)
-            out << window->nodeAt(i)->text(0);
+        for (int i = 0; i < window->library().nodeCount(); ++i)
+            out << window->library().nodeAt(i)->text(0);
         return out;
     }
     // Index of the tree's selected node, -1 when none is selected.
@@ -120,8 +125,8 @@ public:
         const QList<QTreeWidgetItem *> sel = window->TreeView1->selectedItems();
         if (sel.isEmpty())
             return -1;
-        for (int i = 0; i < window->nodeCount(); ++i)
-            if (window->nodeAt(i) == sel.first())
+        for (int i = 0; i < window->library().nodeCount(); ++i)
+            if (window->library().nodeAt(i) == sel.first())
                 return i;
         return -1;
     }
