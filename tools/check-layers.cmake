@@ -15,10 +15,11 @@ set(folder_layer_reports 4)
 set(folder_layer_help 4)
 set(folder_layer_mainwindow 5)
 
-# Files that sit in a layer other than their folder's: the settings dialog is a window, and
-# main.cpp starts the main window.
-set(file_layer_app/settingsdialog.h 4)
-set(file_layer_app/settingsdialog.cpp 4)
+# Files that sit in a layer other than their folder's: the settings dialog and what opens it
+# are a window's, and main.cpp starts the main window.
+foreach(f app/settingsdialog.h app/settingsdialog.cpp app/settingsactions.h app/settingsactions.cpp)
+  set(file_layer_${f} 4)
+endforeach()
 set(file_layer_main.cpp 5)
 
 if(NOT SOURCE_DIR)

@@ -9,6 +9,7 @@ list(APPEND VANTORI_CORE_SOURCES
 )
 list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/settingsdialog.h ${CMAKE_CURRENT_LIST_DIR}/settingsdialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settingsactions.h ${CMAKE_CURRENT_LIST_DIR}/settingsactions.cpp
 )
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/folders.h ${CMAKE_CURRENT_LIST_DIR}/folders.cpp

@@ -2,6 +2,7 @@
 // Clicks in the holdings grid: the "Purchases" button of the Ave. Cost cells, the grid's
 // two looks, and a symbol's quote page in the browser.
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindow_p.h"
 
 #include "costavg/costaverageactions.h"
 #include "lists/gridtext.h"
@@ -53,12 +54,13 @@ QUrl quotePage(const QString &symbol)
 void TVantori1::connectCellEvents()
 {
     connect(StringGrid1, &GridView::cellClicked, this,
-            [this](int col, int row) { handler([&] { StringGrid1ClickCell(col, row); }); });
+            [this](int col, int row) { guarded(prompts(), [&] { StringGrid1ClickCell(col, row); }); });
     connect(StringGrid1, &GridView::cellDoubleClicked, this,
-            [this](int col, int row) { handler([&] { StringGrid1DblClickCell(col, row); }); });
-    connect(StringGrid1, &GridView::cellButtonClicked, this, [this] { handler([this] { StringGrid1ButtonClick(); }); });
+            [this](int col, int row) { guarded(prompts(), [&] { StringGrid1DblClickCell(col, row); }); });
+    connect(StringGrid1, &GridView::cellButtonClicked, this,
+            [this] { guarded(prompts(), [this] { StringGrid1ButtonClick(); }); });
     connect(&m_grid, &GridModel::currentCellChanged, this,
-            [this](int col, int row) { handler([&] { StringGrid1SelectCell(col, row); }); });
+            [this](int col, int row) { guarded(prompts(), [&] { StringGrid1SelectCell(col, row); }); });
 }
 
 void TVantori1::StringGrid1ClickCell(int col, int row)
@@ -102,5 +104,5 @@ void TVantori1::StringGrid1DblClickCell(int col, int row)
 
 void TVantori1::StringGrid1ButtonClick()
 {
-    m_costAverage->StringGrid1ButtonClick(ButtonRow);
+    d->costAverage->StringGrid1ButtonClick(ButtonRow);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindow_p.h"
 
 #include "app/settingsevents.h"
 #include "charts/chartactions.h"
@@ -10,6 +11,8 @@
 #include "platform/numbers.h"
 #include "lists/stocklistfile.h"
 #include "mainwindow/librarytree.h"
+#include "mainwindow/rowcommands.h"
+#include "app/settingsactions.h"
 #include "platform/errorguard.h"
 #include "platform/plaintext.h"
 #include "platform/gridtablemodel.h"
@@ -67,7 +70,7 @@ TVantori1::TVantori1(PlatformServices services, const QString &programFolder, QW
 }
 
 TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, QWidget *parent)
-    : QMainWindow(parent), m_services(services)
+    : QMainWindow(parent), m_services(services), d(std::make_unique<Private>())
 {
     initIconResources();
     setObjectName(QStringLiteral("Vantori1"));
@@ -79,8 +82,8 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
         return folder;
     };
     ProgramFolder = withoutSlash(folders.program);
-    SettingsFolder = withoutSlash(folders.settings);
-    ListsFolder = withoutSlash(folders.lists);
+    d->settingsFolder = withoutSlash(folders.settings);
+    d->listsFolder = withoutSlash(folders.lists);
     StartUpDone = false;
 
     for (int c = 0; c < 9; ++c)
@@ -98,7 +101,7 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
         listChanged();
         // What a list says it is worth is always its price times its quantity; a list
         // being read keeps the amounts of its file.
-        if (m_loading == 0 && m_movingRows == 0 && (col == GridText::kQuantity || col == GridText::kPrice)) {
+        if (d->loading == 0 && !d->rows->movingRows() && (col == GridText::kQuantity || col == GridText::kPrice)) {
             Valuation::followQuantityAndPrice(m_grid, row, Globals());
             if (!totalsFollow->isActive())
                 totalsFollow->start();
@@ -107,8 +110,8 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     connect(&m_grid, &GridModel::rowCountChanged, this, [this] { listChanged(); });
     connect(&m_grid, &GridModel::rowMoved, this, [this] { listChanged(); });
 
-    m_quotes = new QuoteRetrieval(m_grid, Globals(), m_services.sound, this);
-    m_quotes->setObjectName(QStringLiteral("Quotes"));
+    d->quotes = new QuoteRetrieval(m_grid, Globals(), m_services.sound, this);
+    d->quotes->setObjectName(QStringLiteral("Quotes"));
 
     buildFeatures();
     buildCentral();
@@ -119,14 +122,14 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     buildContextMenus();
     buildToolBar();
     statusBar()->setSizeGripEnabled(true);
-    m_statusLabel = new QLabel;
-    m_statusLabel->setObjectName(QStringLiteral("StatusLabel"));
-    m_statusLabel->setAccessibleDescription(QStringLiteral("Status"));
-    m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    statusBar()->addWidget(m_statusLabel, 1);
+    d->statusLabel = new QLabel;
+    d->statusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    d->statusLabel->setAccessibleDescription(QStringLiteral("Status"));
+    d->statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(d->statusLabel, 1);
     resize(1024, 870);
     connect(&settingsEvents(), &SettingsEvents::schemeChanged, this,
-            [this] { handler([this] { ApplyColorScheme(); }); });
+            [this] { guarded(prompts(), [this] { ApplyColorScheme(); }); });
 }
 
 TVantori1::~TVantori1()
@@ -139,37 +142,78 @@ TVantori1::~TVantori1()
 
 void TVantori1::buildFeatures()
 {
-    m_charts = new ChartActions(
+    d->charts = new ChartActions(
         prompts(), m_grid, [this] { return Label1->text(); }, this);
     // A report printed to a file is proposed in the stock lists folder.
     const auto listsFolder = [this] {
         const QString folder = Globals().StockListsPath;
-        return folder.trimmed().isEmpty() ? ListsFolder : folder;
+        return folder.trimmed().isEmpty() ? d->listsFolder : folder;
     };
-    m_reports = new ReportActions(
+    d->reports = new ReportActions(
         prompts(), m_grid, listsFolder, [this] { TCalcBtn2Click(); }, this);
-    m_help = new HelpActions(prompts(), *m_services.shell, ProgramFolder, this);
-    m_costAverage = new CostAverageActions(
-        prompts(), m_grid, [this] { return m_shownList; }, this);
-    m_merge = new MergeActions(prompts(), this);
-    for (FeatureActions *feature : {static_cast<FeatureActions *>(m_charts), static_cast<FeatureActions *>(m_reports),
-                                    static_cast<FeatureActions *>(m_costAverage)})
-        connect(feature, &FeatureActions::helpRequested, m_help, &HelpActions::OpenHelpPage);
+    d->help = new HelpActions(prompts(), *m_services.shell, ProgramFolder, this);
+    d->costAverage = new CostAverageActions(
+        prompts(), m_grid, [this] { return d->shownList; }, this);
+    d->merge = new MergeActions(prompts(), this);
+    d->settings = new SettingsActions(prompts(), d->settingsFolder, this);
+    for (FeatureActions *feature :
+         std::initializer_list<FeatureActions *>{d->charts, d->reports, d->costAverage, d->settings})
+        connect(feature, &FeatureActions::helpRequested, d->help, &HelpActions::OpenHelpPage);
+}
+
+LibraryTree &TVantori1::library()
+{
+    return *d->library;
+}
+
+QuoteRetrieval &TVantori1::quotes()
+{
+    return *d->quotes;
+}
+
+ChartActions &TVantori1::charts()
+{
+    return *d->charts;
+}
+
+ReportActions &TVantori1::reports()
+{
+    return *d->reports;
+}
+
+HelpActions &TVantori1::help()
+{
+    return *d->help;
+}
+
+CostAverageActions &TVantori1::costAverage()
+{
+    return *d->costAverage;
+}
+
+QList<QToolButton *> TVantori1::captionedButtons() const
+{
+    return d->captionedButtons;
+}
+
+void TVantori1::openAtStart(const QString &path)
+{
+    d->startFile = path;
 }
 
 void TVantori1::OpenHelpPage(const QString &page)
 {
-    m_help->OpenHelpPage(page);
+    d->help->OpenHelpPage(page);
 }
 
 void TVantori1::buildCentral()
 {
     TreeView1 = new QTreeWidget;
-    m_library = new LibraryTree(TreeView1, this);
-    connect(m_library, &LibraryTree::folderChanged, this, [this] {
-        handler([this] {
+    d->library = new LibraryTree(TreeView1, this);
+    connect(d->library, &LibraryTree::folderChanged, this, [this] {
+        guarded(prompts(), [this] {
             rereadLibrary();
-            markLossesInTree();
+            d->library->markLosses(m_grid, Globals().LossColor);
         });
     });
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -180,9 +224,11 @@ void TVantori1::buildCentral()
     TreeView1->setIconSize(QSize(16, 16));
     TreeView1->setExpandsOnDoubleClick(false);
     TreeView1->installEventFilter(this);
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { handler([this] { TreeView1DblClick(); }); });
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this,
+            [this] { guarded(prompts(), [this] { TreeView1DblClick(); }); });
 
     StringGrid1 = new GridView(&m_grid);
+    d->rows = new RowCommands(m_grid, StringGrid1, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setToolTip(QStringLiteral("Enter Stock or Mutual Fund Ticker Symbol in First Column on the Left"));
     StringGrid1->setAccessibleName(
@@ -208,16 +254,16 @@ void TVantori1::buildCentral()
     rightLayout->setContentsMargins(6, 8, 6, 6);
     rightLayout->addWidget(StringGrid1);
 
-    m_splitter = new QSplitter(Qt::Horizontal);
-    m_splitter->setObjectName(QStringLiteral("Splitter1"));
-    m_splitter->setHandleWidth(4);
-    m_splitter->addWidget(left);
-    m_splitter->addWidget(right);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setSizes({250, 774});
-    setCentralWidget(m_splitter);
+    d->splitter = new QSplitter(Qt::Horizontal);
+    d->splitter->setObjectName(QStringLiteral("Splitter1"));
+    d->splitter->setHandleWidth(4);
+    d->splitter->addWidget(left);
+    d->splitter->addWidget(right);
+    d->splitter->setStretchFactor(0, 0);
+    d->splitter->setStretchFactor(1, 1);
+    d->splitter->setChildrenCollapsible(false);
+    d->splitter->setSizes({250, 774});
+    setCentralWidget(d->splitter);
 }
 
 void TVantori1::setGridBackground()
@@ -230,7 +276,7 @@ QString TVantori1::resolveListPath(const QString &path) const
 {
     if (path.isEmpty() || QFileInfo(path).isAbsolute())
         return path;
-    return m_listFolder + QLatin1Char('/') + path;
+    return d->listFolder + QLatin1Char('/') + path;
 }
 
 bool TVantori1::pointFileListAt(const QString &folder)
@@ -238,8 +284,8 @@ bool TVantori1::pointFileListAt(const QString &folder)
     const QDir dir(folder);
     if (folder.trimmed().isEmpty() || !dir.exists() || !dir.isReadable())
         return false;
-    m_listFolder = folder;
-    m_listFiles = StockListFile::listFiles(folder);
+    d->listFolder = folder;
+    d->listFiles = StockListFile::listFiles(folder);
     return true;
 }
 
@@ -247,7 +293,7 @@ bool TVantori1::pointFileListAt(const QString &folder)
 
 void TVantori1::listChanged()
 {
-    if (m_loading == 0)
+    if (d->loading == 0)
         setWindowModified(true);
 }
 
@@ -269,7 +315,7 @@ bool TVantori1::saveChangesFirst()
 {
     // The purchases window asks its own questions first, so what the user agrees to there
     // reaches the grid and the question below covers it. Kept open, it keeps everything.
-    if (!m_costAverage->closeWindowFirst())
+    if (!d->costAverage->closeWindowFirst())
         return false;
     StringGrid1->commitEdit(); // what is being typed counts as a change too
     if (!isWindowModified())
@@ -314,14 +360,14 @@ void TVantori1::ReadStockList()
     bool read = false;
     QStringList unreadable;
     {
-        QScopedValueRollback<int> loading(m_loading, m_loading + 1);
+        QScopedValueRollback<int> loading(d->loading, d->loading + 1);
         read = StockListFile::readInto(m_grid, path, MergeMode, Globals().GridColor, &unreadable);
     }
     if (!unreadable.isEmpty())
         reportUnreadableLines(path, unreadable);
     if (!MergeMode) {
-        m_shownList = read ? QFileInfo(path).fileName() : QString();
-        m_merge->discard(); // merged rows that were not saved are gone, their records too
+        d->shownList = read ? QFileInfo(path).fileName() : QString();
+        d->merge->discard(); // merged rows that were not saved are gone, their records too
     }
     // Lines appended by a merge are not in any file yet.
     setWindowModified(MergeMode);
@@ -350,17 +396,17 @@ void TVantori1::reportUnreadableLines(const QString &path, const QStringList &sy
                        "stand and not valued; Save writes them back unchanged.")
             .arg(path, list);
     // Start-up reads the start-up list twice (alone, then with the tree): say it once.
-    if (!StartUpDone && m_startUpReports.contains(text))
+    if (!StartUpDone && d->startUpReports.contains(text))
         return;
-    m_startUpReports.insert(text);
+    d->startUpReports.insert(text);
     // Said once the command is done, once however often the command read the list (Save
     // reads it with the tree and again), and never from inside a tree being rebuilt.
-    if (m_pendingReports.contains(text))
+    if (d->pendingReports.contains(text))
         return;
-    m_pendingReports << text;
-    if (m_pendingReports.size() == 1)
+    d->pendingReports << text;
+    if (d->pendingReports.size() == 1)
         QTimer::singleShot(0, this, [this] {
-            const QStringList texts = std::exchange(m_pendingReports, {});
+            const QStringList texts = std::exchange(d->pendingReports, {});
             for (const QString &t : texts)
                 prompts().error(t);
         });
@@ -392,25 +438,25 @@ void TVantori1::TSaveBtnClick()
     QString error;
     if (!StockListFile::write(chosen, m_grid, &error))
         throw AppError(error); // the list keeps its name and its unsaved mark
-    m_merge->saveWith(chosen, m_shownList);
+    d->merge->saveWith(chosen, d->shownList);
     CurrentListPath = chosen;
 
     // The grid goes on showing the list just saved, under its own name, whichever
     // folder it went to; the tree is read again so it holds the amounts of this save.
     TGlobals &g = Globals();
     if (g.StockListsPath.trimmed().isEmpty())
-        g.StockListsPath = ListsFolder;
+        g.StockListsPath = d->listsFolder;
     CurrentListName = QFileInfo(chosen).fileName();
     pointFileListAt(g.StockListsPath);
     BuildListTree();
     CurrentListPath = chosen;
     ReadStockList();
-    const int index = QFileInfo(chosen).absolutePath() == QFileInfo(m_listFolder).absoluteFilePath()
-                          ? m_library->FindListNode(CurrentListName.toLower())
+    const int index = QFileInfo(chosen).absolutePath() == QFileInfo(d->listFolder).absoluteFilePath()
+                          ? d->library->FindListNode(CurrentListName.toLower())
                           : -1;
     if (index >= 0) {
-        TreeView1->setCurrentItem(m_library->nodeAt(index));
-        m_library->nodeAt(index)->setExpanded(true);
+        TreeView1->setCurrentItem(d->library->nodeAt(index));
+        d->library->nodeAt(index)->setExpanded(true);
     } else {
         TreeView1->clearSelection();
     }
@@ -437,14 +483,14 @@ void TVantori1::TNewBtnClick()
     if (!StartUpDone || !saveChangesFirst())
         return;
     {
-        QScopedValueRollback<int> loading(m_loading, m_loading + 1);
+        QScopedValueRollback<int> loading(d->loading, d->loading + 1);
         GridText::ClearGrid(m_grid, Globals().GridColor);
     }
     setGridBackground();
     CurrentListPath.clear();
     CurrentListName.clear();
-    m_shownList.clear();
-    m_merge->discard();
+    d->shownList.clear();
+    d->merge->discard();
     setWindowModified(false);
     updateCaption();
     ReferenceTotal = 0.0;
@@ -460,8 +506,8 @@ void TVantori1::selectShownList()
     // The tree's selection names the list the grid shows, or nothing.
     const QFileInfo shown(resolveListPath(CurrentListPath));
     QTreeWidgetItem *node = nullptr;
-    if (shown.absolutePath() == QFileInfo(m_listFolder).absoluteFilePath())
-        node = m_library->findListItem(shown.fileName().toLower());
+    if (shown.absolutePath() == QFileInfo(d->listFolder).absoluteFilePath())
+        node = d->library->findListItem(shown.fileName().toLower());
     if (node && node->text(0) == shown.fileName()) {
         TreeView1->setCurrentItem(node);
     } else {
@@ -472,45 +518,40 @@ void TVantori1::selectShownList()
 
 // ---- Library tree ------------------------------------------------------------------
 
-void TVantori1::AddHoldingNodes(const QString &listName)
-{
-    m_library->addHoldingNodes(m_grid, m_library->findListItem(listName));
-}
-
 int TVantori1::FindListNode(const QString &lowerName) const
 {
-    return m_library->FindListNode(lowerName);
+    return d->library->FindListNode(lowerName);
 }
 
 void TVantori1::BuildListTree()
 {
-    QScopedValueRollback<int> busy(m_treeBusy, m_treeBusy + 1);
+    QScopedValueRollback<int> busy(d->treeBusy, d->treeBusy + 1);
     // Every list is read once. The grid is left showing the current list, or the last
     // list of the folder when the current one has no node, so only that one is read
     // through the grid; the others are read aside, for their holding nodes.
     const QString current = CurrentListName.toLower();
-    QString shown = m_listFiles.value(m_listFiles.size() - 1);
-    for (const QString &name : std::as_const(m_listFiles)) {
+    QString shown = d->listFiles.value(d->listFiles.size() - 1);
+    for (const QString &name : std::as_const(d->listFiles)) {
         if (name.toLower() == current) {
             shown = name; // the first of equal names, as the tree finds it
             break;
         }
     }
-    const QList<QTreeWidgetItem *> lists = m_library->makeListNodes(m_listFolder, m_listFiles, shown);
-    QTreeWidgetItem *currentNode = m_library->findListItem(current);
+    const QList<QTreeWidgetItem *> lists = d->library->makeListNodes(d->listFolder, d->listFiles, shown);
+    QTreeWidgetItem *currentNode = d->library->findListItem(current);
     if (!shown.isEmpty()) {
-        CurrentListPath = m_listFolder + QLatin1Char('/') + shown;
+        CurrentListPath = d->listFolder + QLatin1Char('/') + shown;
         ReadStockList();
-        m_library->addHoldingNodes(m_grid, m_library->findListItem(shown.toLower()));
+        d->library->addHoldingNodes(m_grid, d->library->findListItem(shown.toLower()));
     }
     TreeView1->addTopLevelItems(lists);
-    m_library->watch(m_listFolder, m_listFiles);
+    d->library->watch(d->listFolder, d->listFiles);
     if (currentNode) {
         TreeView1->setCurrentItem(currentNode);
         CurrentListPath = Globals().StockListsPath + QLatin1Char('/') + currentNode->text(0);
         // The file was read from the folder of the file list; read again only if the
         // settings name another folder.
-        if (QFileInfo(CurrentListPath) != QFileInfo(m_listFolder + QLatin1Char('/') + currentNode->text(0)))
+        if (QFileInfo(CurrentListPath) != QFileInfo(d->listFolder + QLatin1Char('/') + currentNode->text(0)))
             ReadStockList();
         else
             updateCaption();
@@ -519,36 +560,31 @@ void TVantori1::BuildListTree()
 
 void TVantori1::RestoreOldAmounts()
 {
-    Valuation::RestoreOldAmounts(m_grid, m_library->holdingTexts(CurrentListName.toLower()));
+    Valuation::RestoreOldAmounts(m_grid, d->library->holdingTexts(CurrentListName.toLower()));
 }
 
 void TVantori1::TRefreshBtnClick()
 {
     // Lists another program added, removed or changed show as they are now.
     rereadLibrary();
-    markLossesInTree();
+    d->library->markLosses(m_grid, Globals().LossColor);
 }
 
 void TVantori1::rereadLibrary()
 {
-    if (m_listFolder.isEmpty() || !QFileInfo(m_listFolder).isDir())
+    if (d->listFolder.isEmpty() || !QFileInfo(d->listFolder).isDir())
         return;
-    if (m_treeBusy > 0) {
+    if (d->treeBusy > 0) {
         // A rebuild is under way (a message it shows lets events in): read once it is done.
-        m_library->readAgainLater();
+        d->library->readAgainLater();
         return;
     }
-    QScopedValueRollback<int> busy(m_treeBusy, m_treeBusy + 1);
+    QScopedValueRollback<int> busy(d->treeBusy, d->treeBusy + 1);
     // The grid is not touched: every list, the shown one too, is read from its file.
-    m_listFiles = StockListFile::listFiles(m_listFolder);
-    m_library->rebuild(m_listFolder, m_listFiles);
+    d->listFiles = StockListFile::listFiles(d->listFolder);
+    d->library->rebuild(d->listFolder, d->listFiles);
     selectShownList();
-    m_library->watch(m_listFolder, m_listFiles);
-}
-
-void TVantori1::markLossesInTree()
-{
-    m_library->markLosses(m_grid, Globals().LossColor);
+    d->library->watch(d->listFolder, d->listFiles);
 }
 
 void TVantori1::TreeView1DblClick()
@@ -583,9 +619,9 @@ void TVantori1::deleteSelectedList()
             QStringLiteral("The Stock List File %1 could not be deleted: %2").arg(file.fileName(), file.errorString()));
         return;
     }
-    m_listFiles.removeAll(name);
+    d->listFiles.removeAll(name);
     const bool shown = QFileInfo(resolveListPath(CurrentListPath)) == QFileInfo(resolveListPath(name));
-    m_library->removeListNode(node);
+    d->library->removeListNode(node);
     if (shown) {
         // The grid now holds the only copy of that list: closing or opening another asks first.
         setWindowModified(true);
@@ -602,73 +638,10 @@ bool TVantori1::eventFilter(QObject *watched, QEvent *event)
         keepTotalsInSight();
     if (watched == TreeView1 && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        handler([this] { deleteSelectedList(); });
+        guarded(prompts(), [this] { deleteSelectedList(); });
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-// ---- Row and clipboard commands ---------------------------------------------------
-
-void TVantori1::TAddBtnClick()
-{
-    m_grid.setRowCount(m_grid.rowCount() + 1);
-    StringGrid1->focusCell(0, m_grid.rowCount() - 1);
-    StringGrid1->setFocus();
-    setGridBackground();
-}
-
-void TVantori1::TDeleteBtnClick()
-{
-    if (m_grid.rowCount() < 2)
-        return;
-    const int r = m_grid.currentRow();
-    const int last = m_grid.rowCount() - 1;
-    if (r < 1)
-        return;
-    // Rows move up as they are, amounts and all.
-    QScopedValueRollback<int> moving(m_movingRows, m_movingRows + 1);
-    for (int k = r; k <= last - 1; ++k)
-        for (int c = 0; c < 9; ++c)
-            m_grid.setCell(c, k, m_grid.cell(c, k + 1));
-    m_grid.clearRow(last);
-    m_grid.setRowCount(last);
-}
-
-void TVantori1::TUpBtnClick()
-{
-    const int r = m_grid.currentRow();
-    if (m_grid.rowCount() < 2 || r <= 1)
-        return;
-    m_grid.moveRow(r, r - 1);
-    StringGrid1->focusCell(m_grid.currentCol(), r - 1);
-}
-
-void TVantori1::TDownBtnClick()
-{
-    const int r = m_grid.currentRow();
-    if (m_grid.rowCount() < 2 || r < 1 || r >= m_grid.rowCount() - 1)
-        return;
-    m_grid.moveRow(r, r + 1);
-    StringGrid1->focusCell(m_grid.currentCol(), r + 1);
-}
-
-void TVantori1::Copy1Click()
-{
-    QGuiApplication::clipboard()->setText(m_grid.selectionText());
-}
-
-void TVantori1::Cut1Click()
-{
-    Copy1Click();
-    StringGrid1->clearSelectedCells();
-}
-
-void TVantori1::Paste1Click()
-{
-    const QRect pasted = m_grid.pasteText(QGuiApplication::clipboard()->text(), GridModel::PasteRows::Add);
-    if (pasted.isValid())
-        m_grid.setSelection(pasted);
 }
 
 void TVantori1::WindowsCalculator1Click()
@@ -688,12 +661,12 @@ void TVantori1::Exit1Click()
 
 void TVantori1::setStatusText(const QString &text)
 {
-    PlainText::setLabel(m_statusLabel, text, true);
+    PlainText::setLabel(d->statusLabel, text, true);
 }
 
 QString TVantori1::statusText() const
 {
-    return m_statusLabel->text();
+    return d->statusLabel->text();
 }
 
 QAction *TVantori1::action(const QString &objectName) const

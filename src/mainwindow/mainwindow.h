@@ -7,8 +7,7 @@
 #include "platform/platformservices.h"
 
 #include <QMainWindow>
-#include <QPointer>
-#include <QSet>
+#include <memory>
 
 class ChartActions;
 class CostAverageActions;
@@ -17,7 +16,6 @@ class HelpActions;
 class LibraryTree;
 class MergeActions;
 class QLabel;
-class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QuoteRetrieval;
@@ -57,14 +55,14 @@ public:
 
     // The parts the window is made of.
     GridModel &grid() { return m_grid; }
-    LibraryTree &library() { return *m_library; }
+    LibraryTree &library();
     // Get Quotes, Stop and the automatic timer run in the retrieval; the window shows its
     // progress, the totals and its summary.
-    QuoteRetrieval &quotes() { return *m_quotes; }
-    ChartActions &charts() { return *m_charts; }
-    ReportActions &reports() { return *m_reports; }
-    HelpActions &help() { return *m_help; }
-    CostAverageActions &costAverage() { return *m_costAverage; }
+    QuoteRetrieval &quotes();
+    ChartActions &charts();
+    ReportActions &reports();
+    HelpActions &help();
+    CostAverageActions &costAverage();
     // The settings dialog, made on first use and kept, hidden, for the rest of the run.
     TSetConf1 *settingsDialog();
     QAction *action(const QString &objectName) const;
@@ -78,9 +76,9 @@ public:
     QString statusText() const;
     void showChange(bool visible);
     bool changeShown() const;
-    QList<QToolButton *> captionedButtons() const { return m_captionedButtons; }
+    QList<QToolButton *> captionedButtons() const;
     // A stock list named on the command line: opened once start-up is done and the window is up.
-    void openAtStart(const QString &path) { m_startFile = path; }
+    void openAtStart(const QString &path);
 
     // Start-up, colour scheme, options and shutdown.
     void FormShow();
@@ -88,8 +86,6 @@ public:
     void FormClose();
     void ApplyColorScheme();
     bool ReadColorsFile();
-    void SetColors1Click();
-    void SetOptions1Click();
     // The stock list file and the library tree.
     void ReadStockList();
     bool HasDuplicateSymbols();
@@ -98,20 +94,11 @@ public:
     void TNewBtnClick();
     void TMergeBtnClick();
     void BuildListTree();
-    void AddHoldingNodes(const QString &listName);
     int FindListNode(const QString &lowerName) const;
     void RestoreOldAmounts();
     void TRefreshBtnClick();
     void TreeView1DblClick();
-    // Rows, cells and the clipboard.
-    void TAddBtnClick();
-    void TDeleteBtnClick();
-    void TUpBtnClick();
-    void TDownBtnClick();
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
-    void Clear1Click();
+    // Clicks in the holdings grid.
     void StringGrid1ClickCell(int col, int row);
     void StringGrid1SelectCell(int col, int row);
     void StringGrid1DblClickCell(int col, int row);
@@ -158,43 +145,10 @@ private:
     bool pointFileListAt(const QString &folder); // false when the folder cannot be entered
     void selectShownList();
     void rereadLibrary(); // the tree from the folder as it is now; the grid stays as it is
-    void markLossesInTree();
     void deleteSelectedList();
-    // Every event handler runs through here: an error becomes a message.
-    template <typename F>
-    void handler(F &&f)
-    {
-        guarded(prompts(), std::forward<F>(f));
-    }
 
     PlatformServices m_services;
     GridModel m_grid{9, 4};
-    QString SettingsFolder; // options and colours files
-    QString ListsFolder;    // the stock lists folder when the options name none
-    WindowGeometry Geometry;
-    QString m_listFolder; // where bare list names are found: the folder last listed
-    QStringList m_listFiles;
-    QString m_shownList;            // file name of the list the grid was read from; empty for none
-    QString m_unreachableListsPath; // the folder setting that could not be opened at start
-    QString m_startFile;
-    QLabel *m_statusLabel = nullptr;
-    QSplitter *m_splitter = nullptr;
-    bool m_shown = false;
-    int m_loading = 0;    // reading a list into the grid is not a change to it
-    int m_movingRows = 0; // rows moved whole keep their amounts
-    int m_treeBusy = 0;   // the tree is being rebuilt: no second rebuild inside it
-    QSet<QString> m_startUpReports;
-    QStringList m_pendingReports; // damaged-list warnings waiting for the command to end
-    QPointer<TSetConf1> m_setConf;
-    LibraryTree *m_library = nullptr;
-    QAction *m_label2Action = nullptr;
-    QList<QToolButton *> m_captionedButtons; // before the totals: they show captions when there is room
-    int m_captionsWidth = 0;                 // what their captions add to the tool bar
-    bool m_fittingBar = false;
-    QuoteRetrieval *m_quotes = nullptr;
-    ChartActions *m_charts = nullptr;
-    ReportActions *m_reports = nullptr;
-    HelpActions *m_help = nullptr;
-    CostAverageActions *m_costAverage = nullptr;
-    MergeActions *m_merge = nullptr;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Menus and tool bar of the main window.
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindow_p.h"
 
 #include "charts/chartactions.h"
+#include "app/settingsactions.h"
 #include "help/helpactions.h"
+#include "mainwindow/rowcommands.h"
 #include "platform/gridview.h"
 #include "quotes/quoteretrieval.h"
 #include "reports/reportactions.h"
@@ -63,15 +66,22 @@ void TVantori1::buildActions()
          &TVantori1::TMergeBtnClick},
         {"Exit1", "Exit", "exit", QKeySequence(Qt::Key_F12), nullptr, &TVantori1::Exit1Click},
         // Edit menu
-        {"Cut1", "Cut", "cut", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr, &TVantori1::Cut1Click},
-        {"Copy1", "&Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr, &TVantori1::Copy1Click},
-        {"Paste1", "&Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr, &TVantori1::Paste1Click},
-        {"Clear1", "C&lear", nullptr, QKeySequence(Qt::Key_Delete), nullptr, &TVantori1::Clear1Click},
-        {"AddRow1", "&Add Row", "addrow", QKeySequence(Qt::CTRL | Qt::Key_Plus), nullptr, &TVantori1::TAddBtnClick},
+        {"Cut1", "Cut", "cut", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr,
+         [](TVantori1 &w) { w.d->rows->Cut1Click(); }},
+        {"Copy1", "&Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr,
+         [](TVantori1 &w) { w.d->rows->Copy1Click(); }},
+        {"Paste1", "&Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr,
+         [](TVantori1 &w) { w.d->rows->Paste1Click(); }},
+        {"Clear1", "C&lear", nullptr, QKeySequence(Qt::Key_Delete), nullptr,
+         [](TVantori1 &w) { w.d->rows->Clear1Click(); }},
+        {"AddRow1", "&Add Row", "addrow", QKeySequence(Qt::CTRL | Qt::Key_Plus), nullptr,
+         [](TVantori1 &w) { w.d->rows->TAddBtnClick(); }},
         {"DeleteRow1", "&Delete Row", "deleterow", QKeySequence(Qt::CTRL | Qt::Key_Minus), nullptr,
-         &TVantori1::TDeleteBtnClick},
-        {"MoveUp1", "Move &Up", "up", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr, &TVantori1::TUpBtnClick},
-        {"MoveDown1", "Move Do&wn", "down", QKeySequence(Qt::ALT | Qt::Key_Down), nullptr, &TVantori1::TDownBtnClick},
+         [](TVantori1 &w) { w.d->rows->TDeleteBtnClick(); }},
+        {"MoveUp1", "Move &Up", "up", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr,
+         [](TVantori1 &w) { w.d->rows->TUpBtnClick(); }},
+        {"MoveDown1", "Move Do&wn", "down", QKeySequence(Qt::ALT | Qt::Key_Down), nullptr,
+         [](TVantori1 &w) { w.d->rows->TDownBtnClick(); }},
         // View and Quotes menus
         {"Refresh1", "&Refresh", "refresh", QKeySequence(Qt::CTRL | Qt::Key_F5), nullptr, &TVantori1::TRefreshBtnClick},
         {"GetQuotes1", "&Get Quotes", "getquotes", QKeySequence(Qt::Key_F5), nullptr,
@@ -92,8 +102,10 @@ void TVantori1::buildActions()
          [](TVantori1 &w) { w.reports().PrintcurrentStockList1Click(); }},
         {"PrintDollarCostAverages1", "Print Dollar Cost Averages", "printavg", QKeySequence(Qt::CTRL | Qt::Key_R),
          nullptr, [](TVantori1 &w) { w.reports().PrintDollarCostAverages1Click(); }},
-        {"SetColors1", "Set Colors", "colors", QKeySequence(), nullptr, &TVantori1::SetColors1Click},
-        {"SetOptions1", "Set Options", "options", QKeySequence(), nullptr, &TVantori1::SetOptions1Click},
+        {"SetColors1", "Set Colors", "colors", QKeySequence(), nullptr,
+         [](TVantori1 &w) { w.d->settings->SetColors1Click(); }},
+        {"SetOptions1", "Set Options", "options", QKeySequence(), nullptr,
+         [](TVantori1 &w) { w.d->settings->SetOptions1Click(); }},
         {"WindowsCalculator1", "Calculator", "calculator", QKeySequence(), nullptr,
          &TVantori1::WindowsCalculator1Click},
         {"HelpTableofContents1", "Help Table of Contents", "help", QKeySequence(Qt::Key_F1), nullptr,
@@ -106,14 +118,18 @@ void TVantori1::buildActions()
         {"TRefreshBtn", "Refresh", "refresh", QKeySequence(), nullptr, &TVantori1::TRefreshBtnClick},
         {"TNewBtn", "New", "new", QKeySequence(), "Create New Stock List", &TVantori1::TNewBtnClick},
         {"TSaveBtn", "Save", "save", QKeySequence(), "Save Stock List", &TVantori1::TSaveBtnClick},
-        {"TAddBtn", "Add Row", "addrow", QKeySequence(), "Add Row to Grid", &TVantori1::TAddBtnClick},
-        {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), "Delete Row From Grid", &TVantori1::TDeleteBtnClick},
+        {"TAddBtn", "Add Row", "addrow", QKeySequence(), "Add Row to Grid",
+         [](TVantori1 &w) { w.d->rows->TAddBtnClick(); }},
+        {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), "Delete Row From Grid",
+         [](TVantori1 &w) { w.d->rows->TDeleteBtnClick(); }},
         {"TRunBtn", "Get Quotes", "getquotes", QKeySequence(), nullptr, [](TVantori1 &w) { w.quotes().startOrStop(); }},
         {"TPrintBtn", "Print", "print", QKeySequence(), "Print current Stock List",
          [](TVantori1 &w) { w.reports().PrintcurrentStockList1Click(); }},
         {"TMergeBtn", "Merge", "merge", QKeySequence(), "Merge Stock Lists", &TVantori1::TMergeBtnClick},
-        {"TUpBtn", "Move Up", "up", QKeySequence(), "Move Highlighted Stock Up one", &TVantori1::TUpBtnClick},
-        {"TDownBtn", "Move Down", "down", QKeySequence(), "Move Highlighted Stock Down one", &TVantori1::TDownBtnClick},
+        {"TUpBtn", "Move Up", "up", QKeySequence(), "Move Highlighted Stock Up one",
+         [](TVantori1 &w) { w.d->rows->TUpBtnClick(); }},
+        {"TDownBtn", "Move Down", "down", QKeySequence(), "Move Highlighted Stock Down one",
+         [](TVantori1 &w) { w.d->rows->TDownBtnClick(); }},
         {"TCalcBtn", "Recalculate (Last Save)", "calc", QKeySequence(),
          "Recalculate Totals using  Last Save Difference", &TVantori1::TCalcBtnClick},
         {"TCalcBtn2", "Recalculate (Cost)", "calc2", QKeySequence(),
@@ -140,7 +156,7 @@ void TVantori1::buildActions()
             const auto run = s.run;
             // A command works on what the user sees: a cell still being edited counts.
             connect(a, &QAction::triggered, this, [this, run] {
-                handler([this, run] {
+                guarded(prompts(), [this, run] {
                     StringGrid1->commitEdit();
                     run(*this);
                 });
@@ -186,11 +202,6 @@ void TVantori1::buildActions()
     QAction *getQuotes = action(QStringLiteral("GetQuotes1"));
     connect(stop, &QAction::enabledChanged, getQuotes, [getQuotes](bool running) { getQuotes->setEnabled(!running); });
     stop->setEnabled(false);
-}
-
-void TVantori1::Clear1Click()
-{
-    StringGrid1->clearSelectedCells();
 }
 
 void TVantori1::buildMenus()
@@ -305,7 +316,7 @@ void TVantori1::buildToolBar()
             if (iconOnly)
                 button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             else if (!Label1)
-                m_captionedButtons << button; // before the totals: they drop their captions when room is short
+                d->captionedButtons << button; // before the totals: they drop their captions when room is short
         }
     };
     add("TOpenBtn");
@@ -340,9 +351,9 @@ void TVantori1::buildToolBar()
     Label2->setContentsMargins(0, 0, 8, 0);
     Label2->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     // A label hidden inside a tool bar must be hidden through its action.
-    m_label2Action = bar->addWidget(Label2);
-    m_label2Action->setObjectName(QStringLiteral("Label2Action"));
-    m_label2Action->setVisible(false);
+    d->label2Action = bar->addWidget(Label2);
+    d->label2Action->setObjectName(QStringLiteral("Label2Action"));
+    d->label2Action->setVisible(false);
     bar->addSeparator();
     add("TUpBtn", true);
     add("TDownBtn", true);
@@ -388,9 +399,9 @@ void TVantori1::resizeEvent(QResizeEvent *event)
 
 void TVantori1::keepTotalsInSight()
 {
-    if (m_fittingBar || !Label1 || !Label2)
+    if (d->fittingBar || !Label1 || !Label2)
         return;
-    QScopedValueRollback<bool> busy(m_fittingBar, true);
+    QScopedValueRollback<bool> busy(d->fittingBar, true);
     // The tool bar squeezes what it may; the labels may not go below their texts.
     Label1->setMinimumWidth(std::max(130, Label1->sizeHint().width()));
     Label2->setMinimumWidth(std::max(64, Label2->sizeHint().width()));
@@ -415,31 +426,31 @@ void TVantori1::keepTotalsInSight()
             const int width = std::max(item->sizeHint().width(), item->minimumWidth()) + spacing;
             room += width;
             auto *button = qobject_cast<QToolButton *>(item);
-            pictures += button && m_captionedButtons.contains(button) ? iconOnlyWidth(button) + spacing : width;
+            pictures += button && d->captionedButtons.contains(button) ? iconOnlyWidth(button) + spacing : width;
         }
-        if (a == m_label2Action)
+        if (a == d->label2Action)
             break;
     }
     const bool captioned =
-        m_captionedButtons.isEmpty() || m_captionedButtons.first()->toolButtonStyle() != Qt::ToolButtonIconOnly;
+        d->captionedButtons.isEmpty() || d->captionedButtons.first()->toolButtonStyle() != Qt::ToolButtonIconOnly;
     if (captioned)
-        m_captionsWidth = room - pictures; // measured while shown; the captions take as much again
-    const int withCaptions = captioned ? room : room + m_captionsWidth;
+        d->captionsWidth = room - pictures; // measured while shown; the captions take as much again
+    const int withCaptions = captioned ? room : room + d->captionsWidth;
     const int least = std::max(captioned ? pictures : room, layout() ? layout()->minimumSize().width() : 0);
     if (minimumWidth() != least)
         setMinimumWidth(least);
     const Qt::ToolButtonStyle wanted = width() >= withCaptions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
-    for (QToolButton *button : std::as_const(m_captionedButtons))
+    for (QToolButton *button : std::as_const(d->captionedButtons))
         button->setToolButtonStyle(wanted);
 }
 
 void TVantori1::showChange(bool visible)
 {
-    m_label2Action->setVisible(visible);
+    d->label2Action->setVisible(visible);
     keepTotalsInSight();
 }
 
 bool TVantori1::changeShown() const
 {
-    return m_label2Action->isVisible();
+    return d->label2Action->isVisible();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Merging another stock list, and its ledger, into the one the grid shows.
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindow_p.h"
 
 #include "costavg/mergeactions.h"
 #include "platform/prompts.h"
@@ -26,5 +27,5 @@ void TVantori1::TMergeBtnClick()
         CurrentListPath = chosen;
         ReadStockList();
     }
-    m_merge->MergeLedgers(resolveListPath(chosen));
+    d->merge->MergeLedgers(resolveListPath(chosen));
 }

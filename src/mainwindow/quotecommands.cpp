@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window shows of a quote retrieval, and its two recalculations.
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindow_p.h"
+#include "mainwindow/librarytree.h"
 
 #include "lists/gridtext.h"
 #include "lists/stocklistfile.h"
@@ -16,28 +18,28 @@
 
 void TVantori1::connectQuotes()
 {
-    connect(m_quotes, &QuoteRetrieval::started, this, [this] {
+    connect(d->quotes, &QuoteRetrieval::started, this, [this] {
         QApplication::setOverrideCursor(Qt::BusyCursor);
         setRetrievalShown(true);
     });
-    connect(m_quotes, &QuoteRetrieval::progress, this, &TVantori1::setStatusText);
-    connect(m_quotes, &QuoteRetrieval::pricesChanged, this, [this] {
-        handler([this] {
+    connect(d->quotes, &QuoteRetrieval::progress, this, &TVantori1::setStatusText);
+    connect(d->quotes, &QuoteRetrieval::pricesChanged, this, [this] {
+        guarded(prompts(), [this] {
             ShowTotals();
             showChange(true);
         });
     });
-    connect(m_quotes, &QuoteRetrieval::finished, this, [this](const Retrieval::Summary &summary) {
+    connect(d->quotes, &QuoteRetrieval::finished, this, [this](const Retrieval::Summary &summary) {
         QApplication::restoreOverrideCursor();
-        handler([this, &summary] {
+        guarded(prompts(), [this, &summary] {
             setRetrievalShown(false);
             ShowTotals();
             showChange(true);
-            markLossesInTree();
+            d->library->markLosses(m_grid, Globals().LossColor);
             setStatusText(Retrieval::summaryText(summary));
         });
     });
-    connect(m_quotes, &QuoteRetrieval::error, this, [this](const QString &message) { prompts().error(message); });
+    connect(d->quotes, &QuoteRetrieval::error, this, [this](const QString &message) { prompts().error(message); });
 }
 
 void TVantori1::setRetrievalShown(bool running)

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, shutdown and the look of the main window.
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindow_p.h"
 
 #include "app/colorscheme.h"
-#include "app/settingsdialog.h"
+#include "app/settingsactions.h"
 #include "help/helpactions.h"
 #include "mainwindow/librarytree.h"
 #include "platform/gridview.h"
@@ -40,23 +41,23 @@ constexpr int kDesignedLeft = 70, kDesignedTop = 70, kDesignedWidth = 1024, kDes
 void TVantori1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_shown)
+    if (d->shown)
         return;
-    m_shown = true;
-    handler([this] { FormShow(); });
+    d->shown = true;
+    guarded(prompts(), [this] { FormShow(); });
 }
 
 void TVantori1::closeEvent(QCloseEvent *event)
 {
     bool leave = false;
-    handler([this, &leave] { leave = saveChangesFirst(); });
+    guarded(prompts(), [this, &leave] { leave = saveChangesFirst(); });
     if (!leave) {
         event->ignore();
         return;
     }
-    if (m_quotes->retrieving())
-        m_quotes->stop();
-    handler([this] { FormClose(); });
+    if (d->quotes->retrieving())
+        d->quotes->stop();
+    guarded(prompts(), [this] { FormClose(); });
     event->accept();
 }
 
@@ -69,10 +70,10 @@ void TVantori1::FormShow()
     ButtonCol = 2;
     ButtonRow = 1;
     Settings::SetDefaultColors(g);
-    Settings::SetDefaultOptions(g, ListsFolder);
+    Settings::SetDefaultOptions(g, d->listsFolder);
     ReadColorsFile();
     LoadStartUpList();
-    g.QuoteSourceChoice = QuoteSources::readChoice(SettingsFolder + QStringLiteral("/QuoteSource.Ini"));
+    g.QuoteSourceChoice = QuoteSources::readChoice(d->settingsFolder + QStringLiteral("/QuoteSource.Ini"));
     applyStoredGeometry();
     ApplyColorScheme();
     g.TimerCount = 0;
@@ -80,11 +81,11 @@ void TVantori1::FormShow()
     StartUpDone = true;
     // Once the window stands, so the tips come up over it.
     if (g.ShowStartTips)
-        QTimer::singleShot(0, this, [this] { handler([this] { m_help->showTips(); }); });
+        QTimer::singleShot(0, this, [this] { guarded(prompts(), [this] { d->help->showTips(); }); });
     // Opened once the window is up, so a message about it stands over the window.
-    if (!m_startFile.isEmpty())
-        QTimer::singleShot(0, this, [this, path = std::exchange(m_startFile, QString())] {
-            handler([this, &path] { openListFile(path); });
+    if (!d->startFile.isEmpty())
+        QTimer::singleShot(0, this, [this, path = std::exchange(d->startFile, QString())] {
+            guarded(prompts(), [this, &path] { openListFile(path); });
         });
 }
 
@@ -112,29 +113,29 @@ void TVantori1::openListFile(const QString &path)
 void TVantori1::LoadStartUpList()
 {
     TGlobals &g = Globals();
-    pointFileListAt(ListsFolder);
-    CurrentListPath = ListsFolder + kDefaultList;
-    const QString loaded = Settings::ReadOptionsFile(SettingsFolder + kOptionsFile, g, Geometry);
+    pointFileListAt(d->listsFolder);
+    CurrentListPath = d->listsFolder + kDefaultList;
+    const QString loaded = Settings::ReadOptionsFile(d->settingsFolder + kOptionsFile, g, d->geometry);
     if (loaded.isEmpty()) {
-        Settings::WriteOptionsFile(SettingsFolder + kOptionsFile, g, Geometry);
+        Settings::WriteOptionsFile(d->settingsFolder + kOptionsFile, g, d->geometry);
         BuildListTree();
         return;
     }
     if (!g.StockListsPath.trimmed().isEmpty()) {
         if (!pointFileListAt(g.StockListsPath)) {
             const QString missing = g.StockListsPath;
-            m_unreachableListsPath = missing;
-            g.StockListsPath = ListsFolder;
-            pointFileListAt(ListsFolder);
+            d->unreachableListsPath = missing;
+            g.StockListsPath = d->listsFolder;
+            pointFileListAt(d->listsFolder);
             // Said once the window is up, so the message stands over it.
             QTimer::singleShot(0, this, [this, missing] {
                 prompts().error(QStringLiteral("The stock lists folder \"%1\" could not be opened. "
                                                "Vantori is using its own folder \"%2\" instead.")
-                                    .arg(missing, ListsFolder));
+                                    .arg(missing, d->listsFolder));
             });
         }
     } else {
-        g.StockListsPath = ListsFolder;
+        g.StockListsPath = d->listsFolder;
     }
     if (!g.StartUpList.trimmed().isEmpty())
         CurrentListPath = g.StockListsPath + QLatin1Char('/') + g.StartUpList;
@@ -143,7 +144,7 @@ void TVantori1::LoadStartUpList()
     BuildListTree();
     const int index = FindListNode(g.StartUpList.toLower());
     if (index >= 0) {
-        QTreeWidgetItem *node = m_library->nodeAt(index);
+        QTreeWidgetItem *node = d->library->nodeAt(index);
         node->setExpanded(true);
         TreeView1->setCurrentItem(node);
         TreeView1->setFocus();
@@ -156,8 +157,9 @@ void TVantori1::applyStoredGeometry()
     // worked out below overflows.
     static constexpr qint32 kFar = 1 << 24;
     const auto bounded = [](qint32 v) { return std::clamp(v, -kFar, kFar); };
-    QRect wanted(bounded(Geometry.left), bounded(Geometry.top), bounded(Geometry.width), bounded(Geometry.height));
-    if (Geometry.width <= 0 || Geometry.height <= 0)
+    QRect wanted(bounded(d->geometry.left), bounded(d->geometry.top), bounded(d->geometry.width),
+                 bounded(d->geometry.height));
+    if (d->geometry.width <= 0 || d->geometry.height <= 0)
         wanted = QRect(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
 
     QScreen *screen = QGuiApplication::screenAt(wanted.center());
@@ -188,30 +190,30 @@ void TVantori1::applyStoredGeometry()
 
 void TVantori1::FormClose()
 {
-    m_help->closeViewer(); // its place on the screen is kept with the options
+    d->help->closeViewer(); // its place on the screen is kept with the options
     // A maximised window keeps the place it will come back to when unmaximised.
     const bool maximized = isMaximized();
     const QRect inside = maximized ? normalGeometry() : geometry();
-    Geometry.left = inside.x();
-    Geometry.top = inside.y();
-    Geometry.height = inside.height();
-    Geometry.width = inside.width();
+    d->geometry.left = inside.x();
+    d->geometry.top = inside.y();
+    d->geometry.height = inside.height();
+    d->geometry.width = inside.width();
     QSettings(QSettings::IniFormat, QSettings::UserScope, kWindowStore).setValue(kMaximized, maximized);
     TGlobals stored = Globals();
     // A folder on a drive that was away at start keeps its place in the options, unless
     // the user chose another one since.
-    if (!m_unreachableListsPath.isEmpty() && stored.StockListsPath == ListsFolder)
-        stored.StockListsPath = m_unreachableListsPath;
-    Settings::WriteOptionsFile(SettingsFolder + kOptionsFile, stored, Geometry);
+    if (!d->unreachableListsPath.isEmpty() && stored.StockListsPath == d->listsFolder)
+        stored.StockListsPath = d->unreachableListsPath;
+    Settings::WriteOptionsFile(d->settingsFolder + kOptionsFile, stored, d->geometry);
 }
 
 bool TVantori1::ReadColorsFile()
 {
     QString error;
-    const bool read = ColorScheme::readFile(SettingsFolder + kColorsFile, Globals(), &error);
+    const bool read = ColorScheme::readFile(d->settingsFolder + kColorsFile, Globals(), &error);
     // Said once the window stands, so the message is over it.
     if (!error.isEmpty())
-        QTimer::singleShot(0, this, [this, error] { handler([this, &error] { prompts().error(error); }); });
+        QTimer::singleShot(0, this, [this, error] { guarded(prompts(), [this, &error] { prompts().error(error); }); });
     return read;
 }
 
@@ -317,31 +319,7 @@ void TVantori1::ApplyColorScheme()
     StringGrid1->setGridLines(lines.horizontal, lines.vertical);
 }
 
-void TVantori1::SetColors1Click()
-{
-    Globals().SettingsPage = QStringLiteral("C");
-    TSetConf1 *dialog = settingsDialog();
-    dialog->PageControl1->setCurrentWidget(dialog->TabSheet1);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-}
-
-void TVantori1::SetOptions1Click()
-{
-    Globals().SettingsPage = QStringLiteral("O");
-    TSetConf1 *dialog = settingsDialog();
-    dialog->PageControl1->setCurrentWidget(dialog->TabSheet2);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-}
-
 TSetConf1 *TVantori1::settingsDialog()
 {
-    if (!m_setConf) {
-        m_setConf = new TSetConf1(prompts(), Globals(), SettingsFolder, this);
-        connect(m_setConf, &TSetConf1::helpRequested, this, &TVantori1::OpenHelpPage);
-    }
-    return m_setConf;
+    return d->settings->settingsDialog();
 }

@@ -218,11 +218,11 @@ void TestHelpWindows::settingsHelpSwitchesTheOpenViewer()
     w.action(QStringLiteral("HelpTableofContents1"))->trigger();
     TMDIChild9 *viewer = openViewers().value(0);
     QVERIFY(viewer);
-    w.SetColors1Click();
+    w.action(QStringLiteral("SetColors1"))->trigger();
     w.settingsDialog()->HelpBtn->click();
     QCOMPARE(openViewers(), QList<TMDIChild9 *>{viewer});
     QCOMPARE(w.help().helpDesk().LastHelpPage, f->programFolder() + QStringLiteral("/Help/setting_program_colors.htm"));
-    w.SetOptions1Click();
+    w.action(QStringLiteral("SetOptions1"))->trigger();
     w.settingsDialog()->HelpBtn->click();
     QCOMPARE(openViewers(), QList<TMDIChild9 *>{viewer});
     QCOMPARE(w.help().helpDesk().LastHelpPage,

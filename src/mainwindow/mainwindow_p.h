@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the main window keeps for itself; only its own sources read it.
+#include "mainwindow/mainwindow.h"
+
+#include <QSet>
+
+class QSplitter;
+class RowCommands;
+class SettingsActions;
+
+struct TVantori1::Private {
+    QString settingsFolder; // options and colours files
+    QString listsFolder;    // the stock lists folder when the options name none
+    WindowGeometry geometry;
+    QString listFolder; // where bare list names are found: the folder the list of files was last read from
+    QStringList listFiles;
+    QString shownList;            // file name of the list the grid was read from (a merge adds to it); empty for none
+    QString unreachableListsPath; // the folder setting that could not be opened at start
+    QString startFile;            // a stock list named on the command line
+    QLabel *statusLabel = nullptr;
+    QSplitter *splitter = nullptr;
+    bool shown = false;
+    int loading = 0;  // reading a list into the grid is not a change to it
+    int treeBusy = 0; // the tree is being rebuilt: no second rebuild inside it
+    QSet<QString> startUpReports;
+    QStringList pendingReports; // damaged-list warnings waiting for the command to end
+    RowCommands *rows = nullptr;
+    SettingsActions *settings = nullptr;
+    LibraryTree *library = nullptr;
+    QAction *label2Action = nullptr;       // the change label is hidden through its action
+    QList<QToolButton *> captionedButtons; // before the totals: they show captions when there is room
+    int captionsWidth = 0;                 // what their captions add to the tool bar
+    bool fittingBar = false;
+    QuoteRetrieval *quotes = nullptr;
+    ChartActions *charts = nullptr;
+    ReportActions *reports = nullptr;
+    HelpActions *help = nullptr;
+    CostAverageActions *costAverage = nullptr;
+    MergeActions *merge = nullptr;
+};
