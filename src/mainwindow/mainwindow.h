@@ -5,6 +5,7 @@
 #include "platform/errorguard.h"
 #include "platform/gridmodel.h"
 #include "platform/platformservices.h"
+#include "quotes/valuation.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -21,9 +22,6 @@ class QTreeWidget;
 class QuoteRetrieval;
 class ReportActions;
 class TSetConf1;
-namespace Valuation {
-struct Recalculation;
-}
 
 // The main window: the library tree of stock lists beside the holdings grid, the menus and
 // tool bar, and the state every other window reads. Each feature plugs in through its actions
@@ -56,14 +54,12 @@ public:
     // The parts the window is made of.
     GridModel &grid() { return m_grid; }
     LibraryTree &library();
-    // Get Quotes, Stop and the automatic timer run in the retrieval; the window shows its
-    // progress, the totals and its summary.
+    // Get Quotes, Stop and the timer run in the retrieval; the window shows what it says.
     QuoteRetrieval &quotes();
     ChartActions &charts();
     ReportActions &reports();
     HelpActions &help();
     CostAverageActions &costAverage();
-    // The settings dialog, made on first use and kept, hidden, for the rest of the run.
     TSetConf1 *settingsDialog();
     QAction *action(const QString &objectName) const;
 
@@ -80,35 +76,16 @@ public:
     // A stock list named on the command line: opened once start-up is done and the window is up.
     void openAtStart(const QString &path);
 
-    // Start-up, colour scheme, options and shutdown.
-    void FormShow();
+    // What other windows and start-up call.
     void LoadStartUpList();
-    void FormClose();
     void ApplyColorScheme();
-    bool ReadColorsFile();
-    // The stock list file and the library tree.
-    void ReadStockList();
-    bool HasDuplicateSymbols();
-    void TSaveBtnClick();
-    void TOpenBtnClick();
-    void TNewBtnClick();
-    void TMergeBtnClick();
-    void BuildListTree();
     int FindListNode(const QString &lowerName) const;
     void RestoreOldAmounts();
     void TRefreshBtnClick();
     void TreeView1DblClick();
-    // Clicks in the holdings grid.
     void StringGrid1ClickCell(int col, int row);
     void StringGrid1SelectCell(int col, int row);
-    void StringGrid1DblClickCell(int col, int row);
-    void StringGrid1ButtonClick();
-    void WindowsCalculator1Click();
-    void Exit1Click();
-    // Valuation.
     void ShowTotals();
-    void TCalcBtnClick();
-    void TCalcBtn2Click();
     // Every Help button and command ends here: the viewer comes up on `page`, under "Help".
     void OpenHelpPage(const QString &page);
 
@@ -119,6 +96,24 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The commands of the menus, the tool bar and the grid.
+    void FormShow();
+    void FormClose();
+    bool ReadColorsFile();
+    void ReadStockList();
+    bool HasDuplicateSymbols();
+    void TSaveBtnClick();
+    void TOpenBtnClick();
+    void TNewBtnClick();
+    void TMergeBtnClick();
+    void BuildListTree();
+    void StringGrid1DblClickCell(int col, int row);
+    void StringGrid1ButtonClick();
+    void WindowsCalculator1Click();
+    void Exit1Click();
+    void TCalcBtnClick();
+    void TCalcBtn2Click();
+
     Prompts &prompts() { return *m_services.prompts; }
     void buildFeatures();
     void buildActions();
