@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The purchases window of a holding, driven from the main window's "Purchases" button:
 // its rows, the ledger it saves and the quantity and average cost it writes back.
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/windowfixture.h"
 
@@ -100,7 +101,6 @@ private:
     static QString ledgerPath(WindowFixture &f) { return f.listsFolder() + QStringLiteral("/Main.Sdt"); }
     // Clicks the Ave. Cost cell of `row`, then the "Purchases" button it gets.
     static TCostAve1 *openPurchases(TVantori1 &w, int row);
-    static void clickCell(GridView *view, int col, int row);
     // Fills a data row as a user would: type and date through their editors, the rest typed.
     static void enterRow(TCostAve1 *c, int row, const QString &type, const QDate &date, const QString &quantity,
                          const QString &price);
@@ -117,19 +117,10 @@ TVantori1 &TestCostAver::start(WindowFixture &f, const Setup &s)
     const QByteArray list = WindowFixture::crlf(QList<QByteArray>{
         WindowFixture::line({"ABC", "ABC Industries", "10.00", s.abcQuantity, "27.10", "2,710.00", "2,550.00"}),
         WindowFixture::line({"XYZ", "XYZ Growth Fund", "12.00", "1,000", "11.75", "11,750.00", "12,000.00"})});
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Main.Stk"), list);
+    f.writeList(QStringLiteral("Main.Stk"), list);
     if (!s.ledger.isEmpty())
         WindowFixture::write(ledgerPath(f), s.ledger);
-    f.writeOptions(WindowFixture::options(QStringLiteral("Main.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
-    return w;
-}
-
-void TestCostAver::clickCell(GridView *view, int col, int row)
-{
-    const QModelIndex i = view->model()->index(row - 1, col);
-    view->scrollTo(i);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(i).center());
+    return f.startOn(QStringLiteral("Main.Stk"));
 }
 
 TCostAve1 *TestCostAver::openPurchases(TVantori1 &w, int row)
@@ -473,8 +464,7 @@ void TestCostAver::cutCopiesTheRangeAndEmptiesTheCurrentCell()
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     clickCell(c->StringGrid1, 2, 1);
-    QTest::mouseClick(c->StringGrid1->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      c->StringGrid1->visualRect(c->StringGrid1->model()->index(1, 3)).center());
+    clickCell(c->StringGrid1, 3, 2, Qt::ShiftModifier);
     QGuiApplication::clipboard()->clear();
     c->action(QStringLiteral("Cut1"))->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), "1\t1.00\n2\t2.00\n");
