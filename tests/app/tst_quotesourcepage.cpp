@@ -2,6 +2,7 @@
 // The quote source on the options page, as a user works it: choosing a source, the key,
 // a custom source, the Test button, and what a retrieval and a restart make of it.
 #include "quotes/quoteserver.h"
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/windowfixture.h"
 
@@ -35,16 +36,6 @@ private slots:
 
 namespace {
 
-template <typename T = QWidget>
-T *byName(QWidget *root, const QString &accessibleName)
-{
-    const QList<T *> all = root->findChildren<T *>();
-    for (T *w : all)
-        if (w->accessibleName() == accessibleName)
-            return w;
-    return nullptr;
-}
-
 const QByteArray kList = WindowFixture::crlf(
     QList<QByteArray>{WindowFixture::line({"ABC", "ABC Industries", "9.00", "10", "9.50", "95.00", "90.00"}),
                       WindowFixture::line({"XYZ", "XYZ Mining", "20.00", "2", "21.00", "42.00", "40.00"})});
@@ -56,11 +47,8 @@ struct Session {
 
     explicit Session(const QString &service = QString())
     {
-        WindowFixture::write(f.listsFolder() + QStringLiteral("/Main.Stk"), kList);
-        QStringList lines = WindowFixture::options(QStringLiteral("Main.Stk"), f.listsFolder());
-        lines << service;
-        f.writeOptions(lines);
-        w = &f.start();
+        f.writeList(QStringLiteral("Main.Stk"), kList);
+        w = &f.startOn(QStringLiteral("Main.Stk"), {service});
     }
     TSetConf1 *open()
     {

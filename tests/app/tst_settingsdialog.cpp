@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog as a user works it from the Tools menu: pages, swatches, OK,
 // Cancel, the pickers, the timer box, and what reaches the settings and the disk.
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/windowfixture.h"
 
@@ -45,16 +46,6 @@ private slots:
 };
 
 namespace {
-
-template <typename T = QWidget>
-T *byName(QWidget *root, const QString &accessibleName)
-{
-    const QList<T *> all = root->findChildren<T *>();
-    for (T *w : all)
-        if (w->accessibleName() == accessibleName)
-            return w;
-    return nullptr;
-}
 
 const QString kColors = QStringLiteral("/Colors.Ini");
 

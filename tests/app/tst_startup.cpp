@@ -201,9 +201,8 @@ void TestStartup::damagedStartUpListIsReadWhole()
         QList<QByteArray>{WindowFixture::line({"AAA", "Alpha", "1.00", "2", "3.00", "6.00", "5.00"}),
                           WindowFixture::line({"BAD", "Bad", "1.00", "2", "3.00", "six", "5.00"}),
                           WindowFixture::line({"CCC", "Gamma", "1.00", "2", "3.00", "6.00", "5.00"})});
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Mine.Stk"), list);
-    f.writeOptions(WindowFixture::options(QStringLiteral("Mine.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("Mine.Stk"), list);
+    TVantori1 &w = f.startOn(QStringLiteral("Mine.Stk"));
 
     // Every line is read; the one whose amount is not a number is shown as it stands,
     // left out of the total, and named once.
@@ -380,9 +379,8 @@ void TestStartup::closingWritesOnlyTheOptionsFile()
 
     WindowFixture f;
     const QByteArray list = WindowFixture::holdings({"AAA", "BBB"});
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Mine.Stk"), list);
-    f.writeOptions(WindowFixture::options(QStringLiteral("Mine.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("Mine.Stk"), list);
+    TVantori1 &w = f.startOn(QStringLiteral("Mine.Stk"));
     w.setGeometry(100, 80, 640, 480);
     w.grid().setCell(0, 1, QStringLiteral("EDITED"));
     w.grid().setCell(3, 2, QStringLiteral("999"));

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "charts/chartdata.h"
 #include "platform/gridmodel.h"
+#include "support/grids.h"
 
 #include <QtTest>
 #include <memory>
@@ -14,13 +15,7 @@ using Rows = QList<QStringList>;
 // Holdings grid rows: symbol, Ext. Amt., Old Amt.
 std::unique_ptr<GridModel> holdingsOf(const Rows &rows)
 {
-    auto grid = std::make_unique<GridModel>(9, int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r) {
-        grid->setCell(0, r + 1, rows[r].value(0));
-        grid->setCell(5, r + 1, rows[r].value(1));
-        grid->setCell(6, r + 1, rows[r].value(2));
-    }
-    return grid;
+    return gridOf(9, rows, {0, 5, 6});
 }
 
 TGlobals defaults()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two chart windows as a user drives them: picking symbols, OK, Cancel, showing again,
 // and opening them from the main window's Graphs menu.
+#include "support/controls.h"
+#include "support/grids.h"
 #include "support/windowfixture.h"
 
 #include "charts/histogramwindow.h"
@@ -25,25 +27,8 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-// Holdings grid rows: symbol, Ext. Amt., Old Amt.
-void fill(GridModel &grid, const Rows &rows)
-{
-    grid.setRowCount(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r) {
-        grid.setCell(0, r + 1, rows[r].value(0));
-        grid.setCell(5, r + 1, rows[r].value(1));
-        grid.setCell(6, r + 1, rows[r].value(2));
-    }
-}
-
-template <typename T>
-T *named(QWidget *root, const QString &name)
-{
-    for (T *w : root->findChildren<T *>())
-        if (w->accessibleName() == name)
-            return w;
-    return nullptr;
-}
+// Holdings grid rows as the tests give them: symbol, Ext. Amt., Old Amt.
+const QList<int> kAmounts{0, 5, 6};
 
 QList<qreal> values(const QBarSet *set)
 {
@@ -98,12 +83,6 @@ bool paintsIn(QBarSet *set, const QColor &color)
     return false;
 }
 
-void clickCell(GridView *view, int row)
-{
-    const QModelIndex i = view->model()->index(row - 1, 0);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
-}
-
 const Rows kThree{{"AAA", "1,500.00", "1,200.00"}, {"BBB", "2,710.00", "2,550.00"}, {"CCC", "300.00", "450.00"}};
 
 } // namespace
@@ -142,7 +121,7 @@ void TestChartWindows::init()
     m_globals = TGlobals{};
     Settings::SetDefaultColors(m_globals);
     m_prompts.messages.clear();
-    fill(m_holdings, kThree);
+    setRows(m_holdings, kThree, kAmounts);
 }
 
 void TestChartWindows::histogramShowsTheSymbolsUnpicked()
@@ -156,7 +135,7 @@ void TestChartWindows::histogramShowsTheSymbolsUnpicked()
     QCOMPARE(w.Series2->label(), QStringLiteral("Ave. Cost"));
     QVERIFY(paintsIn(w.Series1, QColor(255, 255, 0)));
     QVERIFY(paintsIn(w.Series2, QColor(0, 128, 0)));
-    GridView *list = named<GridView>(&w, QStringLiteral("Click on Symbol to Select"));
+    GridView *list = byName<GridView>(&w, QStringLiteral("Click on Symbol to Select"));
     QVERIFY(list);
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Symbol"));
     QCOMPARE(list->model()->rowCount(), 3);
@@ -172,17 +151,17 @@ void TestChartWindows::clickPicksAndOkDrawsThePickedPairs()
 {
     TGrProLos1 w(m_prompts, m_holdings, m_globals);
     w.show();
-    GridView *list = named<GridView>(&w, QStringLiteral("Click on Symbol to Select"));
+    GridView *list = byName<GridView>(&w, QStringLiteral("Click on Symbol to Select"));
 
-    clickCell(list, 2);
+    clickCell(list, 0, 2);
     QCOMPARE(w.symbols().cellColor(0, 2), m_globals.GridTextColor);
     QCOMPARE(w.symbols().cellColorTo(0, 2), m_globals.GridTextColor);
     QCOMPARE(w.symbols().cellFontColor(0, 2), m_globals.GridColor);
-    named<QPushButton>(&w, QStringLiteral("OK"))->click();
+    byName<QPushButton>(&w, QStringLiteral("OK"))->click();
     QCOMPARE(shownBars(w), QStringList{"BBB 2710 2550"});
 
-    clickCell(list, 1);
-    named<QPushButton>(&w, QStringLiteral("OK"))->click();
+    clickCell(list, 0, 1);
+    byName<QPushButton>(&w, QStringLiteral("OK"))->click();
     QCOMPARE(shownBars(w), (QStringList{"AAA 1500 1200", "BBB 2710 2550"}));
     QVERIFY(w.amountAxis->max() >= 2710);
     QCOMPARE(m_prompts.errorTexts(), QStringList());
@@ -192,14 +171,14 @@ void TestChartWindows::clickingTwiceUnpicksAndOkEmptiesTheChart()
 {
     TGrProLos1 w(m_prompts, m_holdings, m_globals);
     w.show();
-    GridView *list = named<GridView>(&w, QStringLiteral("Click on Symbol to Select"));
-    clickCell(list, 3);
-    named<QPushButton>(&w, QStringLiteral("OK"))->click();
+    GridView *list = byName<GridView>(&w, QStringLiteral("Click on Symbol to Select"));
+    clickCell(list, 0, 3);
+    byName<QPushButton>(&w, QStringLiteral("OK"))->click();
     QCOMPARE(shownBars(w), QStringList{"CCC 300 450"});
 
-    clickCell(list, 3);
+    clickCell(list, 0, 3);
     QCOMPARE(w.symbols().cellColor(0, 3), m_globals.GridColor);
-    named<QPushButton>(&w, QStringLiteral("OK"))->click();
+    byName<QPushButton>(&w, QStringLiteral("OK"))->click();
 
     QCOMPARE(w.Series1->count(), 0);
     QCOMPARE(w.Series2->count(), 0);
@@ -210,7 +189,7 @@ void TestChartWindows::spaceBarPicksTheCurrentSymbol()
 {
     TGrProLos1 w(m_prompts, m_holdings, m_globals);
     w.show();
-    GridView *list = named<GridView>(&w, QStringLiteral("Click on Symbol to Select"));
+    GridView *list = byName<GridView>(&w, QStringLiteral("Click on Symbol to Select"));
     list->setCurrentIndex(list->model()->index(0, 0));
 
     QTest::keyClick(list, Qt::Key_Space);
@@ -221,13 +200,14 @@ void TestChartWindows::spaceBarPicksTheCurrentSymbol()
 
 void TestChartWindows::repeatedAndEmptySymbolsEachGetTheirPair()
 {
-    fill(m_holdings, {{"AAA", "1.00", "2.00"}, {"", "3.00", "4.00"}, {"AAA", "5.00", "6.00"}, {"", "7.00", "8.00"}});
+    setRows(m_holdings, {{"AAA", "1.00", "2.00"}, {"", "3.00", "4.00"}, {"AAA", "5.00", "6.00"}, {"", "7.00", "8.00"}},
+            kAmounts);
     TGrProLos1 w(m_prompts, m_holdings, m_globals);
     w.show();
     for (int row = 1; row <= 4; ++row)
         w.StringGrid1SelectCell(0, row);
 
-    named<QPushButton>(&w, QStringLiteral("OK"))->click();
+    byName<QPushButton>(&w, QStringLiteral("OK"))->click();
 
     QCOMPARE(values(w.Series1), (QList<qreal>{1, 3, 5, 7}));
     QCOMPARE(values(w.Series2), (QList<qreal>{2, 4, 6, 8}));
@@ -247,7 +227,7 @@ void TestChartWindows::amountThatIsNoNumberIsReportedAndEarlierBarsStay()
         w.StringGrid1SelectCell(0, row);
     m_holdings.setCell(5, 2, QStringLiteral("2,7l0.00"));
 
-    named<QPushButton>(&w, QStringLiteral("OK"))->click();
+    byName<QPushButton>(&w, QStringLiteral("OK"))->click();
 
     QCOMPARE(shownBars(w), QStringList{"AAA 1500 1200"});
     QCOMPARE(m_prompts.errorTexts(), QStringList{"'27l0.00' is not a valid floating point value"});
@@ -260,9 +240,9 @@ void TestChartWindows::pickedHoldingDeletedIsReported()
     w.show();
     w.StringGrid1SelectCell(0, 1);
     w.StringGrid1SelectCell(0, 3);
-    fill(m_holdings, {kThree[1], kThree[2]}); // AAA deleted, the others move up
+    setRows(m_holdings, {kThree[1], kThree[2]}, kAmounts); // AAA deleted, the others move up
 
-    named<QPushButton>(&w, QStringLiteral("OK"))->click();
+    byName<QPushButton>(&w, QStringLiteral("OK"))->click();
 
     QCOMPARE(shownBars(w), QStringList{"CCC 300 450"});
     QCOMPARE(m_prompts.errorTexts(), QStringList{"No longer in the stock list: AAA"});
@@ -273,10 +253,10 @@ void TestChartWindows::showingAgainResetsPicksButKeepsTheChart()
     TGrProLos1 w(m_prompts, m_holdings, m_globals);
     w.show();
     w.StringGrid1SelectCell(0, 2);
-    named<QPushButton>(&w, QStringLiteral("OK"))->click();
-    named<QPushButton>(&w, QStringLiteral("Cancel"))->click();
+    byName<QPushButton>(&w, QStringLiteral("OK"))->click();
+    byName<QPushButton>(&w, QStringLiteral("Cancel"))->click();
     QVERIFY(!w.isVisible());
-    fill(m_holdings, {kThree[0], kThree[1], kThree[2], {"DDD", "5.00", "4.00"}});
+    setRows(m_holdings, {kThree[0], kThree[1], kThree[2], {"DDD", "5.00", "4.00"}}, kAmounts);
 
     w.show();
 
@@ -291,7 +271,7 @@ void TestChartWindows::histogramCancelHidesAndHelpNamesItsPage()
 {
     TGrProLos1 w(m_prompts, m_holdings, m_globals);
     w.show();
-    QPushButton *help = named<QPushButton>(&w, QStringLiteral("Help"));
+    QPushButton *help = byName<QPushButton>(&w, QStringLiteral("Help"));
     QVERIFY(help);
     QVERIFY(help->isEnabled());
     QCOMPARE(help->toolTip(), QStringLiteral("Help for Profit/Loss Window"));
@@ -300,13 +280,13 @@ void TestChartWindows::histogramCancelHidesAndHelpNamesItsPage()
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy[0][0].toString(), QStringLiteral("profit__loss_histogram.htm"));
 
-    named<QPushButton>(&w, QStringLiteral("Cancel"))->click();
+    byName<QPushButton>(&w, QStringLiteral("Cancel"))->click();
     QVERIFY(!w.isVisible());
 }
 
 void TestChartWindows::pieShowsOneSliceAPerRow()
 {
-    fill(m_holdings, {{"ABC", "500.00"}, {"DEF", "300.00"}, {"GHI", "200.00"}, {"", "1.00"}});
+    setRows(m_holdings, {{"ABC", "500.00"}, {"DEF", "300.00"}, {"GHI", "200.00"}, {"", "1.00"}}, kAmounts);
     TPieChrt1 w(
         m_prompts, m_holdings, [] { return QStringLiteral(" Total: 1,001.00"); }, m_globals);
     w.show();
@@ -353,7 +333,7 @@ void TestChartWindows::pieOkAndCancelClose()
 {
     TPieChrt1 w(
         m_prompts, m_holdings, [] { return QStringLiteral(" Total: 4,510.00"); }, m_globals);
-    QPushButton *help = named<QPushButton>(&w, QStringLiteral("Help"));
+    QPushButton *help = byName<QPushButton>(&w, QStringLiteral("Help"));
     QVERIFY(help->isEnabled());
     QSignalSpy spy(&w, &TPieChrt1::helpRequested);
     w.HelpBtnClick();
@@ -361,7 +341,7 @@ void TestChartWindows::pieOkAndCancelClose()
     QCOMPARE(spy[0][0].toString(), QStringLiteral("distribution_of_assets.htm"));
     for (const QString &caption : {QStringLiteral("OK"), QStringLiteral("Cancel")}) {
         w.show();
-        named<QPushButton>(&w, caption)->click();
+        byName<QPushButton>(&w, caption)->click();
         QVERIFY2(!w.isVisible(), qPrintable(caption));
     }
 }
@@ -369,10 +349,8 @@ void TestChartWindows::pieOkAndCancelClose()
 void TestChartWindows::graphsMenuOpensEachWindowOnce()
 {
     WindowFixture f;
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Alpha.Stk"),
-                         WindowFixture::holdings({"AAA", "BBB", "CCC"}));
-    f.writeOptions(WindowFixture::options(QStringLiteral("Alpha.Stk"), f.listsFolder()));
-    TVantori1 &main = f.start();
+    f.writeList(QStringLiteral("Alpha.Stk"), WindowFixture::holdings({"AAA", "BBB", "CCC"}));
+    TVantori1 &main = f.startOn(QStringLiteral("Alpha.Stk"));
     QCOMPARE(main.Label1->text(), QStringLiteral(" Total: 600.00"));
 
     QAction *histogram = main.action(QStringLiteral("ProfitLossHistogram1"));
@@ -386,7 +364,7 @@ void TestChartWindows::graphsMenuOpensEachWindowOnce()
     QVERIFY(!h->isModal());
     QCOMPARE(h->symbols().rowTexts(2), QStringList{"BBB"});
     h->StringGrid1SelectCell(0, 2);
-    named<QPushButton>(h, QStringLiteral("OK"))->click();
+    byName<QPushButton>(h, QStringLiteral("OK"))->click();
     QCOMPARE(shownBars(*h), QStringList{"BBB 200 200"}); // start-up puts the saved amount into Old Amt.
     histogram->trigger();
     QCOMPARE(main.charts().histogram(), h);
@@ -395,7 +373,7 @@ void TestChartWindows::graphsMenuOpensEachWindowOnce()
     TPieChrt1 *p = main.charts().pieChart();
     QVERIFY(p && p->isVisible());
     QTRY_COMPARE(markTexts(*p), (QStringList{"AAA 17%", "BBB 33%", "CCC 50%"}));
-    named<QPushButton>(p, QStringLiteral("OK"))->click();
+    byName<QPushButton>(p, QStringLiteral("OK"))->click();
     pie->trigger();
     QCOMPARE(main.charts().pieChart(), p);
     QVERIFY(p->isVisible());

@@ -2,3 +2,4 @@
 vantori_add_test(tst_averagecost CORE tst_averagecost.cpp)
 vantori_add_test(tst_ledger CORE tst_ledger.cpp)
 vantori_add_test(tst_purchaseswindow GUI tst_purchaseswindow.cpp)
+vantori_add_test(tst_purchasesalone GUI tst_purchasesalone.cpp)

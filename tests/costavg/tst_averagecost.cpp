@@ -4,6 +4,7 @@
 #include "costavg/averagecost.h"
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
+#include "support/grids.h"
 
 #include <QLocale>
 #include <QTest>
@@ -11,15 +12,6 @@
 namespace {
 
 using Rows = QList<QStringList>;
-
-// A transaction grid holding `rows` (type, date, quantity, price and, when given, extension).
-void fill(GridModel &grid, const Rows &rows)
-{
-    grid.setRowCount(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < 5; ++c)
-            grid.setCell(c, r + 1, rows[r].value(c));
-}
 
 Rows texts(const GridModel &grid)
 {
@@ -220,7 +212,7 @@ void TestAverageCost::calculateRows()
     QFETCH(QString, error);
 
     GridModel grid(5, 1);
-    fill(grid, {{type, "3/15/2006", quantity, price, ""}});
+    setRows(grid, {{type, "3/15/2006", quantity, price, ""}});
     QCOMPARE(errorOf([&] { CostAverage::CalculateRows(grid); }), error);
     QCOMPARE(texts(grid), Rows({{type, "3/15/2006", newQuantity, price, extension}}));
 }
@@ -232,7 +224,7 @@ void TestAverageCost::calculateStopsAtTheRowThatCannotBeRead()
     const Rows rows{{"Purchase", "3/1/2006", "10", "2.00", ""},
                     {"Sell", "3/2/2006", "5", "1.50", ""},
                     {"Sell", "3/3/2006", "4", "2,00", ""}};
-    fill(grid, rows);
+    setRows(grid, rows);
     QCOMPARE(errorOf([&] { CostAverage::CalculateRows(grid); }),
              "Row 3, Price: '2,00' is not a valid floating point value");
     QCOMPARE(texts(grid), rows);
@@ -241,7 +233,7 @@ void TestAverageCost::calculateStopsAtTheRowThatCannotBeRead()
 void TestAverageCost::calculateTwiceKeepsOneSign()
 {
     GridModel grid(5, 1);
-    fill(grid, {{"Sell", "3/2/2006", "30", "12.50", ""}});
+    setRows(grid, {{"Sell", "3/2/2006", "30", "12.50", ""}});
     CostAverage::CalculateRows(grid);
     CostAverage::CalculateRows(grid);
     QCOMPARE(texts(grid), Rows({{"Sell", "3/2/2006", "-30", "12.50", "-375.00"}}));
@@ -315,7 +307,7 @@ void TestAverageCost::closeComputation()
     QFETCH(QString, average);
 
     GridModel grid(5, 1);
-    fill(grid, rows);
+    setRows(grid, rows);
     const std::optional<CostAverage::Result> result = CostAverage::CloseComputation(grid);
     if (net == kNone) {
         QVERIFY(!result);
@@ -330,9 +322,9 @@ void TestAverageCost::closeNormalisesTheRows()
 {
     // The missing extension of row 2 fills every row's extension, row 3's sign included.
     GridModel grid(5, 1);
-    fill(grid, {{"Purchase", "1/5/2006", "", "", "0.00"},
-                {"Purchase", "1/10/2006", "100", "10", ""},
-                {"Sell", "2/10/2006", "40", "12.5", ""}});
+    setRows(grid, {{"Purchase", "1/5/2006", "", "", "0.00"},
+                   {"Purchase", "1/10/2006", "100", "10", ""},
+                   {"Sell", "2/10/2006", "40", "12.5", ""}});
     QVERIFY(CostAverage::CloseComputation(grid));
     QCOMPARE(texts(grid), Rows({{"Purchase", "1/5/2006", "0.00", "0.00", "0.00"},
                                 {"Purchase", "1/10/2006", "100.00", "10.00", "1,000.00"},
@@ -362,7 +354,7 @@ void TestAverageCost::closeErrors()
     QFETCH(QString, error);
 
     GridModel grid(5, 1);
-    fill(grid, rows);
+    setRows(grid, rows);
     const Rows before = texts(grid);
     QCOMPARE(errorOf([&] { CostAverage::CloseComputation(grid); }), error);
     QCOMPARE(texts(grid), before); // nothing normalised, no sign applied
@@ -388,7 +380,7 @@ void TestAverageCost::salesBeyondThePurchases()
     QFETCH(QString, sold);
 
     GridModel grid(5, 1);
-    fill(grid, rows);
+    setRows(grid, rows);
     const auto result = CostAverage::CloseComputation(grid);
     QVERIFY(result);
     QCOMPARE(result->oversold.has_value(), row > 0);
@@ -415,10 +407,10 @@ void TestAverageCost::equalDatesKeepTheExchangeOrder()
 
     // So a sale of 100 uses up the lot at 30, and 200 shares at 20 and 10 are left.
     GridModel grid(5, 1);
-    fill(grid, {{"Purchase", "1/2/2006", "100", "10.00"},
-                {"Purchase", "1/1/2006", "100", "20.00"},
-                {"Purchase", "1/1/2006", "100", "30.00"},
-                {"Sell", "2/1/2006", "100", "1.00"}});
+    setRows(grid, {{"Purchase", "1/2/2006", "100", "10.00"},
+                   {"Purchase", "1/1/2006", "100", "20.00"},
+                   {"Purchase", "1/1/2006", "100", "30.00"},
+                   {"Sell", "2/1/2006", "100", "1.00"}});
     const auto result = CostAverage::CloseComputation(grid);
     QVERIFY(result && result->averageCost);
     QCOMPARE(CostAverage::formatQuantity(*result->averageCost), "15");

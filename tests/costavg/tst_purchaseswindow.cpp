@@ -1,56 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The purchases window of a holding, driven from the main window's "Purchases" button:
 // its rows, the ledger it saves and the quantity and average cost it writes back.
+#include "purchasesinput.h"
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/windowfixture.h"
 
-#include "costavg/averagecost.h"
-#include "costavg/purchaseswindow.h"
 #include "quotes/quoteretrieval.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
-#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QClipboard>
-#include <QComboBox>
-#include <QCalendarWidget>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
-
-using Rows = QList<QStringList>;
-
-const QByteArray kOther = "AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00\r\n";
 
 // Main.Stk: ABC (quantity `abcQuantity`), then XYZ, shown at start-up.
 struct Setup {
     QString abcQuantity = QStringLiteral("100");
     QByteArray ledger; // Main.Sdt; none when empty
 };
-
-QByteArray ledgerLines(const QStringList &lines)
-{
-    return WindowFixture::crlf(lines);
-}
-
-Rows rowsOf(GridModel &grid)
-{
-    Rows out;
-    for (int r = 1; r < grid.rowCount(); ++r)
-        out << grid.rowTexts(r);
-    return out;
-}
-
-QString plainCaption(const QWidget *w)
-{
-    return w->windowTitle().remove(QStringLiteral("[*]"));
-}
 
 } // namespace
 
@@ -60,10 +33,6 @@ class TestCostAver : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    void firstPurchaseThroughTheEditors();
-    void showsTheSymbolsRecordsOfEveryRun();
-    void sellGetsItsMinus_data();
-    void sellGetsItsMinus();
     void closeWritesBack_data();
     void closeWritesBack();
     void closeRightAfterAddingAsksToSave_data();
@@ -72,26 +41,14 @@ private slots:
     void badInput_data();
     void badInput();
     void onlySalesChangeNothing();
-    void deleteRows();
-    void cutCopiesTheRangeAndEmptiesTheCurrentCell();
-    void pasteFillsRows();
     void listWithoutFileRefusesToSave();
     void keepsToItsHoldingWhenAnotherIsClicked();
     void holdingDeletedMeanwhileGetsNothing();
-    void saveKeepsRecordsAddedMeanwhile();
     void showingAgainOnlyRaises();
-    void helpButtonNamesItsPage();
     void waysOutAskThePurchasesFirst_data();
     void waysOutAskThePurchasesFirst();
     void keysActInThePurchasesWindowOnly();
-    void pasteAddsTheRowsItNeeds_data();
-    void pasteAddsTheRowsItNeeds();
-    void failedCalculateChangesNoRow();
-    void unreadableDateIsNotSaved();
     void rowWithoutSymbolHasNoPurchases();
-    void typedDates_data();
-    void typedDates();
-    void calendarPicksADate();
     void saleBeyondTheSharesHeldIsAsked_data();
     void saleBeyondTheSharesHeldIsAsked();
 
@@ -100,16 +57,6 @@ private:
     static QString ledgerPath(WindowFixture &f) { return f.listsFolder() + QStringLiteral("/Main.Sdt"); }
     // Clicks the Ave. Cost cell of `row`, then the "Purchases" button it gets.
     static TCostAve1 *openPurchases(TVantori1 &w, int row);
-    static void clickCell(GridView *view, int col, int row);
-    // Fills a data row as a user would: type and date through their editors, the rest typed.
-    static void enterRow(TCostAve1 *c, int row, const QString &type, const QDate &date, const QString &quantity,
-                         const QString &price);
-    static void addRow(TCostAve1 *c, const QString &type, const QDate &date, const QString &quantity,
-                       const QString &price)
-    {
-        c->action(QStringLiteral("TAddBtn"))->trigger();
-        enterRow(c, c->grid().rowCount() - 1, type, date, quantity, price);
-    }
 };
 
 TVantori1 &TestCostAver::start(WindowFixture &f, const Setup &s)
@@ -117,19 +64,10 @@ TVantori1 &TestCostAver::start(WindowFixture &f, const Setup &s)
     const QByteArray list = WindowFixture::crlf(QList<QByteArray>{
         WindowFixture::line({"ABC", "ABC Industries", "10.00", s.abcQuantity, "27.10", "2,710.00", "2,550.00"}),
         WindowFixture::line({"XYZ", "XYZ Growth Fund", "12.00", "1,000", "11.75", "11,750.00", "12,000.00"})});
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Main.Stk"), list);
+    f.writeList(QStringLiteral("Main.Stk"), list);
     if (!s.ledger.isEmpty())
         WindowFixture::write(ledgerPath(f), s.ledger);
-    f.writeOptions(WindowFixture::options(QStringLiteral("Main.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
-    return w;
-}
-
-void TestCostAver::clickCell(GridView *view, int col, int row)
-{
-    const QModelIndex i = view->model()->index(row - 1, col);
-    view->scrollTo(i);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(i).center());
+    return f.startOn(QStringLiteral("Main.Stk"));
 }
 
 TCostAve1 *TestCostAver::openPurchases(TVantori1 &w, int row)
@@ -141,108 +79,6 @@ TCostAve1 *TestCostAver::openPurchases(TVantori1 &w, int row)
         return nullptr;
     QTest::mouseClick(button, Qt::LeftButton);
     return w.costAverage().costAverageWindow();
-}
-
-void TestCostAver::enterRow(TCostAve1 *c, int row, const QString &type, const QDate &date, const QString &quantity,
-                            const QString &price)
-{
-    GridView *view = c->StringGrid1;
-    auto editorOf = [view](int col, int row) {
-        const QModelIndex i = view->model()->index(row - 1, col);
-        view->setCurrentIndex(i);
-        view->edit(i);
-        return view->indexWidget(i);
-    };
-    if (!type.isEmpty()) {
-        auto *box = qobject_cast<QComboBox *>(editorOf(0, row));
-        QVERIFY(box);
-        QCOMPARE(box->count(), 2);
-        box->setCurrentIndex(box->findText(type));
-        QTest::keyClick(box, Qt::Key_Return);
-        QTRY_VERIFY(!view->indexWidget(view->model()->index(row - 1, 0))); // committed
-    }
-    if (date.isValid()) {
-        auto *edit = qobject_cast<QLineEdit *>(editorOf(1, row));
-        QVERIFY(edit);
-        edit->selectAll();
-        QTest::keyClicks(edit, CostAverage::formatDate(date));
-        QTest::keyClick(edit, Qt::Key_Return);
-        QTRY_VERIFY(!view->indexWidget(view->model()->index(row - 1, 1)));
-    }
-    for (const auto &[col, text] : {std::pair{2, quantity}, std::pair{3, price}}) {
-        auto *line = qobject_cast<QLineEdit *>(editorOf(col, row));
-        QVERIFY(line);
-        line->selectAll();
-        QTest::keyClicks(line, text);
-        QTest::keyClick(line, Qt::Key_Return);
-        QTRY_VERIFY(!view->indexWidget(view->model()->index(row - 1, col)));
-    }
-}
-
-void TestCostAver::firstPurchaseThroughTheEditors()
-{
-    WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("100"), kOther});
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    QVERIFY(c->isVisible());
-    QCOMPARE(plainCaption(c), "Cost Average Purchases/Sales for: ABC ABC Industries");
-    QCOMPARE(c->grid().rowCount(), 1);
-    QCOMPARE(c->grid().rowTexts(0), QStringList({"Trans. Type", "Date", "Quantity", "Price", "Extension"}));
-
-    c->action(QStringLiteral("TAddBtn"))->trigger();
-    QCOMPARE(c->grid().rowCount(), 2);
-    QCOMPARE(c->grid().currentRow(), 1);
-    QCOMPARE(c->grid().currentCol(), 0);
-    QVERIFY(c->isWindowModified());
-    enterRow(c, 1, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("100"), QStringLiteral("25.50"));
-    c->action(QStringLiteral("TCalcBtn"))->trigger();
-    QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "3/15/2006", "100", "25.50", "2,550.00"}}));
-    QCOMPARE(readBytes(ledgerPath(f)), kOther);
-
-    c->action(QStringLiteral("TSaveBtn"))->trigger();
-    QCOMPARE(readBytes(ledgerPath(f)), kOther + "ABC|@|Purchase|@|3/15/2006|@|100|@|25.50|@|2,550.00\r\n");
-    QVERIFY(!c->isWindowModified());
-    QVERIFY(f.prompts.messages.isEmpty());
-}
-
-void TestCostAver::showsTheSymbolsRecordsOfEveryRun()
-{
-    WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("100"), ledgerLines({"abc|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
-                                                                 "XYZ|@|Purchase|@|1/11/2006|@|5|@|2.00|@|10.00",
-                                                                 "ABC|@|Sell|@|2/10/2006|@|-40|@|12.00|@|-480.00"})});
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    QCOMPARE(rowsOf(c->grid()), Rows({{"Purchase", "1/10/2006", "100", "10.00", "1,000.00"},
-                                      {"Sell", "2/10/2006", "-40", "12.00", "-480.00"}}));
-    QVERIFY(!c->isWindowModified());
-
-    // Saved back as one run under the holding's spelling, the other symbol's record kept.
-    c->action(QStringLiteral("TSaveBtn"))->trigger();
-    QCOMPARE(readBytes(ledgerPath(f)), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
-                                                    "ABC|@|Sell|@|2/10/2006|@|-40|@|12.00|@|-480.00",
-                                                    "XYZ|@|Purchase|@|1/11/2006|@|5|@|2.00|@|10.00"}));
-}
-
-void TestCostAver::sellGetsItsMinus_data()
-{
-    QTest::addColumn<QString>("command");
-    QTest::newRow("Calculate") << "TCalcBtn";
-    QTest::newRow("Save") << "TSaveBtn";
-}
-
-void TestCostAver::sellGetsItsMinus()
-{
-    QFETCH(QString, command);
-    WindowFixture f;
-    TVantori1 &w = start(f);
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    addRow(c, QStringLiteral("Sell"), QDate(2006, 4, 1), QStringLiteral("40"), QStringLiteral("12.50"));
-    c->action(command)->trigger();
-    QCOMPARE(rowsOf(c->grid()), Rows({{"Sell", "4/1/2006", "-40", "12.50", "-500.00"}}));
-    QVERIFY(f.prompts.messages.isEmpty());
 }
 
 void TestCostAver::closeWritesBack_data()
@@ -443,63 +279,6 @@ void TestCostAver::onlySalesChangeNothing()
     QVERIFY(f.prompts.messages.isEmpty());
 }
 
-void TestCostAver::deleteRows()
-{
-    WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("100"), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1|@|1.00|@|1.00",
-                                                                 "ABC|@|Purchase|@|1/11/2006|@|2|@|2.00|@|4.00",
-                                                                 "ABC|@|Purchase|@|1/12/2006|@|3|@|3.00|@|9.00"})});
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    QAction *del = c->action(QStringLiteral("TDeleteBtn"));
-    c->StringGrid1->focusCell(2, 2);
-    del->trigger();
-    QCOMPARE(rowsOf(c->grid()),
-             Rows({{"Purchase", "1/10/2006", "1", "1.00", "1.00"}, {"Purchase", "1/12/2006", "3", "3.00", "9.00"}}));
-    del->trigger();
-    del->trigger();
-    QCOMPARE(c->grid().rowCount(), 1);
-    del->trigger(); // nothing left: nothing happens
-    QCOMPARE(c->grid().rowCount(), 1);
-    QCOMPARE(c->grid().rowTexts(0), QStringList({"Trans. Type", "Date", "Quantity", "Price", "Extension"}));
-    QVERIFY(f.prompts.messages.isEmpty());
-}
-
-void TestCostAver::cutCopiesTheRangeAndEmptiesTheCurrentCell()
-{
-    WindowFixture f;
-    TVantori1 &w = start(f, {QStringLiteral("100"), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|1|@|1.00|@|1.00",
-                                                                 "ABC|@|Purchase|@|1/11/2006|@|2|@|2.00|@|4.00"})});
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    clickCell(c->StringGrid1, 2, 1);
-    QTest::mouseClick(c->StringGrid1->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      c->StringGrid1->visualRect(c->StringGrid1->model()->index(1, 3)).center());
-    QGuiApplication::clipboard()->clear();
-    c->action(QStringLiteral("Cut1"))->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(), "1\t1.00\n2\t2.00\n");
-    // The clicked corner is the current cell.
-    QCOMPARE(rowsOf(c->grid()),
-             Rows({{"Purchase", "1/10/2006", "1", "1.00", "1.00"}, {"Purchase", "1/11/2006", "2", "", "4.00"}}));
-}
-
-void TestCostAver::pasteFillsRows()
-{
-    WindowFixture f;
-    TVantori1 &w = start(f);
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    c->action(QStringLiteral("TAddBtn"))->trigger();
-    c->action(QStringLiteral("TAddBtn"))->trigger();
-    c->StringGrid1->focusCell(0, 1);
-    QGuiApplication::clipboard()->setText(
-        QStringLiteral("Purchase\t3/1/2006\t10\t2.00\r\nSell\t3/2/2006\t4\t3.00\r\n"));
-    c->action(QStringLiteral("Paste1"))->trigger();
-    c->action(QStringLiteral("TCalcBtn"))->trigger();
-    QCOMPARE(rowsOf(c->grid()),
-             Rows({{"Purchase", "3/1/2006", "10", "2.00", "20.00"}, {"Sell", "3/2/2006", "-4", "3.00", "-12.00"}}));
-}
-
 void TestCostAver::listWithoutFileRefusesToSave()
 {
     WindowFixture f;
@@ -563,35 +342,6 @@ void TestCostAver::holdingDeletedMeanwhileGetsNothing()
                          "its quantity and average cost were left as they were."});
 }
 
-void TestCostAver::saveKeepsRecordsAddedMeanwhile()
-{
-    WindowFixture f;
-    TVantori1 &w =
-        start(f, {QStringLiteral("100"), ledgerLines({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00",
-                                                      "ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00"})});
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    // A merge appends another list's ledger while the window is open.
-    QFile ledger(ledgerPath(f));
-    QVERIFY(ledger.open(QIODevice::Append));
-    ledger.write("QQQ|@|Purchase|@|1/5/2006|@|3|@|4.00|@|12.00\r\n"
-                 "ABC|@|Purchase|@|1/20/2006|@|50|@|20.00|@|1,000.00\r\n");
-    ledger.close();
-
-    addRow(c, QStringLiteral("Sell"), QDate(2006, 2, 1), QStringLiteral("30"), QStringLiteral("15.00"));
-    c->action(QStringLiteral("TSaveBtn"))->trigger();
-    QCOMPARE(readBytes(ledgerPath(f)), ledgerLines({"AAA|@|Purchase|@|1/1/2006|@|10|@|1.00|@|10.00",
-                                                    "ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
-                                                    "ABC|@|Sell|@|2/1/2006|@|-30|@|15.00|@|-450.00",
-                                                    "ABC|@|Purchase|@|1/20/2006|@|50|@|20.00|@|1,000.00",
-                                                    "QQQ|@|Purchase|@|1/5/2006|@|3|@|4.00|@|12.00"}));
-    QCOMPARE(c->grid().rowCount(), 4);
-    // Saving again adds nothing twice.
-    c->action(QStringLiteral("TSaveBtn"))->trigger();
-    QCOMPARE(c->grid().rowCount(), 4);
-    QVERIFY(f.prompts.messages.isEmpty());
-}
-
 void TestCostAver::showingAgainOnlyRaises()
 {
     WindowFixture f;
@@ -609,20 +359,6 @@ void TestCostAver::showingAgainOnlyRaises()
     QCOMPARE(openPurchases(w, 1), c);
     QCOMPARE(c->grid().cell(2, 1), "1");
     QVERIFY(!c->isWindowModified());
-}
-
-void TestCostAver::helpButtonNamesItsPage()
-{
-    WindowFixture f;
-    TVantori1 &w = start(f);
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    QAction *help = c->action(QStringLiteral("THelpBtn"));
-    QVERIFY(help->isEnabled());
-    QSignalSpy asked(c, &TCostAve1::helpRequested);
-    help->trigger();
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0][0].toString(), "enter_and_maintain_cost averaging.htm");
 }
 
 // Every way out of the shown list: the purchases window's questions first, what the user
@@ -758,85 +494,6 @@ void TestCostAver::keysActInThePurchasesWindowOnly()
     QVERIFY(f.prompts.unexpected.isEmpty());
 }
 
-void TestCostAver::pasteAddsTheRowsItNeeds_data()
-{
-    QTest::addColumn<int>("rowsBefore");
-    QTest::addColumn<int>("pasteAt");
-    QTest::addColumn<int>("rowsAfter");
-
-    QTest::newRow("four rows into an empty window") << 0 << 1 << 4;
-    QTest::newRow("four rows onto the only row") << 1 << 1 << 4;
-    QTest::newRow("four rows from the second of five") << 5 << 2 << 5;
-}
-
-void TestCostAver::pasteAddsTheRowsItNeeds()
-{
-    QFETCH(int, rowsBefore);
-    QFETCH(int, pasteAt);
-    QFETCH(int, rowsAfter);
-
-    WindowFixture f;
-    TVantori1 &w = start(f);
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    for (int i = 0; i < rowsBefore; ++i)
-        c->action(QStringLiteral("TAddBtn"))->trigger();
-    if (rowsBefore > 0)
-        c->StringGrid1->focusCell(0, pasteAt);
-    const QStringList lines{"Purchase\t3/1/2006\t10\t2.00", "Purchase\t3/2/2006\t20\t3.00", "Sell\t3/3/2006\t5\t4.00",
-                            "Purchase\t3/4/2006\t1\t5.00"};
-    QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    c->action(QStringLiteral("Paste1"))->trigger();
-
-    QCOMPARE(c->grid().rowCount(), rowsAfter + 1);
-    for (int i = 0; i < lines.size(); ++i)
-        QCOMPARE(c->grid().rowTexts(pasteAt + i).mid(0, 4), lines[i].split(QLatin1Char('\t')));
-}
-
-void TestCostAver::failedCalculateChangesNoRow()
-{
-    WindowFixture f;
-    TVantori1 &w = start(f);
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    addRow(c, QStringLiteral("Sell"), QDate(2006, 4, 1), QStringLiteral("40"), QStringLiteral("1,400.00"));
-    addRow(c, QStringLiteral("Purchase"), QDate(2006, 4, 2), QStringLiteral("1O0"), QStringLiteral("12.50"));
-    c->action(QStringLiteral("TCalcBtn"))->trigger();
-    QCOMPARE(f.prompts.errorTexts(), QStringList{"Row 2, Quantity: '1O0' is not a valid floating point value"});
-    QCOMPARE(rowsOf(c->grid()),
-             Rows({{"Sell", "4/1/2006", "40", "1,400.00", ""}, {"Purchase", "4/2/2006", "1O0", "12.50", ""}}));
-
-    // Mended, the whole calculation goes through, the separated amount read as it reads.
-    c->grid().setCell(2, 2, QStringLiteral("100"));
-    c->action(QStringLiteral("TCalcBtn"))->trigger();
-    QCOMPARE(rowsOf(c->grid()), Rows({{"Sell", "4/1/2006", "-40", "1,400.00", "-56,000.00"},
-                                      {"Purchase", "4/2/2006", "100", "12.50", "1,250.00"}}));
-    QCOMPARE(f.prompts.errorTexts().size(), 1);
-}
-
-void TestCostAver::unreadableDateIsNotSaved()
-{
-    WindowFixture f;
-    TVantori1 &w = start(f);
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("100"), QStringLiteral("25.50"));
-    addRow(c, QStringLiteral("Purchase"), QDate(2006, 4, 1), QStringLiteral("10"), QStringLiteral("26.00"));
-    c->grid().setCell(1, 2, QStringLiteral("15/01/2024")); // day first, where months come first
-    // Named as soon as the rows are calculated, and again when they are to be saved.
-    c->action(QStringLiteral("TCalcBtn"))->trigger();
-    c->action(QStringLiteral("TSaveBtn"))->trigger();
-    QCOMPARE(f.prompts.errorTexts(), QStringList(2, "Row 2, Date: '15/01/2024' is not a valid date"));
-    QVERIFY(!QFileInfo::exists(ledgerPath(f)));
-    QVERIFY(c->isWindowModified());
-
-    c->grid().setCell(1, 2, QStringLiteral("1/15/2024"));
-    c->action(QStringLiteral("TSaveBtn"))->trigger();
-    QCOMPARE(readBytes(ledgerPath(f)), QByteArray("ABC|@|Purchase|@|3/15/2006|@|100|@|25.50|@|2,550.00\r\n"
-                                                  "ABC|@|Purchase|@|1/15/2024|@|10|@|26.00|@|260.00\r\n"));
-    QVERIFY(!c->isWindowModified());
-}
-
 void TestCostAver::rowWithoutSymbolHasNoPurchases()
 {
     WindowFixture f;
@@ -848,74 +505,6 @@ void TestCostAver::rowWithoutSymbolHasNoPurchases()
              QStringList{"Type the holding's symbol in row 1 before entering its purchases and sales."});
     QVERIFY(w.grid().rowTexts(1).join(QString()).isEmpty());
     QVERIFY(!w.listModified());
-}
-
-void TestCostAver::typedDates_data()
-{
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("cell");
-
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QLocale de(QLocale::German, QLocale::Germany);
-    QTest::newRow("month first") << us << "4/15/2006"
-                                 << "4/15/2006";
-    QTest::newRow("two-digit month") << us << "12/1/2006"
-                                     << "12/1/2006";
-    QTest::newRow("day first, points") << de << "15.04.2006"
-                                       << "15.04.2006";
-}
-
-void TestCostAver::typedDates()
-{
-    QFETCH(QLocale, locale);
-    QFETCH(QString, typed);
-    QFETCH(QString, cell);
-
-    QLocale::setDefault(locale);
-    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
-    WindowFixture f;
-    TVantori1 &w = start(f);
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    c->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(c));
-    c->action(QStringLiteral("TAddBtn"))->trigger();
-    GridView *view = c->StringGrid1;
-    const QModelIndex date = view->model()->index(0, 1);
-    view->setCurrentIndex(date);
-    view->edit(date);
-    QWidget *editor = view->indexWidget(date);
-    QVERIFY(editor);
-    editor->setFocus();
-    QTest::keyClicks(editor, typed);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!view->indexWidget(date));
-    QCOMPARE(c->grid().cell(1, 1), cell);
-}
-
-void TestCostAver::calendarPicksADate()
-{
-    WindowFixture f;
-    TVantori1 &w = start(f);
-    TCostAve1 *c = openPurchases(w, 1);
-    QVERIFY(c);
-    c->action(QStringLiteral("TAddBtn"))->trigger();
-    GridView *view = c->StringGrid1;
-    const QModelIndex date = view->model()->index(0, 1);
-    view->setCurrentIndex(date);
-    view->edit(date);
-    QWidget *editor = view->indexWidget(date);
-    QVERIFY(editor);
-    editor->findChild<QAction *>(QStringLiteral("PickDate"))->trigger();
-    auto *calendar = editor->findChild<QCalendarWidget *>(QStringLiteral("DateCalendar"));
-    QVERIFY(calendar);
-    QTRY_VERIFY(calendar->isVisible());
-    QVERIFY(view->indexWidget(date)); // the editor stays open while the calendar is up
-    calendar->setSelectedDate(QDate(2006, 5, 9));
-    QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
-    QTRY_VERIFY(!view->indexWidget(date));
-    QCOMPARE(c->grid().cell(1, 1), "5/9/2006");
 }
 
 void TestCostAver::saleBeyondTheSharesHeldIsAsked_data()

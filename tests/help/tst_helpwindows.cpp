@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/controls.h"
 #include "support/windowfixture.h"
 
 #include "app/settingsdialog.h"
@@ -43,15 +44,6 @@ QList<TMDIChild9 *> openViewers()
         if (auto *v = qobject_cast<TMDIChild9 *>(w); v && v->isVisible())
             out << v;
     return out;
-}
-
-template <typename T>
-T *named(QWidget *root, const QString &accessible)
-{
-    for (T *w : root->findChildren<T *>())
-        if (w->accessibleName() == accessible)
-            return w;
-    return nullptr;
 }
 
 // The pages the viewer can reach: file names under "Help".
@@ -254,9 +246,8 @@ void TestHelpWindows::everyHelpButtonOpensItsPage()
 {
     QFETCH(QString, command);
     QFETCH(QString, page);
-    WindowFixture::write(f->listsFolder() + QStringLiteral("/Mine.Stk"), WindowFixture::holdings({"AAA", "BBB"}));
-    f->writeOptions(WindowFixture::options(QStringLiteral("Mine.Stk"), f->listsFolder()));
-    TVantori1 &w = f->start();
+    f->writeList(QStringLiteral("Mine.Stk"), WindowFixture::holdings({"AAA", "BBB"}));
+    TVantori1 &w = f->startOn(QStringLiteral("Mine.Stk"));
     QAction *a = w.action(command);
     QVERIFY(a->isEnabled());
     a->trigger();
@@ -265,7 +256,7 @@ void TestHelpWindows::everyHelpButtonOpensItsPage()
         QPushButton *help = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top->isVisible() && top != &w)
-                if (auto *b = named<QPushButton>(top, QStringLiteral("Help")))
+                if (auto *b = byName<QPushButton>(top, QStringLiteral("Help")))
                     help = b;
         QVERIFY(help);
         QVERIFY(help->isEnabled());
@@ -352,10 +343,10 @@ void TestHelpWindows::findButtonTogglesTheIndex()
     TMDIChild9 *v = desk.viewer();
     QVERIFY(!v->Panel1->isVisible());
     QCOMPARE(v->Panel1->geometry(), QRect(0, 36, 211, 277));
-    QToolButton *find = named<QToolButton>(v, QStringLiteral("Search Help for Topic"));
+    QToolButton *find = byName<QToolButton>(v, QStringLiteral("Search Help for Topic"));
     QVERIFY(find);
     for (const char *hint : {"Go Back one Page", "Go Forward One Page", "Go to Home Page"})
-        QVERIFY2(named<QToolButton>(v, QLatin1String(hint)), hint);
+        QVERIFY2(byName<QToolButton>(v, QLatin1String(hint)), hint);
     // The tool bar floats 10 pixels from the right edge.
     QCOMPARE(v->ToolBar1->geometry().right() + 1, v->width() - 10);
     find->click();
@@ -522,7 +513,7 @@ void TestHelpWindows::startTipsInOrderThenEmpty()
     QCOMPARE(tips.Memo1->toPlainText(), QStringLiteral("One\n"));
     QCOMPARE(tips.Memo1->font().pointSize(), 9);
     QCOMPARE(tips.Label1->text(), QString());
-    QPushButton *next = named<QPushButton>(&tips, QStringLiteral("Next"));
+    QPushButton *next = byName<QPushButton>(&tips, QStringLiteral("Next"));
     next->click();
     QCOMPARE(tips.shownLines(), (QStringList{"Two", "more", ""}));
     next->click();
@@ -534,7 +525,7 @@ void TestHelpWindows::startTipsInOrderThenEmpty()
     for (int i = 4; i <= 70; ++i)
         next->click();
     QCOMPARE(tips.shownLines(), (QStringList{"One", ""}));
-    named<QPushButton>(&tips, QStringLiteral("Cancel"))->click();
+    byName<QPushButton>(&tips, QStringLiteral("Cancel"))->click();
     QVERIFY(!tips.isVisible());
 }
 

@@ -57,9 +57,8 @@ private:
 
 TVantori1 &TestColumns::start(WindowFixture &f, const QSize &size)
 {
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Big.Stk"), bigList());
-    f.writeOptions(WindowFixture::options(QStringLiteral("Big.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("Big.Stk"), bigList());
+    TVantori1 &w = f.startOn(QStringLiteral("Big.Stk"));
     if (size.isEmpty()) {
         // Maximised; without a window manager the window is also given the screen itself.
         w.setGeometry(w.screen()->availableGeometry());

@@ -2,6 +2,7 @@
 // Typing into the holdings grid of the main window: a cell still being edited when a
 // command runs, keys typed right after a click, clearing cells, and the right-click menus.
 #include "quotes/quoteserver.h"
+#include "support/controls.h"
 #include "support/windowfixture.h"
 
 #include "quotes/quoteretrieval.h"
@@ -37,7 +38,6 @@ private slots:
 private:
     // Rows.Stk of the symbols given (see WindowFixture::holdings), shown and active.
     static TVantori1 &startWith(WindowFixture &f, const QStringList &symbols, const QString &service = QString());
-    static void clickCell(TVantori1 &w, int col, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // Opens the editor on (col, row) with F2 and types `text` over what it holds.
     static QLineEdit *typeInto(TVantori1 &w, int col, int row, const QString &text);
     static QMenu *openContextMenu(QWidget *viewport, const QPoint &pos);
@@ -46,28 +46,17 @@ private:
 
 TVantori1 &TestGridEditing::startWith(WindowFixture &f, const QStringList &symbols, const QString &service)
 {
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Rows.Stk"), WindowFixture::holdings(symbols));
-    QStringList options = WindowFixture::options(QStringLiteral("Rows.Stk"), f.listsFolder());
-    if (!service.isEmpty())
-        options << service;
-    f.writeOptions(options);
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("Rows.Stk"), WindowFixture::holdings(symbols));
+    TVantori1 &w = f.startOn(QStringLiteral("Rows.Stk"), service.isEmpty() ? QStringList() : QStringList{service});
     w.activateWindow();
     if (!QTest::qWaitForWindowActive(&w))
         qWarning("the main window did not become active");
     return w;
 }
 
-void TestGridEditing::clickCell(TVantori1 &w, int col, int row, Qt::KeyboardModifiers mods)
-{
-    const QModelIndex i = w.StringGrid1->model()->index(row - 1, col);
-    w.StringGrid1->scrollTo(i);
-    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, mods, w.StringGrid1->visualRect(i).center());
-}
-
 QLineEdit *TestGridEditing::typeInto(TVantori1 &w, int col, int row, const QString &text)
 {
-    clickCell(w, col, row);
+    clickCell(w.StringGrid1, col, row);
     QTest::keyClick(w.StringGrid1, Qt::Key_F2);
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     if (!editor)
@@ -184,7 +173,7 @@ void TestGridEditing::keysTypedAfterAClickGoIn()
     const QString other = w.grid().cell(col, 1);
 
     for (int i = 0; i < clicks; ++i)
-        clickCell(w, col, 2);
+        clickCell(w.StringGrid1, col, 2);
     // Each key goes where the keyboard is at that moment, as a typist's keys do.
     for (QChar c : QStringLiteral("4321"))
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
@@ -209,8 +198,8 @@ void TestGridEditing::deleteKeysClearTheSelection()
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA", "BBB", "CCC"});
     const QStringList third = w.grid().rowTexts(3);
-    clickCell(w, 1, 1);
-    clickCell(w, 3, 2, Qt::ShiftModifier);
+    clickCell(w.StringGrid1, 1, 1);
+    clickCell(w.StringGrid1, 3, 2, Qt::ShiftModifier);
 
     QTest::keyClick(w.StringGrid1, Qt::Key(key));
 
@@ -232,7 +221,7 @@ void TestGridEditing::deleteInTheTreeStillAsksForTheList()
 {
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA", "BBB"});
-    clickCell(w, 0, 1);
+    clickCell(w.StringGrid1, 0, 1);
     w.TreeView1->setCurrentItem(w.library().nodeAt(0));
     w.TreeView1->setFocus();
     f.prompts.questionAnswers.enqueue(false);
@@ -289,10 +278,9 @@ void TestGridEditing::treeMenu()
     QFETCH(bool, onList);
 
     WindowFixture f;
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/A.Stk"), WindowFixture::holdings({"AAA"}));
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/B.Stk"), WindowFixture::holdings({"BBB"}));
-    f.writeOptions(WindowFixture::options(QStringLiteral("A.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("A.Stk"), WindowFixture::holdings({"AAA"}));
+    f.writeList(QStringLiteral("B.Stk"), WindowFixture::holdings({"BBB"}));
+    TVantori1 &w = f.startOn(QStringLiteral("A.Stk"));
     QCOMPARE(f.nodeTexts().size(), 4);
     w.library().nodeAt(2)->setExpanded(true);
     QCOMPARE(f.symbols(), QStringList({"AAA"}));
@@ -352,7 +340,7 @@ void TestGridEditing::amountsFollowQuantityAndPrice()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(w.grid().cell(col, 1), text);
     } else if (how == QLatin1String("pasted")) {
-        clickCell(w, col, 1);
+        clickCell(w.StringGrid1, col, 1);
         QGuiApplication::clipboard()->setText(text);
         w.action(QStringLiteral("Paste1"))->trigger();
         QCOMPARE(w.grid().cell(col, 1), text);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window from the keyboard: menu items and keys of the commands, Return in the
 // tree, and Tab out of the grid.
+#include "support/controls.h"
 #include "support/windowfixture.h"
 
 #include <QAction>
@@ -30,27 +31,18 @@ private slots:
 private:
     // Lists A.Stk (AAA, BBB, CCC) and B.Stk (XXX), A.Stk shown; the window is active.
     static TVantori1 &start(WindowFixture &f);
-    static void clickCell(TVantori1 &w, int col, int row);
     static QMenu *menuTitled(TVantori1 &w, const QString &title);
 };
 
 TVantori1 &TestKeyboard::start(WindowFixture &f)
 {
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/A.Stk"), WindowFixture::holdings({"AAA", "BBB", "CCC"}));
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/B.Stk"), WindowFixture::holdings({"XXX"}));
-    f.writeOptions(WindowFixture::options(QStringLiteral("A.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("A.Stk"), WindowFixture::holdings({"AAA", "BBB", "CCC"}));
+    f.writeList(QStringLiteral("B.Stk"), WindowFixture::holdings({"XXX"}));
+    TVantori1 &w = f.startOn(QStringLiteral("A.Stk"));
     w.activateWindow();
     if (!QTest::qWaitForWindowActive(&w))
         qWarning("the main window did not become active");
     return w;
-}
-
-void TestKeyboard::clickCell(TVantori1 &w, int col, int row)
-{
-    const QModelIndex i = w.StringGrid1->model()->index(row - 1, col);
-    w.StringGrid1->scrollTo(i);
-    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, w.StringGrid1->visualRect(i).center());
 }
 
 QMenu *TestKeyboard::menuTitled(TVantori1 &w, const QString &title)
@@ -221,7 +213,7 @@ void TestKeyboard::keysRunTheRowCommands()
 
     WindowFixture f;
     TVantori1 &w = start(f);
-    clickCell(w, 1, 2);
+    clickCell(w.StringGrid1, 1, 2);
 
     QTest::keySequence(QApplication::focusWidget(), QKeySequence::fromString(key));
 
@@ -288,7 +280,7 @@ void TestKeyboard::tabLeavesTheGridAtItsEnds()
 
     WindowFixture f;
     TVantori1 &w = start(f);
-    clickCell(w, col, row);
+    clickCell(w.StringGrid1, col, row);
     QWidget *keys = QApplication::focusWidget();
     QCOMPARE(keys, static_cast<QWidget *>(w.StringGrid1));
     if (editing) {

@@ -40,10 +40,9 @@ private:
 
 TVantori1 &TestListCommands::startOnAlpha(WindowFixture &f)
 {
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Alpha.Stk"), m_alpha);
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Beta.Stk"), m_beta);
-    f.writeOptions(WindowFixture::options(QStringLiteral("Alpha.Stk"), f.listsFolder()));
-    return f.start();
+    f.writeList(QStringLiteral("Alpha.Stk"), m_alpha);
+    f.writeList(QStringLiteral("Beta.Stk"), m_beta);
+    return f.startOn(QStringLiteral("Alpha.Stk"));
 }
 
 void TestListCommands::saveWritesTheGridAndShowsTheSavedList_data()
@@ -114,8 +113,7 @@ void TestListCommands::windows1252ListSavesBackAsUtf8()
                                "al \x96 Cosm\xe9tiques|@|380.00|@|12|@|402.50|@|4,830.00|@|4,560.00|@|\r\n";
     const QString path = f.listsFolder() + QStringLiteral("/Europe.Stk");
     WindowFixture::write(path, windows);
-    f.writeOptions(WindowFixture::options(QStringLiteral("Europe.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    TVantori1 &w = f.startOn(QStringLiteral("Europe.Stk"));
 
     QCOMPARE(w.grid().cell(1, 1), QStringLiteral("Nestl\u00e9 S.A."));
     QCOMPARE(w.grid().cell(1, 2), QStringLiteral("L\u2019Or\u00e9al \u2013 Cosm\u00e9tiques"));
@@ -306,10 +304,9 @@ void TestListCommands::hostileListNeverStopsStartUp()
     QFETCH(QString, symbol);
 
     WindowFixture f;
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Alpha.Stk"), m_alpha + line + "\r\n" + m_alpha);
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Beta.Stk"), m_beta);
-    f.writeOptions(WindowFixture::options(QStringLiteral("Alpha.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("Alpha.Stk"), m_alpha + line + "\r\n" + m_alpha);
+    f.writeList(QStringLiteral("Beta.Stk"), m_beta);
+    TVantori1 &w = f.startOn(QStringLiteral("Alpha.Stk"));
 
     QVERIFY(w.StartUpDone);
     // Read whole, the line that does not read kept and named, the total of the rest shown.

@@ -36,11 +36,10 @@ private:
 
 TVantori1 &TestListTree::startOnOne(WindowFixture &f)
 {
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/One.Stk"), m_one);
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Two.Stk"), m_two);
+    f.writeList(QStringLiteral("One.Stk"), m_one);
+    f.writeList(QStringLiteral("Two.Stk"), m_two);
     WindowFixture::write(f.listsFolder() + QStringLiteral("/Notes.txt"), "not a list");
-    f.writeOptions(WindowFixture::options(QStringLiteral("One.Stk"), f.listsFolder()));
-    return f.start();
+    return f.startOn(QStringLiteral("One.Stk"));
 }
 
 void TestListTree::nodesOfEveryList()
@@ -305,13 +304,12 @@ void TestListTree::restoreOldAmountsByPosition()
 void TestListTree::savingADamagedListWarnsOnceAndListsEachFileOnce()
 {
     WindowFixture f;
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Bad.Stk"),
-                         WindowFixture::crlf(QList<QByteArray>{
-                             WindowFixture::line({"AAA", "Alpha", "1.00", "2", "3.00", "6.00", "5.00"}),
-                             WindowFixture::line({"BAD", "Bad", "1.00", "2", "3.00", "six", "5.00"})}));
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Two.Stk"), m_two);
-    f.writeOptions(WindowFixture::options(QStringLiteral("Bad.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("Bad.Stk"),
+                WindowFixture::crlf(
+                    QList<QByteArray>{WindowFixture::line({"AAA", "Alpha", "1.00", "2", "3.00", "6.00", "5.00"}),
+                                      WindowFixture::line({"BAD", "Bad", "1.00", "2", "3.00", "six", "5.00"})}));
+    f.writeList(QStringLiteral("Two.Stk"), m_two);
+    TVantori1 &w = f.startOn(QStringLiteral("Bad.Stk"));
     QTRY_COMPARE(f.prompts.errorTexts().size(), 1);
     f.prompts.messages.clear();
     // The folder is read again while the message is up, as the folder's watch does.

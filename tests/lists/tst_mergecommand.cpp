@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Merge Stock Lists: another list's rows join the grid, and its ledger joins the ledger
 // of the file the merged list is saved as, when it is saved.
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/windowfixture.h"
 
@@ -50,8 +51,7 @@ TVantori1 &TestMergeCommand::start(WindowFixture &f, const QByteArray &ledgerA, 
         WindowFixture::write(path(f, "A.Sdt"), ledgerA);
     if (ledgerB != kNone)
         WindowFixture::write(path(f, "B.Sdt"), ledgerB);
-    f.writeOptions(WindowFixture::options(QStringLiteral("A.Stk"), f.listsFolder()));
-    return f.start();
+    return f.startOn(QStringLiteral("A.Stk"));
 }
 
 void TestMergeCommand::commandsAreThere()
@@ -202,10 +202,8 @@ void TestMergeCommand::purchasesShowTheMergedRecords()
     f.prompts.saveAnswers << path(f, "A.Stk");
     w.action(QStringLiteral("TSaveBtn"))->trigger();
 
-    const QModelIndex aveCost = w.StringGrid1->model()->index(0, 2);
-    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      w.StringGrid1->visualRect(aveCost).center());
-    QWidget *holder = w.StringGrid1->indexWidget(aveCost);
+    clickCell(w.StringGrid1, 2, 1);
+    QWidget *holder = w.StringGrid1->indexWidget(w.StringGrid1->model()->index(0, 2));
     QVERIFY(holder);
     QTest::mouseClick(holder->findChild<QPushButton *>(), Qt::LeftButton);
     TCostAve1 *c = w.costAverage().costAverageWindow();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Row commands, clipboard and column widths of the holdings grid in the main window,
 // and the calculator of its Tools menu.
+#include "support/controls.h"
 #include "support/windowfixture.h"
 
 #include <QAction>
@@ -33,28 +34,18 @@ private:
     // A list of the given symbols, shown at start-up; Difference and Percent of row r
     // hold "d<r>" and "p<r>" so that whole rows can be followed.
     TVantori1 &startWith(WindowFixture &f, const QStringList &symbols);
-    // Clicks cell (col, row) of the grid as the user would; shift extends the selection.
-    static void clickCell(TVantori1 &w, int col, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
     static QStringList rowOf(TVantori1 &w, int row) { return w.grid().rowTexts(row); }
 };
 
 TVantori1 &TestRowCommands::startWith(WindowFixture &f, const QStringList &symbols)
 {
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Rows.Stk"), WindowFixture::holdings(symbols));
-    f.writeOptions(WindowFixture::options(QStringLiteral("Rows.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("Rows.Stk"), WindowFixture::holdings(symbols));
+    TVantori1 &w = f.startOn(QStringLiteral("Rows.Stk"));
     for (int r = 1; r < w.grid().rowCount(); ++r) {
         w.grid().setCell(7, r, QStringLiteral("d%1").arg(r));
         w.grid().setCell(8, r, QStringLiteral("p%1").arg(r));
     }
     return w;
-}
-
-void TestRowCommands::clickCell(TVantori1 &w, int col, int row, Qt::KeyboardModifiers mods)
-{
-    const QModelIndex i = w.StringGrid1->model()->index(row - 1, col);
-    w.StringGrid1->scrollTo(i);
-    QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, mods, w.StringGrid1->visualRect(i).center());
 }
 
 void TestRowCommands::addRow_data()
@@ -71,7 +62,7 @@ void TestRowCommands::addRow()
 
     WindowFixture f;
     TVantori1 &w = startWith(f, symbols);
-    clickCell(w, 3, 1);
+    clickCell(w.StringGrid1, 3, 1);
 
     w.action(QStringLiteral("TAddBtn"))->trigger();
 
@@ -108,7 +99,7 @@ void TestRowCommands::deleteRow()
     const QByteArray file = WindowFixture::read(f.listsFolder() + QStringLiteral("/Rows.Stk"));
     const ColorValue marked = Globals().LossColor;
     w.grid().setCellColors(7, 3, marked, marked, marked);
-    clickCell(w, 2, current);
+    clickCell(w.StringGrid1, 2, current);
 
     w.action(QStringLiteral("TDeleteBtn"))->trigger();
 
@@ -126,7 +117,7 @@ void TestRowCommands::deleteTheOnlyRowThenAdd()
 {
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA"});
-    clickCell(w, 0, 1);
+    clickCell(w.StringGrid1, 0, 1);
 
     w.action(QStringLiteral("TDeleteBtn"))->trigger();
     QCOMPARE(w.grid().rowCount(), 1);
@@ -175,7 +166,7 @@ void TestRowCommands::moveRows()
     const QString moved = w.grid().cell(0, start);
     const ColorValue marked = Globals().LossColor;
     w.grid().setCellColors(7, start, marked, marked, marked);
-    clickCell(w, 1, start);
+    clickCell(w.StringGrid1, 1, start);
 
     for (QChar m : moves)
         w.action(m == QLatin1Char('U') ? QStringLiteral("TUpBtn") : QStringLiteral("TDownBtn"))->trigger();
@@ -196,8 +187,8 @@ void TestRowCommands::cutCopiesAndEmptiesTheWholeRange()
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA", "BBB", "CCC"});
     QGuiApplication::clipboard()->clear();
-    clickCell(w, 0, 1);
-    clickCell(w, 1, 2, Qt::ShiftModifier); // the range (0,1)-(1,2); (1,2) is current
+    clickCell(w.StringGrid1, 0, 1);
+    clickCell(w.StringGrid1, 1, 2, Qt::ShiftModifier); // the range (0,1)-(1,2); (1,2) is current
 
     w.action(QStringLiteral("Cut1"))->trigger();
 
@@ -216,8 +207,8 @@ void TestRowCommands::copyThenPaste()
 {
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA", "BBB", "CCC", "DDD"});
-    clickCell(w, 2, 1);
-    clickCell(w, 3, 2, Qt::ShiftModifier);
+    clickCell(w.StringGrid1, 2, 1);
+    clickCell(w.StringGrid1, 3, 2, Qt::ShiftModifier);
     const QStringList before{rowOf(w, 1).join(QLatin1Char('|')), rowOf(w, 2).join(QLatin1Char('|'))};
 
     w.action(QStringLiteral("Copy1"))->trigger();
@@ -225,7 +216,7 @@ void TestRowCommands::copyThenPaste()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("10.00\t1\n20.00\t2\n"));
     QCOMPARE(QStringList({rowOf(w, 1).join(QLatin1Char('|')), rowOf(w, 2).join(QLatin1Char('|'))}), before);
 
-    clickCell(w, 2, 3);
+    clickCell(w.StringGrid1, 2, 3);
     w.action(QStringLiteral("Paste1"))->trigger();
 
     QCOMPARE(rowOf(w, 3).mid(0, 5), QStringList({"CCC", "CCC Corp", "10.00", "1", "30.50"}));
@@ -243,7 +234,7 @@ void TestRowCommands::pasteAddsRowsForLinesBelowTheGrid()
     w.grid().setCell(5, 3, QStringLiteral("stale"));
     // Text from another program, with Windows line ends.
     QGuiApplication::clipboard()->setText(QStringLiteral("x1\ty1\tz1\r\nx2\ty2\tz2\r\nx3\ty3\tz3\r\n"));
-    clickCell(w, 7, 2);
+    clickCell(w.StringGrid1, 7, 2);
 
     w.action(QStringLiteral("Paste1"))->trigger();
 
@@ -270,7 +261,7 @@ void TestRowCommands::clipboardKeysWorkFromTheTree()
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA", "BBB"});
     QGuiApplication::clipboard()->clear();
-    clickCell(w, 1, 2);
+    clickCell(w.StringGrid1, 1, 2);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
     w.TreeView1->setFocus();
@@ -281,7 +272,7 @@ void TestRowCommands::clipboardKeysWorkFromTheTree()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("BBB Corp\n"));
     QCOMPARE(w.grid().cell(1, 2), QString());
 
-    clickCell(w, 1, 1);
+    clickCell(w.StringGrid1, 1, 1);
     w.TreeView1->setFocus();
     QTest::keyClick(w.TreeView1, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(w.grid().cell(1, 1), QStringLiteral("BBB Corp"));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lists/stocklistfile.h"
+#include "support/grids.h"
 #include "support/slowdown.h"
 
 #include "platform/gridmodel.h"
@@ -59,14 +60,6 @@ void fillStale(GridModel &grid)
         grid.setCellColors(8, row, kLossColor, kLossColor, kLossColor);
     }
     grid.setCell(0, 8, QStringLiteral("old hidden"));
-}
-
-void fillRows(GridModel &grid, const Rows &rows)
-{
-    grid.setRowCount(rows.size() + 1);
-    for (int row = 0; row < rows.size(); ++row)
-        for (int col = 0; col < rows[row].size(); ++col)
-            grid.setCell(col, row + 1, rows[row][col]);
 }
 
 const QByteArray kAbcLine("ABC|@|ABC Industries|@|25.50|@|100|@|27.10|@|2,710.00|@|2,550.00|@|\r\n");
@@ -397,8 +390,7 @@ void TestStockListFile::mergeKeepsTheTotalShowable()
     QVERIFY(writeBytes(path, kAbcLine + "BIG|@|Big|@|1|@|1|@|1|@|800,000,000,000,000.00|@|0|@|\r\n" + kAbcLine));
 
     GridModel grid(9, 2);
-    fillRows(grid,
-             {{"OWN", "Own", "1", "1", "1", "900,000,000,000,000.00", "0"}, {"TYPED", "", "", "", "", "abc", ""}});
+    setRows(grid, {{"OWN", "Own", "1", "1", "1", "900,000,000,000,000.00", "0"}, {"TYPED", "", "", "", "", "abc", ""}});
     QVERIFY(StockListFile::readInto(grid, path, true, kGridColor));
     // What the grid held counts, as far as it reads; the line that would pass the limit is
     // kept unvalued and named.
@@ -435,7 +427,7 @@ void TestStockListFile::toBytes()
     QFETCH(QByteArray, bytes);
 
     GridModel grid(9, 2);
-    fillRows(grid, rows);
+    setRows(grid, rows);
     grid.setCell(0, grid.rowCount() + 1, QStringLiteral("HIDDEN")); // not shown, so not saved
     QCOMPARE(grid.rowCount(), rows.size() + 1);
 
@@ -462,7 +454,7 @@ void TestStockListFile::failedSaveKeepsOldFile()
     for (int i = 0; i < 50; ++i)
         rows << QStringList{
             QStringLiteral("S%1").arg(i), QStringLiteral("Holding %1").arg(i), "1", "2", "3", "6.00", "6.00"};
-    fillRows(grid, rows);
+    setRows(grid, rows);
 
     QString error;
     bool written = true;
@@ -516,7 +508,7 @@ void TestStockListFile::firstDuplicateRow()
     Rows rows;
     for (const QString &s : symbols)
         rows << QStringList{s, s + QStringLiteral(" name")};
-    fillRows(grid, rows);
+    setRows(grid, rows);
     grid.setCell(0, grid.rowCount(), symbols.value(0)); // hidden: no duplicate of anything
     QCOMPARE(StockListFile::firstDuplicateRow(grid), row);
 }

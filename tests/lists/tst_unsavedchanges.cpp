@@ -33,10 +33,9 @@ private:
 
 TVantori1 &TestUnsavedChanges::startOnAlpha(WindowFixture &f)
 {
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Alpha.Stk"), m_alpha);
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Beta.Stk"), m_beta);
-    f.writeOptions(WindowFixture::options(QStringLiteral("Alpha.Stk"), f.listsFolder()));
-    return f.start();
+    f.writeList(QStringLiteral("Alpha.Stk"), m_alpha);
+    f.writeList(QStringLiteral("Beta.Stk"), m_beta);
+    return f.startOn(QStringLiteral("Alpha.Stk"));
 }
 
 void TestUnsavedChanges::changesMarkTheCaption_data()

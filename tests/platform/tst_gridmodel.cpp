@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gridmodel.h"
+#include "support/grids.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,11 +14,10 @@ constexpr ColorValue kBlue = rgbColor(0, 0, 255);
 // A grid of `rows` data rows whose symbols are "A", "B", ... with names "A name", ...
 void fillRows(GridModel &grid, const QStringList &symbols)
 {
-    grid.setRowCount(symbols.size() + 1);
-    for (int i = 0; i < symbols.size(); ++i) {
-        grid.setCell(0, i + 1, symbols[i]);
-        grid.setCell(1, i + 1, symbols[i] + QStringLiteral(" name"));
-    }
+    GridRows rows;
+    for (const QString &s : symbols)
+        rows << QStringList{s, s + QStringLiteral(" name")};
+    setRows(grid, rows);
 }
 
 QStringList symbolColumn(const GridModel &grid)

@@ -159,11 +159,10 @@ void TestPlainText::holdingNodeTooltip()
 {
     WindowFixture f;
     const QString symbol = QStringLiteral("<b>X</b>");
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Mine.Stk"),
-                         WindowFixture::crlf(QList<QByteArray>{WindowFixture::line(
-                             {symbol, QStringLiteral("<i>Name</i>"), "1.00", "1", "1.00", "1.00", "1.00"})}));
-    f.writeOptions(WindowFixture::options(QStringLiteral("Mine.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("Mine.Stk"),
+                WindowFixture::crlf(QList<QByteArray>{WindowFixture::line(
+                    {symbol, QStringLiteral("<i>Name</i>"), "1.00", "1", "1.00", "1.00", "1.00"})}));
+    TVantori1 &w = f.startOn(QStringLiteral("Mine.Stk"));
     QTreeWidgetItem *holding = nullptr;
     for (QTreeWidgetItemIterator it(w.TreeView1); *it; ++it)
         if ((*it)->text(0).contains(symbol))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Clicks in the holdings grid: the one "Purchases" button, the grid's two looks, the
 // gain and loss colours kept, and a symbol's quote page in the browser.
+#include "support/controls.h"
 #include "support/looks.h"
 #include "support/windowfixture.h"
 
@@ -25,22 +26,6 @@ private slots:
 
 private:
     TVantori1 &start(WindowFixture &f);
-    static QRect cellRect(TVantori1 &w, int col, int row)
-    {
-        const QModelIndex i = w.StringGrid1->model()->index(row - 1, col);
-        w.StringGrid1->scrollTo(i);
-        return w.StringGrid1->visualRect(i);
-    }
-    static void clickCell(TVantori1 &w, int col, int row)
-    {
-        QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, cellRect(w, col, row).center());
-    }
-    // Press, release, then the double click, as the mouse reports one.
-    static void doubleClickCell(TVantori1 &w, int col, int row)
-    {
-        clickCell(w, col, row);
-        QTest::mouseDClick(w.StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, cellRect(w, col, row).center());
-    }
     // Rows whose Ave. Cost cell shows the button.
     static QList<int> buttonRows(TVantori1 &w)
     {
@@ -57,17 +42,15 @@ private:
 
 TVantori1 &TestCellEvents::start(WindowFixture &f)
 {
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Five.Stk"),
-                         WindowFixture::holdings({"AAA", "BBB", "CCC", "DDD", "EEE"}));
-    f.writeOptions(WindowFixture::options(QStringLiteral("Five.Stk"), f.listsFolder()));
-    return f.start();
+    f.writeList(QStringLiteral("Five.Stk"), WindowFixture::holdings({"AAA", "BBB", "CCC", "DDD", "EEE"}));
+    return f.startOn(QStringLiteral("Five.Stk"));
 }
 
 void TestCellEvents::purchasesButtonMovesWithTheClicks()
 {
     WindowFixture f;
     TVantori1 &w = start(f);
-    clickCell(w, 2, 3);
+    clickCell(w.StringGrid1, 2, 3);
     QCOMPARE(buttonRows(w), QList<int>{3});
     QCOMPARE(w.ButtonRow, 3);
     QCOMPARE(w.ButtonCol, 2);
@@ -75,7 +58,7 @@ void TestCellEvents::purchasesButtonMovesWithTheClicks()
     QCOMPARE(b.caption, "Purchases");
     QCOMPARE(QSize(b.width, b.height), QSize(65, 20));
 
-    clickCell(w, 2, 5);
+    clickCell(w.StringGrid1, 2, 5);
     QCOMPARE(buttonRows(w), QList<int>{5});
     QCOMPARE(w.ButtonRow, 5);
     QCOMPARE(w.grid().cellFontColor(2, 3), Globals().GridTextColor);
@@ -101,7 +84,7 @@ void TestCellEvents::purchasesButtonLeavesTheValueReadable()
     w.ApplyColorScheme();
     QCOMPARE(w.StringGrid1->font().bold(), bold);
     w.grid().setCell(2, 3, cost);
-    clickCell(w, 2, 3);
+    clickCell(w.StringGrid1, 2, 3);
     QCOMPARE(buttonRows(w), QList<int>{3});
     QWidget *holder = w.StringGrid1->indexWidget(w.StringGrid1->model()->index(2, 2));
     auto *button = holder->findChild<QPushButton *>();
@@ -111,7 +94,7 @@ void TestCellEvents::purchasesButtonLeavesTheValueReadable()
     QVERIFY2(button->width() >= button->sizeHint().width(),
              qPrintable(QStringLiteral("%1 < %2").arg(button->width()).arg(button->sizeHint().width())));
     // The value, at the cell's right, is not under the button.
-    const QRect cell = cellRect(w, 2, 3);
+    const QRect cell = cellRect(w.StringGrid1, 2, 3);
     const int valueLeft = cell.right() - w.StringGrid1->fontMetrics().horizontalAdvance(cost);
     const int buttonRight = button->mapTo(w.StringGrid1->viewport(), QPoint(button->width(), 0)).x();
     QVERIFY2(buttonRight < valueLeft,
@@ -119,7 +102,7 @@ void TestCellEvents::purchasesButtonLeavesTheValueReadable()
 
     // Once the button moves on, the column narrows back to what its values need.
     const int withButton = w.StringGrid1->columnWidth(2);
-    clickCell(w, 3, 3);
+    clickCell(w.StringGrid1, 3, 3);
     QCOMPARE(buttonRows(w), QList<int>{});
     QTRY_VERIFY(w.StringGrid1->columnWidth(2) < withButton);
 }
@@ -137,8 +120,8 @@ void TestCellEvents::anotherColumnTakesTheButtonAway()
     QFETCH(int, col);
     WindowFixture f;
     TVantori1 &w = start(f);
-    clickCell(w, 2, 3);
-    clickCell(w, col, 4);
+    clickCell(w.StringGrid1, 2, 3);
+    clickCell(w.StringGrid1, col, 4);
     QCOMPARE(buttonRows(w), QList<int>{});
     QVERIFY(!w.grid().button().isValid());
     QCOMPARE(w.ButtonRow, 3); // still the holding the purchases window works on
@@ -149,7 +132,7 @@ void TestCellEvents::headerClickLeavesNoButton()
 {
     WindowFixture f;
     TVantori1 &w = start(f);
-    clickCell(w, 2, 2);
+    clickCell(w.StringGrid1, 2, 2);
     w.StringGrid1ClickCell(2, 0);
     QVERIFY(!w.grid().button().isValid());
     QCOMPARE(buttonRows(w), QList<int>{});
@@ -169,11 +152,11 @@ void TestCellEvents::aveCostColumnShowsTheGradient()
     const QColor gridColor = QColor::fromRgb(0xFF, 0xFF, 0xFF);
     QVERIFY(Globals().GridColor == 0xFFFFFF && Globals().GridColorTo == 0x808080);
 
-    clickCell(w, 4, 2);
+    clickCell(w.StringGrid1, 4, 2);
     QVERIFY(w.StringGrid1->solidFill());
     QCOMPARE(lowPixel(), gridColor);
 
-    clickCell(w, 2, 2);
+    clickCell(w.StringGrid1, 2, 2);
     QVERIFY(!w.StringGrid1->solidFill());
     QVERIFY2(lowPixel().lightness() < 160, qPrintable(lowPixel().name())); // near the grey end colour
 
@@ -208,11 +191,11 @@ void TestCellEvents::differenceColoursKept()
     w.grid().setCellColors(7, 3, g.GainColor, g.GainColorTo, g.GainTextColor);
     for (int k = 0; k < 2; ++k) { // again on the cell already current
         if (action == QLatin1String("click"))
-            clickCell(w, col, 2);
+            clickCell(w.StringGrid1, col, 2);
         else if (action == QLatin1String("select"))
             w.StringGrid1->focusCell(col, 2);
         else
-            doubleClickCell(w, col, 2);
+            doubleClickCell(w.StringGrid1, col, 2);
         QCOMPARE(lookOf(w.grid(), 7, 2, g), "loss");
         QCOMPARE(lookOf(w.grid(), 7, 3, g), "gain");
     }
@@ -245,7 +228,7 @@ void TestCellEvents::doubleClickOpensTheQuotePage()
     WindowFixture f;
     TVantori1 &w = start(f);
     w.grid().setCell(0, 2, symbol);
-    doubleClickCell(w, col, 2);
+    doubleClickCell(w.StringGrid1, col, 2);
     QStringList urls;
     for (const QUrl &u : std::as_const(f.shell.opened))
         urls << u.toString(QUrl::FullyEncoded);

@@ -3,6 +3,7 @@
 // prices in the grid and what it says through its signals out.
 #include "quoteserver.h"
 #include "support/files.h"
+#include "support/grids.h"
 #include "support/scriptedprompts.h"
 
 #include "platform/gridmodel.h"
@@ -19,14 +20,6 @@ using Rows = QList<QStringList>;
 
 const Rows kRows{{"ABC", "ABC Industries", "25.50", "100", "27.10", "2,710.00", "2,550.00"},
                  {"XYZ", "XYZ Growth Fund", "12.00", "1,000", "11.75", "11,750.00", ""}};
-
-void fill(GridModel &grid, const Rows &rows)
-{
-    grid.setRowCount(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            grid.setCell(c, r + 1, rows[r][c]);
-}
 
 QStringList texts(const QSignalSpy &spy)
 {
@@ -77,7 +70,7 @@ void TestQuoteRetrieval::init()
     m_settings.QuoteService = m_server->service();
     m_sound = RecordingSound();
     m_grid = std::make_unique<GridModel>(9, 2);
-    fill(*m_grid, kRows);
+    setRows(*m_grid, kRows);
     m_server->setAnswer("ABC", page(quotePage("30.00")));
     m_server->setAnswer("XYZ", page(quotePage("11.00")));
 }

@@ -2,6 +2,7 @@
 #include "platform/apperror.h"
 #include "support/slowdown.h"
 #include "platform/gridmodel.h"
+#include "support/grids.h"
 #include "quotes/retrieval.h"
 #include "writeanswers.h"
 
@@ -38,12 +39,10 @@ TGlobals colours()
 // Holdings grid with the given data rows; Difference starts with the plain grid look.
 std::unique_ptr<GridModel> makeGrid(const Rows &rows, const TGlobals &g)
 {
-    auto grid = std::make_unique<GridModel>(9, int(rows.size()) + 1);
+    auto grid = gridOf(9, rows);
     for (int col = 0; col < 9; ++col)
         grid->setCell(col, 0, kHeadings[col]);
     for (int r = 0; r < rows.size(); ++r) {
-        for (int col = 0; col < rows[r].size(); ++col)
-            grid->setCell(col, r + 1, rows[r][col]);
         grid->setCellColors(Difference, r + 1, g.GridColor, g.GridColorTo, g.GridTextColor);
     }
     return grid;

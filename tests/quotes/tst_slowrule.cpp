@@ -84,9 +84,8 @@ void TestSlowRule::cleanup()
 TVantori1 &TestSlowRule::start(const QStringList &symbols)
 {
     WindowFixture &f = *m_fixture;
-    WindowFixture::write(f.listsFolder() + QStringLiteral("/Main.Stk"), WindowFixture::holdings(symbols));
-    f.writeOptions(WindowFixture::options(QStringLiteral("Main.Stk"), f.listsFolder()));
-    TVantori1 &w = f.start();
+    f.writeList(QStringLiteral("Main.Stk"), WindowFixture::holdings(symbols));
+    TVantori1 &w = f.startOn(QStringLiteral("Main.Stk"));
 
     QuoteSources::Choice choice;
     choice.id = QuoteSources::customId();

@@ -4,6 +4,7 @@
 // and what reaches the holdings grid and the status line.
 #include "quoteserver.h"
 #include "support/files.h"
+#include "support/grids.h"
 
 #include "platform/gridmodel.h"
 #include "quotes/quotefetcher.h"
@@ -68,15 +69,6 @@ Source local(const char *id, const QuoteServer &server)
     Source s = withService(builtIn(QLatin1String(id)), server.service());
     s.minGapMs = 0; // the limits have a test of their own
     return s;
-}
-
-std::unique_ptr<GridModel> grid(const QList<QStringList> &rows)
-{
-    auto g = std::make_unique<GridModel>(9, int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            g->setCell(c, r + 1, rows[r][c]);
-    return g;
 }
 
 } // namespace
@@ -213,8 +205,8 @@ void TestSourceFetch::tooManyRequestsWaitsAndRetriesOnce()
         QVERIFY2(r.failure.startsWith(QStringLiteral("HTTP status 429")), qPrintable(r.failure));
 
     // The summary names the symbol with the reason.
-    const auto gHeld = grid({{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"), QStringLiteral("1"),
-                              QStringLiteral("5")}});
+    const auto gHeld = gridOf(9, {{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"),
+                                   QStringLiteral("1"), QStringLiteral("5")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s = writeAnswers(g, TGlobals(), fetcher.results(), QDateTime::currentDateTime());
     if (price.isEmpty())
@@ -271,8 +263,8 @@ void TestSourceFetch::pencePriceReachesTheGrid()
     QuoteFetcher fetcher;
     fetcher.setSource(local("yahoo", server));
     QVERIFY(fetch(fetcher, {QStringLiteral("VOD.L")}));
-    const auto gHeld = grid({{QStringLiteral("VOD.L"), QStringLiteral("Vodafone"), QStringLiteral("10.00"),
-                              QStringLiteral("100"), QStringLiteral("11.00")}});
+    const auto gHeld = gridOf(9, {{QStringLiteral("VOD.L"), QStringLiteral("Vodafone"), QStringLiteral("10.00"),
+                                   QStringLiteral("100"), QStringLiteral("11.00")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s =
         writeAnswers(g, TGlobals(), fetcher.results(), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
@@ -316,10 +308,11 @@ void TestSourceFetch::hostileAnswersChangeNoRow()
     QuoteFetcher fetcher;
     fetcher.setTimeoutMs(400);
     fetcher.setSource(local("twelvedata", server), QStringLiteral("k"));
-    const auto gHeld = grid({{QStringLiteral("BAD"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2"),
-                              QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")},
-                             {QStringLiteral("GOOD"), QStringLiteral("G"), QStringLiteral("1"), QStringLiteral("2"),
-                              QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
+    const auto gHeld =
+        gridOf(9, {{QStringLiteral("BAD"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2"),
+                    QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")},
+                   {QStringLiteral("GOOD"), QStringLiteral("G"), QStringLiteral("1"), QStringLiteral("2"),
+                    QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
     GridModel &g = *gHeld;
     const QStringList badRow = g.rowTexts(1);
     QVERIFY(fetch(fetcher, {QStringLiteral("BAD"), QStringLiteral("GOOD")}));
@@ -341,7 +334,7 @@ void TestSourceFetch::summarySaysTheSourceMayHaveChanged()
     fetcher.setSource(local("yahoo", server));
     const QStringList two{QStringLiteral("AAPL"), QStringLiteral("MSFT")};
     QVERIFY(fetch(fetcher, two));
-    const auto gHeld = grid({{two[0]}, {two[1]}});
+    const auto gHeld = gridOf(9, {{two[0]}, {two[1]}});
     GridModel &g = *gHeld;
     QString text = Retrieval::summaryText(writeAnswers(g, TGlobals(), fetcher.results(), QDateTime::currentDateTime()));
     QVERIFY2(text.endsWith(QStringLiteral(". The quote source may have changed what it answers: choose another one "
@@ -353,7 +346,7 @@ void TestSourceFetch::summarySaysTheSourceMayHaveChanged()
     // One symbol priced: the source still works.
     const QStringList three{QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("IBM")};
     QVERIFY(fetch(fetcher, three));
-    const auto g3Held = grid({{three[0]}, {three[1]}, {three[2]}});
+    const auto g3Held = gridOf(9, {{three[0]}, {three[1]}, {three[2]}});
     GridModel &g3 = *g3Held;
     text = Retrieval::summaryText(writeAnswers(g3, TGlobals(), fetcher.results(), QDateTime::currentDateTime()));
     QVERIFY2(text.startsWith(QStringLiteral("Priced 1 of 3 symbols.")), qPrintable(text));
@@ -406,8 +399,9 @@ void TestSourceFetch::redirectsStayOnTheServer()
     QCOMPARE(home.seen.size(), 1);
 
     // The row and the status line say why.
-    const auto gHeld = grid({{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"), QStringLiteral("2"),
-                              QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
+    const auto gHeld =
+        gridOf(9, {{QStringLiteral("AAPL"), QStringLiteral("Apple"), QStringLiteral("1"), QStringLiteral("2"),
+                    QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s =
         writeAnswers(g, TGlobals(), fetcher.results(), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
@@ -462,8 +456,8 @@ void TestSourceFetch::symbolStaysOneSegment()
     const QString named =
         QStringLiteral("the symbol \"%1\" cannot be asked for: it would change the address's path").arg(symbol);
     QCOMPARE(r.failure, named);
-    const auto gHeld = grid({{symbol, QStringLiteral("Dots"), QStringLiteral("1"), QStringLiteral("2"),
-                              QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
+    const auto gHeld = gridOf(9, {{symbol, QStringLiteral("Dots"), QStringLiteral("1"), QStringLiteral("2"),
+                                   QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s = writeAnswers(g, TGlobals(), fetcher.results(), QDateTime::currentDateTime());
     QCOMPARE(Retrieval::summaryText(s),

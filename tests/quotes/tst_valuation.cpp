@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
+#include "support/grids.h"
 #include "lists/gridtext.h"
 #include "platform/numbers.h"
 #include "quotes/valuation.h"
@@ -21,12 +22,10 @@ const QStringList kHeadings{"Symbol",   "Stock Name          ", "Ave. Cost", "Qu
 // Difference, Percent. Difference and Percent start with the plain grid look.
 std::unique_ptr<GridModel> makeGrid(const QList<QStringList> &rows, const TGlobals &g)
 {
-    auto grid = std::make_unique<GridModel>(9, int(rows.size()) + 1);
+    auto grid = gridOf(9, rows);
     for (int col = 0; col < 9; ++col)
         grid->setCell(col, 0, kHeadings[col]);
     for (int r = 0; r < rows.size(); ++r) {
-        for (int col = 0; col < rows[r].size(); ++col)
-            grid->setCell(col, r + 1, rows[r][col]);
         for (int col : {int(Difference), int(Percent)})
             grid->setCellColors(col, r + 1, g.GridColor, g.GridColorTo, g.GridTextColor);
     }

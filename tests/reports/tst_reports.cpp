@@ -2,6 +2,7 @@
 // The stock list report and the average cost report, drawn from a holdings grid on a
 // recording canvas: which rows, which texts at which x, and what stops a job.
 #include "recordingcanvas.h"
+#include "support/grids.h"
 
 #include "app/globals.h"
 #include "platform/apperror.h"
@@ -15,15 +16,6 @@
 namespace {
 
 const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 9));
-
-// Symbol, name, ave. cost, quantity, price, ext. amt., old amt., difference, percent.
-void fill(GridModel &grid, const QList<QStringList> &rows)
-{
-    grid.setRowCount(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            grid.setCell(c, r + 1, rows[r][c]);
-}
 
 QList<QStringList> numbered(int count)
 {
@@ -68,9 +60,9 @@ private slots:
     void stockListPrintsSevenColumns()
     {
         GridModel grid;
-        fill(grid, {{"ABC", "ABC Industries International", "25.50", "1,250", "25.5", "31,875.00", "31,000.00",
-                     "875.00", "2.82"},
-                    {"XYZ", "XYZ Growth Fund", "12.00", "12.5", "11.75", "146.88", "150.00", "-3.12", "-2.08"}});
+        setRows(grid, {{"ABC", "ABC Industries International", "25.50", "1,250", "25.5", "31,875.00", "31,000.00",
+                        "875.00", "2.82"},
+                       {"XYZ", "XYZ Growth Fund", "12.00", "12.5", "11.75", "146.88", "150.00", "-3.12", "-2.08"}});
         RecordingCanvas canvas;
         QVERIFY(Reports::printStockList(canvas, grid, kNow));
         QCOMPARE(canvas.title, QStringLiteral("Stock List Report"));
@@ -122,7 +114,7 @@ private slots:
         QFETCH(QString, lastOnPage1);
         QFETCH(QString, firstOnPage2);
         GridModel grid;
-        fill(grid, numbered(rows));
+        setRows(grid, numbered(rows));
         RecordingCanvas canvas;
         QVERIFY(Reports::printStockList(canvas, grid, kNow));
         QCOMPARE(canvas.pages, pages);
@@ -143,7 +135,7 @@ private slots:
     {
         // A row just added at the end and a watched holding without a quantity.
         GridModel grid;
-        fill(grid, {{"ABC", "ABC Industries", "", "", "27.10", "0", "0", "0.00", ""}, {}});
+        setRows(grid, {{"ABC", "ABC Industries", "", "", "27.10", "0", "0", "0.00", ""}, {}});
         RecordingCanvas canvas;
         QVERIFY(Reports::printStockList(canvas, grid, kNow));
         QCOMPARE(canvas.rows(1).size(), 1);
@@ -153,7 +145,7 @@ private slots:
     void quantityNotANumberStopsTheJob()
     {
         GridModel grid;
-        fill(grid, numbered(3));
+        setRows(grid, numbered(3));
         grid.setCell(3, 2, QStringLiteral("ten"));
         RecordingCanvas canvas;
         try {
@@ -177,7 +169,7 @@ private slots:
     void declinedStockListDrawsNothing()
     {
         GridModel grid;
-        fill(grid, numbered(2));
+        setRows(grid, numbered(2));
         RecordingCanvas canvas;
         canvas.declines = true;
         QVERIFY(!Reports::printStockList(canvas, grid, kNow));
@@ -190,9 +182,9 @@ private slots:
         g.GainColor = 0x00ff00;
         g.LossColor = 0x0000ff;
         GridModel grid;
-        fill(grid, {{"ABC", "ABC Industries International", "15", "100", "25.5", "", "", "", ""},
-                    {"XYZ", "XYZ Growth Fund", "16.667", "1,000", "11.75", "", "", "", ""},
-                    {"MSFT", "Microsoft Corp.", "300", "10", "322.40", "", "", "", ""}});
+        setRows(grid, {{"ABC", "ABC Industries International", "15", "100", "25.5", "", "", "", ""},
+                       {"XYZ", "XYZ Growth Fund", "16.667", "1,000", "11.75", "", "", "", ""},
+                       {"MSFT", "Microsoft Corp.", "300", "10", "322.40", "", "", "", ""}});
         RecordingCanvas canvas;
         int startedWhenRecalculated = -1;
         double referenceTotal = 0;
@@ -246,7 +238,7 @@ private slots:
         QFETCH(QString, printedCost);
         QFETCH(QString, printedPrice);
         GridModel grid;
-        fill(grid, {{"ABC", "ABC", aveCost, "1", price, "25.00", "15.00", "10.00", ""}});
+        setRows(grid, {{"ABC", "ABC", aveCost, "1", price, "25.00", "15.00", "10.00", ""}});
         RecordingCanvas canvas;
         QVERIFY(Reports::printAverageCosts(
             canvas, grid, [](int) { return true; }, [] {}, kNow));
@@ -283,7 +275,7 @@ private slots:
         QFETCH(int, pages);
         QFETCH(int, rowsOnPage2);
         GridModel grid;
-        fill(grid, numbered(rows));
+        setRows(grid, numbered(rows));
         RecordingCanvas canvas;
         QVERIFY(Reports::printAverageCosts(
             canvas, grid, [marked](int row) { return row <= marked; }, [] {}, kNow));
@@ -299,7 +291,7 @@ private slots:
     void averageCostNameCutToFifteen()
     {
         GridModel grid;
-        fill(grid, {{"VTSAX", "Vanguard Total Stock Market Index", "80", "1", "90", "90.00", "80.00", "10.00", ""}});
+        setRows(grid, {{"VTSAX", "Vanguard Total Stock Market Index", "80", "1", "90", "90.00", "80.00", "10.00", ""}});
         RecordingCanvas canvas;
         QVERIFY(Reports::printAverageCosts(
             canvas, grid, [](int) { return true; }, [] {}, kNow));
@@ -309,7 +301,7 @@ private slots:
     void averageCostErrors()
     {
         GridModel grid;
-        fill(grid, numbered(3));
+        setRows(grid, numbered(3));
         grid.setCell(3, 2, QStringLiteral("many"));
         RecordingCanvas canvas;
 

@@ -2,6 +2,8 @@
 // The two report windows and the main window's report commands: what the user clicks,
 // what the label says, and the PDF written when the machine has no printer.
 #include "recordingcanvas.h"
+#include "support/controls.h"
+#include "support/grids.h"
 #include "support/windowfixture.h"
 
 #include "app/settings.h"
@@ -25,31 +27,25 @@ namespace {
 
 void fillHoldings(GridModel &grid, int count)
 {
-    grid.setRowCount(count + 1);
-    for (int i = 1; i <= count; ++i) {
-        const QStringList row{QStringLiteral("S%1").arg(i),
-                              QStringLiteral("Holding number %1").arg(i),
-                              QStringLiteral("10.00"),
-                              QStringLiteral("%1").arg(i),
-                              QStringLiteral("12.50"),
-                              QStringLiteral("%1.50").arg(12 * i),
-                              QStringLiteral("%1.00").arg(10 * i),
-                              QStringLiteral("%1.50").arg(2 * i),
-                              QStringLiteral("25.00")};
-        for (int c = 0; c < 9; ++c)
-            grid.setCell(c, i, row[c]);
-    }
+    GridRows rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QStringList{QStringLiteral("S%1").arg(i),
+                            QStringLiteral("Holding number %1").arg(i),
+                            QStringLiteral("10.00"),
+                            QStringLiteral("%1").arg(i),
+                            QStringLiteral("12.50"),
+                            QStringLiteral("%1.50").arg(12 * i),
+                            QStringLiteral("%1.00").arg(10 * i),
+                            QStringLiteral("%1.50").arg(2 * i),
+                            QStringLiteral("25.00")};
+    setRows(grid, rows);
 }
 
 void fillThree(GridModel &grid)
 {
-    const QList<QStringList> rows{{"ABC", "ABC Industries", "25.50", "100", "27.10"},
-                                  {"XYZ", "XYZ Growth Fund", "12.00", "1,000", "11.75"},
-                                  {"MSFT", "Microsoft Corp.", "310.00", "10", "322.40"}};
-    grid.setRowCount(4);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 5; ++c)
-            grid.setCell(c, r + 1, rows[r][c]);
+    setRows(grid, {{"ABC", "ABC Industries", "25.50", "100", "27.10"},
+                   {"XYZ", "XYZ Growth Fund", "12.00", "1,000", "11.75"},
+                   {"MSFT", "Microsoft Corp.", "310.00", "10", "322.40"}});
 }
 
 // Text of a PDF's pages as pdftotext lays them out.
@@ -82,13 +78,6 @@ void click(QPushButton *button)
 {
     QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void clickCell(GridView *view, int col, int row)
-{
-    const QRect r = view->visualRect(view->tableModel()->index(row - 1, col));
-    QVERIFY(r.isValid());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 QString markOf(const GridModel &list, int row)

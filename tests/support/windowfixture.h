@@ -103,6 +103,19 @@ public:
         return f.readAll();
     }
     void writeOptions(const QStringList &lines) { write(optionsPath(), crlf(lines)); }
+    // Writes `bytes` as the list file `fileName` of the lists folder.
+    void writeList(const QString &fileName, const QByteArray &bytes)
+    {
+        write(listsFolder() + QLatin1Char('/') + fileName, bytes);
+    }
+    // Starts on the list file `fileName` of the lists folder: the options name it as the
+    // start-up list (with `moreOptions` after the nineteen lines), and showing the window
+    // runs the start-up, which reads it.
+    TVantori1 &startOn(const QString &fileName, const QStringList &moreOptions = {})
+    {
+        writeOptions(options(fileName, listsFolder()) + moreOptions);
+        return start();
+    }
 
     // Texts of data rows 1.. of the shown grid, column 0 only.
     QStringList symbols() const
