@@ -25,6 +25,7 @@ set(file_layer_main.cpp 5)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "Pass -DSOURCE_DIR=<checkout>")
 endif()
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
 # The layer of a path relative to src/, in `out`; empty for a folder no layer names.
 function(layer_of path out)
@@ -73,6 +74,9 @@ foreach(source ${sources})
 endforeach()
 
 list(LENGTH sources count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "No sources under ${SOURCE_DIR}/src")
+endif()
 if(faults GREATER 0)
   message(FATAL_ERROR "${faults} include(s) against the layers")
 endif()
