@@ -55,7 +55,7 @@ inline void toDark(TGlobals &g = Globals())
 // What one part of a window shows.
 struct Look {
     QString place; // the part's object name
-    QColor top;    // the background just inside its top edge, in the middle
+    QColor top;    // the background a little inside its top edge, in the middle
     QColor bottom; // the same at its bottom edge
     QColor ink;    // its text: the pixel that stands out most from the background
 };
@@ -73,8 +73,9 @@ public:
         const QRect r(QPointF(part->mapTo(m_window, local.topLeft())).toPoint() * dpr, local.size() * dpr);
         Look look;
         look.place = part->objectName();
-        look.top = pixel(r.center().x(), r.top() + 2);
-        look.bottom = pixel(r.center().x(), r.bottom() - 2);
+        // Inside the frames and focus marks that edges carry.
+        look.top = pixel(r.center().x(), r.top() + 4);
+        look.bottom = pixel(r.center().x(), r.bottom() - 4);
         double farthest = -1;
         for (int y = r.top() + 2; y <= r.bottom() - 2; ++y)
             for (int x = r.left() + 2; x <= r.right() - 2; ++x) {
