@@ -183,7 +183,7 @@ struct TSetConf1::Pending {
 };
 
 TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &programFolder, QWidget *parent)
-    : QDialog(parent), m_prompts(prompts), m_globals(globals), m_programFolder(programFolder)
+    : SmallDialog(prompts, parent), m_globals(globals), m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("SetConf1"));
     setWindowTitle(QStringLiteral("Set Stock Quote Options"));
@@ -210,23 +210,15 @@ TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &program
     buildColorsPage();
     buildOptionsPage();
 
-    OKBtn1 = button("OKBtn1", QStringLiteral("OK"), QStringLiteral("Set Program Colors and Options"), this);
-    CancelBtn = button("CancelBtn", QStringLiteral("Cancel"),
-                       QStringLiteral("Close Program Color and Option Setting Window"), this);
-    HelpBtn = button("HelpBtn", QStringLiteral("Help"),
-                     QStringLiteral("Help with Program Color and Option Setting Window"), this);
+    addButtons(this, QStringLiteral("OK"), QStringLiteral("Set Program Colors and Options"),
+               QStringLiteral("Close Program Color and Option Setting Window"),
+               QStringLiteral("Help with Program Color and Option Setting Window"));
     int x = 66;
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn}) {
         b->setGeometry(px(x), px(350 + kSourceBoxHeight), px(80), px(28));
-        b->setAutoDefault(false);
         x += 92;
     }
     OKBtn1->setDefault(true);
-
-    connect(OKBtn1, &QPushButton::clicked, this, [this] { guarded(m_prompts, [this] { OKBtn1Click(); }); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { guarded(m_prompts, [this] { CancelBtnClick(); }); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { guarded(m_prompts, [this] { HelpBtnClick(); }); });
-    connect(&settingsEvents(), &SettingsEvents::schemeChanged, this, [this] { applyButtonColors(); });
 }
 
 void TSetConf1::buildColorsPage()
@@ -646,10 +638,10 @@ void TSetConf1::FormShow()
         PageControl1->setCurrentWidget(TabSheet1);
     else if (m_globals.SettingsPage == QLatin1String("O"))
         PageControl1->setCurrentWidget(TabSheet2);
-    applyButtonColors();
+    InitColors();
 }
 
-void TSetConf1::applyButtonColors()
+void TSetConf1::InitColors()
 {
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn}) {
         QPalette pal = b->palette();
@@ -702,15 +694,10 @@ void TSetConf1::OKBtn1Click()
                             .arg(path, writeError));
 }
 
-void TSetConf1::CancelBtnClick()
+QString TSetConf1::helpPage() const
 {
-    hide();
-}
-
-void TSetConf1::HelpBtnClick()
-{
-    emit helpRequested(PageControl1->currentWidget() == TabSheet1 ? QStringLiteral("setting_program_colors.htm")
-                                                                  : QStringLiteral("setting_program_options.htm"));
+    return PageControl1->currentWidget() == TabSheet1 ? QStringLiteral("setting_program_colors.htm")
+                                                      : QStringLiteral("setting_program_options.htm");
 }
 
 void TSetConf1::Text2DblClick()

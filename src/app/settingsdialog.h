@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "app/globals.h"
+#include "app/smalldialog.h"
 
-#include <QDialog>
 #include <QLineEdit>
 #include <array>
 
@@ -45,7 +45,7 @@ private:
 
 // The settings dialog: the colour scheme on one page, folders, files, alarm, timer and
 // start-up tips on the other. It edits `globals` only when OK is pressed.
-class TSetConf1 : public QDialog {
+class TSetConf1 : public SmallDialog {
     Q_OBJECT
 public:
     TSetConf1(Prompts &prompts, TGlobals &globals, const QString &programFolder, QWidget *parent = nullptr);
@@ -53,9 +53,6 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
     QWidget *TabSheet2 = nullptr;
-    QPushButton *OKBtn1 = nullptr;
-    QPushButton *CancelBtn = nullptr;
-    QPushButton *HelpBtn = nullptr;
     QCheckBox *CHKBOLD = nullptr;
     QCheckBox *CHKGRID = nullptr;
     QCheckBox *CHKHGRID = nullptr;
@@ -87,9 +84,7 @@ public:
     void GetColor(int number);
 
     void FormShow();
-    void OKBtn1Click();
-    void CancelBtnClick();
-    void HelpBtnClick();
+    void OKBtn1Click() override;
     void Text2DblClick();
     void Text3DblClick();
     void swatchDblClick(int number);
@@ -101,18 +96,20 @@ public:
     QuoteSources::Source shownSource() const;
     QuoteSources::Source shownSourceFor(const QString &id) const;
 
+    // Only the buttons take the scheme's colours; the pages show the colours being chosen.
+    void InitColors() override;
+
 signals:
-    // Help lands later; the page named is the one for the selected tab.
-    void helpRequested(const QString &page);
     void testFinished();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The page for the selected tab.
+    QString helpPage() const override;
 
 private:
     void buildColorsPage();
     void buildOptionsPage();
-    void applyButtonColors();
     void buildQuoteSourceBox(int top);
     void showSource(const QuoteSources::Source &source, bool editable);
     void sourceChosen(int index);
@@ -123,7 +120,6 @@ private:
 
     int px(int designed) const { return qRound(designed * m_scale); }
 
-    Prompts &m_prompts;
     TGlobals &m_globals;
     QString m_programFolder;
     std::array<Swatch *, 24> m_swatches{}; // by number; index 0 unused

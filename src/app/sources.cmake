@@ -8,6 +8,7 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/optionchoices.h ${CMAKE_CURRENT_LIST_DIR}/optionchoices.cpp
 )
 list(APPEND VANTORI_GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/smalldialog.h ${CMAKE_CURRENT_LIST_DIR}/smalldialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settingsdialog.h ${CMAKE_CURRENT_LIST_DIR}/settingsdialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settingsactions.h ${CMAKE_CURRENT_LIST_DIR}/settingsactions.cpp
 )

@@ -2,7 +2,6 @@
 #include "charts/chartlook.h"
 
 #include "platform/qtcolors.h"
-#include "platform/stylesheet.h"
 
 #include <QLinearGradient>
 #include <QWidget>
@@ -18,10 +17,8 @@ QBrush backgroundGradient(const QColor &start, const QColor &end)
     return QBrush(g);
 }
 
-void applyPanelColors(QWidget *window, QWidget *panel, const TGlobals &g)
+void applyTextColors(QWidget *window, const TGlobals &g)
 {
-    panel->setStyleSheet(
-        StyleSheet::panel(QStringLiteral("QFrame#") + panel->objectName(), g.MainColor, g.MainColorTo));
     QPalette pal = window->palette();
     pal.setColor(QPalette::WindowText, toQColor(g.MainTextColor));
     window->setPalette(pal);

@@ -14,7 +14,7 @@ namespace ChartLook {
 // the light titles of the charts stand on the deep end. Stretches over what it fills.
 QBrush backgroundGradient(const QColor &start, const QColor &end);
 
-// The window's panel in the main colours and its text in the main text colour, plain.
-void applyPanelColors(QWidget *window, QWidget *panel, const TGlobals &g);
+// The window's text in the main text colour, plain.
+void applyTextColors(QWidget *window, const TGlobals &g);
 
 } // namespace ChartLook

@@ -36,31 +36,16 @@ QBrush barBrush(const QColor &color)
     return QBrush(g);
 }
 
-QPushButton *button(const QString &caption, const QString &hint, const char *name)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TGrProLos1::TGrProLos1(Prompts &prompts, const GridModel &holdings, const TGlobals &globals, QWidget *parent)
-    : QDialog(parent), m_prompts(prompts), m_holdings(holdings), m_globals(globals)
+    : SmallDialog(prompts, parent), m_holdings(holdings), m_globals(globals)
 {
     setObjectName(QStringLiteral("GrProLos1"));
     setWindowTitle(QStringLiteral("Profit/Loss Graph"));
     setModal(false);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(Frame1);
+    addFrame();
 
     m_symbols.setCell(0, 0, QStringLiteral("Symbol"));
     StringGrid1 = new GridView(&m_symbols, Frame1);
@@ -77,12 +62,10 @@ TGrProLos1::TGrProLos1(Prompts &prompts, const GridModel &holdings, const TGloba
     connect(StringGrid1, &GridView::cellClicked, this,
             [this](int col, int row) { guarded(m_prompts, [&] { StringGrid1SelectCell(col, row); }); });
 
-    OKBtn1 = button(QStringLiteral("OK"), QStringLiteral("Select Asset Symbol to Graph"), "OKBtn1");
-    CancelBtn = button(QStringLiteral("Cancel"), QStringLiteral("Close Profit/Loss Window"), "CancelBtn");
-    HelpBtn = button(QStringLiteral("Help"), QStringLiteral("Help for Profit/Loss Window"), "HelpBtn");
-    connect(OKBtn1, &QPushButton::clicked, this, [this] { guarded(m_prompts, [this] { OKBtn1Click(); }); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+    addButtons(nullptr, QStringLiteral("OK"), QStringLiteral("Select Asset Symbol to Graph"),
+               QStringLiteral("Close Profit/Loss Window"), QStringLiteral("Help for Profit/Loss Window"));
+    for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn})
+        b->setStatusTip(b->toolTip());
 
     buildChart();
 
@@ -194,21 +177,30 @@ bool TGrProLos1::eventFilter(QObject *watched, QEvent *event)
 void TGrProLos1::FormShow()
 {
     ChartData::fillSymbolList(m_symbols, m_holdings, m_globals);
+    m_pickShown = kNoColor; // a list filled afresh has no picks
     InitColors();
 }
 
 void TGrProLos1::InitColors()
 {
     const TGlobals &g = m_globals;
-    ChartLook::applyPanelColors(this, Frame1, g);
+    paintFrame(g.MainColor, g.MainColorTo);
+    ChartLook::applyTextColors(this, g);
     StringGrid1->setGridColors(g.GridColor, g.GridColorTo, g.GridTextColor);
     StringGrid1->setGridLines(true, true);
     StringGrid1->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: %1; color: %2; border: 0px; border-bottom: 1px solid %2;"
                        " padding: 3px; font-weight: bold; }")
             .arg(toQColor(g.GridColor).name(), toQColor(g.GridTextColor).name()));
-    for (int row = 1; row < m_symbols.rowCount(); ++row)
-        m_symbols.setCellColors(0, row, g.GridColor, g.GridColor, g.GridTextColor);
+    // A pick is told by its colour, so the picks painted in the colours before a change of
+    // scheme are found by those and painted again in the new ones.
+    for (int row = 1; row < m_symbols.rowCount(); ++row) {
+        if (m_pickShown != kNoColor && m_symbols.cellColor(0, row) == m_pickShown)
+            m_symbols.setCellColors(0, row, g.GridTextColor, g.GridTextColor, g.GridColor);
+        else
+            m_symbols.setCellColors(0, row, g.GridColor, g.GridColor, g.GridTextColor);
+    }
+    m_pickShown = g.GridTextColor;
 }
 
 void TGrProLos1::StringGrid1SelectCell(int col, int row)
@@ -256,14 +248,4 @@ void TGrProLos1::OKBtn1Click()
         m_prompts.error(QStringLiteral("No longer in the stock list: %1").arg(h.gone.join(QStringLiteral(", "))));
     if (!h.error.isEmpty())
         throw AppError(h.error);
-}
-
-void TGrProLos1::CancelBtnClick()
-{
-    hide();
-}
-
-void TGrProLos1::HelpBtnClick()
-{
-    emit helpRequested(QStringLiteral("profit__loss_histogram.htm"));
 }

@@ -22,22 +22,6 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
-QPushButton *button(const QString &caption, const QString &hint, const char *name)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(90);
-    return b;
-}
-
-} // namespace
-
 // The slice marks, drawn by the window so they can carry a dark rim: white text has to
 // read over the pale end of the background as well as over the dark one, and marks of
 // neighbouring small slices must not run into each other.
@@ -164,27 +148,23 @@ TPieChrt1::~TPieChrt1() = default;
 
 TPieChrt1::TPieChrt1(Prompts &prompts, const GridModel &holdings, std::function<QString()> totalsLine,
                      const TGlobals &globals, QWidget *parent)
-    : QDialog(parent), m_prompts(prompts), m_holdings(holdings), m_totalsLine(std::move(totalsLine)), m_globals(globals)
+    : SmallDialog(prompts, parent), m_holdings(holdings), m_totalsLine(std::move(totalsLine)), m_globals(globals)
 {
     setObjectName(QStringLiteral("PieChrt1"));
     setWindowTitle(QStringLiteral("Distribution of Assets"));
     setModal(false);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(Frame1);
+    addFrame();
 
     buildChart();
 
-    OKBtn1 = button(QStringLiteral("OK"), QStringLiteral("Close Pie Chart Distribution Window"), "OKBtn1");
-    CancelBtn = button(QStringLiteral("Cancel"), QStringLiteral("Close Asset Distribution Window"), "CancelBtn");
-    HelpBtn = button(QStringLiteral("Help"), QStringLiteral("Help for Asset Distribution Window"), "HelpBtn");
+    addButtons(nullptr, QStringLiteral("OK"), QStringLiteral("Close Pie Chart Distribution Window"),
+               QStringLiteral("Close Asset Distribution Window"), QStringLiteral("Help for Asset Distribution Window"));
+    for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn}) {
+        b->setStatusTip(b->toolTip());
+        b->setMinimumWidth(90);
+    }
     OKBtn1->setDefault(true);
-    connect(OKBtn1, &QPushButton::clicked, this, [this] { OKBtn1Click(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -244,7 +224,8 @@ void TPieChrt1::FormShow()
 
 void TPieChrt1::InitColors()
 {
-    ChartLook::applyPanelColors(this, Frame1, m_globals);
+    paintFrame(m_globals.MainColor, m_globals.MainColorTo);
+    ChartLook::applyTextColors(this, m_globals);
 }
 
 void TPieChrt1::FillPieChart()
@@ -285,16 +266,6 @@ void TPieChrt1::FillPieChart()
 void TPieChrt1::OKBtn1Click()
 {
     hide();
-}
-
-void TPieChrt1::CancelBtnClick()
-{
-    hide();
-}
-
-void TPieChrt1::HelpBtnClick()
-{
-    emit helpRequested(QStringLiteral("distribution_of_assets.htm"));
 }
 
 QList<QGraphicsSimpleTextItem *> TPieChrt1::markItems() const

@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "app/globals.h"
+#include "app/smalldialog.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 
 class GridModel;
 class Prompts;
 class QChartView;
-class QFrame;
 class QPieSeries;
-class QPushButton;
 class QGraphicsSimpleTextItem;
 class PieMarks;
 
 // How the value of the open stock list spreads over its holdings: one slice per row,
 // refilled each time the window is shown. Not modal; closing only hides it.
-class TPieChrt1 : public QDialog {
+class TPieChrt1 : public SmallDialog {
     Q_OBJECT
 public:
     // `totalsLine` gives the main window's totals line (" Total: 1,234.56") as it reads now.
@@ -26,31 +24,22 @@ public:
     ~TPieChrt1() override;
 
     void FormShow();
-    void InitColors();
+    void InitColors() override;
     void FillPieChart();
-    void OKBtn1Click();
-    void CancelBtnClick();
-    void HelpBtnClick();
+    void OKBtn1Click() override;
 
-    QFrame *Frame1 = nullptr;
     QChartView *Chart1 = nullptr;
     QPieSeries *Series1 = nullptr;
-    QPushButton *OKBtn1 = nullptr;
-    QPushButton *CancelBtn = nullptr;
-    QPushButton *HelpBtn = nullptr;
     // The slice marks as shown (white text over a dark rim, two items each).
     QList<QGraphicsSimpleTextItem *> markItems() const;
 
-signals:
-    void helpRequested(const QString &page);
-
 protected:
     void showEvent(QShowEvent *event) override;
+    QString helpPage() const override { return QStringLiteral("distribution_of_assets.htm"); }
 
 private:
     void buildChart();
 
-    Prompts &m_prompts;
     const GridModel &m_holdings;
     std::function<QString()> m_totalsLine;
     const TGlobals &m_globals;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "costavg/purchaseswindow.h"
 
+#include "app/settingsevents.h"
 #include "costavg/averagecost.h"
 #include "costavg/ledger.h"
 #include "lists/gridtext.h"
@@ -211,6 +212,7 @@ TCostAve1::TCostAve1(Prompts &prompts, GridModel &holdings, const TGlobals &glob
         if (!m_loading)
             setWindowModified(true);
     });
+    connect(&settingsEvents(), &SettingsEvents::schemeChanged, this, [this] { handler([this] { InitColors(); }); });
     resize(502, 314);
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/aboutbox.h"
 
-#include "app/settingsevents.h"
 #include "help/helplook.h"
 #include "platform/errorguard.h"
 #include "platform/qtcolors.h"
@@ -17,7 +16,7 @@
 #include <QTextCharFormat>
 
 TAbout1::TAbout1(Prompts &prompts, Shell &shell, const TGlobals &globals, QWidget *parent, std::function<QDate()> today)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), m_prompts(prompts),
+    : SmallDialog(prompts, parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
       m_shell(shell), m_globals(globals), m_today(std::move(today))
 {
     setObjectName(QStringLiteral("About1"));
@@ -26,9 +25,7 @@ TAbout1::TAbout1(Prompts &prompts, Shell &shell, const TGlobals &globals, QWidge
     setFixedSize(303, 382);
     move(500, 50);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(0, 0, 303, 382);
+    addFrame();
 
     auto label = [this](const char *name, const QString &text, const QRect &at) {
         auto *l = new QLabel(text, Frame1);
@@ -64,23 +61,12 @@ TAbout1::TAbout1(Prompts &prompts, Shell &shell, const TGlobals &globals, QWidge
     Label2 = label("Label2", QStringLiteral("Retrieve and Track Stock, ETF, and Mutual Fund Quotes."),
                    QRect(8, 296, 281, 39));
 
-    auto button = [this](const char *name, const QString &caption, const QString &hint, int left) {
-        auto *b = new QPushButton(caption, Frame1);
-        b->setObjectName(QLatin1String(name));
-        b->setAccessibleName(caption);
-        b->setToolTip(hint);
-        b->setGeometry(left, 345, 75, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    OKBtn1 = button("OKBtn1", QStringLiteral("OK"), QStringLiteral("Close About Window"), 11);
-    CancelBtn = button("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close About Window"), 113);
-    HelpBtn = button("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help for About Window"), 216);
+    addButtons(Frame1, QStringLiteral("OK"), QStringLiteral("Close About Window"), QStringLiteral("Close About Window"),
+               QStringLiteral("Help for About Window"));
+    OKBtn1->setGeometry(11, 345, 75, 25);
+    CancelBtn->setGeometry(113, 345, 75, 25);
+    HelpBtn->setGeometry(216, 345, 75, 25);
     OKBtn1->setDefault(true);
-    connect(OKBtn1, &QPushButton::clicked, this, [this] { OKBtn1Click(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
-    connect(&settingsEvents(), &SettingsEvents::schemeChanged, this, [this] { InitColors(); });
 }
 
 void TAbout1::showEvent(QShowEvent *event)
@@ -106,7 +92,7 @@ void TAbout1::InitColors()
     pal.setColor(QPalette::Window, toQColor(g.MainColor));
     pal.setColor(QPalette::WindowText, toQColor(g.MainTextColor));
     setPalette(pal);
-    HelpLook::paintPanel(Frame1, g.MainColor, g.MainColorTo);
+    paintFrame(g.MainColor, g.MainColorTo);
 
     QPalette calendar = MonthCalendar1->palette();
     calendar.setColor(QPalette::Base, toQColor(g.MainColor));
@@ -138,16 +124,6 @@ void TAbout1::InitColors()
 void TAbout1::OKBtn1Click()
 {
     hide();
-}
-
-void TAbout1::CancelBtnClick()
-{
-    hide();
-}
-
-void TAbout1::HelpBtnClick()
-{
-    emit helpRequested(QStringLiteral("about vantori.htm"));
 }
 
 void TAbout1::Label1DblClick()

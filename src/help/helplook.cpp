@@ -11,11 +11,6 @@ namespace HelpLook {
 
 using StyleSheet::css;
 
-void paintPanel(QWidget *panel, ColorValue from, ColorValue to)
-{
-    panel->setStyleSheet(StyleSheet::panel(QLatin1Char('#') + panel->objectName(), from, to));
-}
-
 void paintButton(QPushButton *button, const ButtonColors &c)
 {
     button->setStyleSheet(

@@ -7,7 +7,7 @@
 class QPushButton;
 class QWidget;
 
-// Looks the help windows share: the gradient panel behind them and their glossy buttons.
+// Looks the help windows share: their glossy buttons.
 namespace HelpLook {
 
 struct ButtonColors {
@@ -16,9 +16,6 @@ struct ButtonColors {
     ColorValue border, text;
 };
 
-// A panel fading from `from` at the top to `to` at the bottom; named by its object name
-// so the widgets on it keep their own looks.
-void paintPanel(QWidget *panel, ColorValue from, ColorValue to);
 void paintButton(QPushButton *button, const ButtonColors &c);
 void setBold(QWidget *widget, bool bold);
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/tipswindow.h"
 
-#include "app/settingsevents.h"
 #include "help/helplook.h"
 #include "help/tipfile.h"
 #include "platform/errorguard.h"
@@ -20,17 +19,15 @@ constexpr int kWidth = 373, kHeight = 327;
 }
 
 TQuikTips1::TQuikTips1(Prompts &prompts, TGlobals &globals, const QString &programFolder, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      Tips(TipFile::emptyTable()), m_prompts(prompts), m_globals(globals), m_programFolder(programFolder)
+    : SmallDialog(prompts, parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+      Tips(TipFile::emptyTable()), m_globals(globals), m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("QuikTips1"));
     setWindowTitle(QStringLiteral("Getting Started with Vantori"));
     setModal(false);
     setFixedSize(kWidth, kHeight);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(0, 0, kWidth, kHeight);
+    addFrame();
 
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -55,27 +52,14 @@ TQuikTips1::TQuikTips1(Prompts &prompts, TGlobals &globals, const QString &progr
     arial.setPointSize(9);
     Memo1->setFont(arial);
 
-    auto button = [this](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, Frame1);
-        b->setObjectName(QLatin1String(name));
-        b->setAccessibleName(caption);
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
-    OKBtn1 = button("OKBtn1", QStringLiteral("Next"), QStringLiteral("Go to the Next Tip"));
-    CancelBtn = button("CancelBtn", QStringLiteral("Cancel"), QStringLiteral("Close the Tips"));
-    HelpBtn = button("HelpBtn", QStringLiteral("Help"), QStringLiteral("Help with Quick Tips"));
+    addButtons(Frame1, QStringLiteral("Next"), QStringLiteral("Go to the Next Tip"), QStringLiteral("Close the Tips"),
+               QStringLiteral("Help with Quick Tips"));
     int x = 60;
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn}) {
         b->setGeometry(x, 288, 75, 25);
         x += 89;
     }
     OKBtn1->setDefault(true);
-    connect(OKBtn1, &QPushButton::clicked, this, [this] { guarded(m_prompts, [this] { OKBtn1Click(); }); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
-    connect(&settingsEvents(), &SettingsEvents::schemeChanged, this, [this] { InitColors(); });
 }
 
 void TQuikTips1::showEvent(QShowEvent *event)
@@ -110,7 +94,7 @@ void TQuikTips1::InitColors()
     pal.setColor(QPalette::Window, toQColor(g.TipsColor));
     pal.setColor(QPalette::WindowText, toQColor(g.TipsTextColor));
     setPalette(pal);
-    HelpLook::paintPanel(Frame1, g.TipsColor, g.TipsColorTo);
+    paintFrame(g.TipsColor, g.TipsColorTo);
 
     QPalette label = Label1->palette();
     label.setColor(QPalette::WindowText, toQColor(g.TipsTextColor));
@@ -184,14 +168,4 @@ void TQuikTips1::OKBtn1Click()
         SetQuickTips();
     else
         SetTips();
-}
-
-void TQuikTips1::CancelBtnClick()
-{
-    hide();
-}
-
-void TQuikTips1::HelpBtnClick()
-{
-    emit helpRequested(QStringLiteral("vantori quick tips.htm"));
 }

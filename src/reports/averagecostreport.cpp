@@ -20,7 +20,7 @@
 
 TPrntAveC1::TPrntAveC1(Prompts &prompts, ReportCanvas &canvas, const GridModel &holdings, const TGlobals &globals,
                        std::function<void()> recalculate, QWidget *parent)
-    : QDialog(parent), m_prompts(prompts), m_canvas(canvas), m_holdings(holdings), m_globals(globals),
+    : SmallDialog(prompts, parent), m_canvas(canvas), m_holdings(holdings), m_globals(globals),
       m_recalculate(std::move(recalculate))
 {
     setObjectName(QStringLiteral("PrntAveC1"));
@@ -32,11 +32,7 @@ TPrntAveC1::TPrntAveC1(Prompts &prompts, ReportCanvas &canvas, const GridModel &
     m_list.setCell(0, 0, QStringLiteral("Symbol"));
     m_list.setCell(1, 0, QStringLiteral("Asset Name"));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    Frame1 = new QFrame;
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    outer->addWidget(Frame1);
+    addFrame();
 
     StringGrid1 = new GridView(&m_list);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -67,22 +63,11 @@ TPrntAveC1::TPrntAveC1(Prompts &prompts, ReportCanvas &canvas, const GridModel &
     Label1->setSizePolicy(keep);
     Label1->setVisible(false);
 
-    const auto button = [](const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(QString::fromLatin1(caption));
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(b->text());
-        b->setToolTip(QString::fromLatin1(hint));
+    addButtons(nullptr, QStringLiteral("OK"), QStringLiteral("Print Average Cost Report"),
+               QStringLiteral("Close Average Cost Report Window"),
+               QStringLiteral("Help with Average Cost Report Window"));
+    for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn})
         b->setFixedSize(75, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    OKBtn1 = button("OKBtn1", "OK", "Print Average Cost Report");
-    CancelBtn = button("CancelBtn", "Cancel", "Close Average Cost Report Window");
-    HelpBtn = button("HelpBtn", "Help", "Help with Average Cost Report Window");
-    // Help comes with the help viewer.
-    connect(OKBtn1, &QPushButton::clicked, this, [this] { OKBtn1Click(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
 
     auto *inner = new QVBoxLayout(Frame1);
     inner->setContentsMargins(8, 8, 8, 14);
@@ -131,8 +116,8 @@ void TPrntAveC1::InitColors()
 {
     const TGlobals &g = m_globals;
     using ReportWindow::css;
-    setStyleSheet(ReportWindow::panelStyle(Frame1->objectName(), g.MainColor, g.MainColorTo)
-                  + QStringLiteral("QLabel#Label1 { color: %1; font-weight: normal; }").arg(css(g.MainTextColor))
+    paintFrame(g.MainColor, g.MainColorTo);
+    setStyleSheet(QStringLiteral("QLabel#Label1 { color: %1; font-weight: normal; }").arg(css(g.MainTextColor))
                   + QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none;"
                                    " border-right: 1px solid %2; border-bottom: 1px solid %2; padding: 2px 4px; }")
                         .arg(css(g.GridColor), css(g.GridTextColor)));
@@ -210,14 +195,4 @@ bool TPrntAveC1::PrintReport()
 {
     return Reports::printAverageCosts(
         m_canvas, m_holdings, [this](int row) { return isMarked(row); }, m_recalculate);
-}
-
-void TPrntAveC1::CancelBtnClick()
-{
-    hide();
-}
-
-void TPrntAveC1::HelpBtnClick()
-{
-    emit helpRequested(QStringLiteral("print_dollar_cost_averaging_repo.htm"));
 }

@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "app/smalldialog.h"
 #include "platform/gridmodel.h"
 
-#include <QDialog>
 #include <QSet>
 #include <functional>
 
 struct TGlobals;
 class GridView;
 class Prompts;
-class QFrame;
 class QLabel;
-class QPushButton;
 class ReportCanvas;
 
 // The average cost report: the holdings listed by symbol and name; the user marks the
 // ones to print. Marks belong to symbols, so they stay with their holdings when rows
 // of the holdings grid are added, deleted or moved while the window is open.
-class TPrntAveC1 : public QDialog {
+class TPrntAveC1 : public SmallDialog {
     Q_OBJECT
 public:
     // `recalculate` revalues the holdings against their average costs before a print.
@@ -25,12 +23,8 @@ public:
                std::function<void()> recalculate, QWidget *parent = nullptr);
     ~TPrntAveC1() override;
 
-    QFrame *Frame1 = nullptr;
     GridView *StringGrid1 = nullptr;
     QLabel *Label1 = nullptr;
-    QPushButton *OKBtn1 = nullptr;
-    QPushButton *CancelBtn = nullptr;
-    QPushButton *HelpBtn = nullptr;
 
     GridModel &list() { return m_list; }
     // Whether holdings row `row` is marked for printing.
@@ -38,24 +32,20 @@ public:
 
     void FormShow();
     void StringGrid1SelectCell(int col, int row);
-    void OKBtn1Click();
-    void CancelBtnClick();
-    void HelpBtnClick();
-
-signals:
-    void helpRequested(const QString &page);
+    void OKBtn1Click() override;
+    // Marked holdings stay marked, in the new colours.
+    void InitColors() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QString helpPage() const override { return QStringLiteral("print_dollar_cost_averaging_repo.htm"); }
 
 private:
-    void InitColors();
     void fillList();
     void paintMarks();
     bool PrintReport();
 
-    Prompts &m_prompts;
     ReportCanvas &m_canvas;
     const GridModel &m_holdings;
     const TGlobals &m_globals;

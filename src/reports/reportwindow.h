@@ -38,12 +38,6 @@ inline void showOutcome(QLabel *label, const QString &savedFile)
 
 using StyleSheet::css;
 
-// A panel's top-to-bottom gradient.
-inline QString panelStyle(const QString &objectName, ColorValue from, ColorValue to)
-{
-    return StyleSheet::panel(QStringLiteral("QFrame#") + objectName, from, to);
-}
-
 // A glow button: the face fades one way, its lower half (the mirror) back again.
 inline QString buttonStyle(ColorValue color, ColorValue colorTo, ColorValue textColor, bool bold)
 {

@@ -13,7 +13,7 @@
 
 TPrntStck1::TPrntStck1(Prompts &prompts, ReportCanvas &canvas, const GridModel &holdings, const TGlobals &globals,
                        QWidget *parent)
-    : QDialog(parent), m_prompts(prompts), m_canvas(canvas), m_holdings(holdings), m_globals(globals)
+    : SmallDialog(prompts, parent), m_canvas(canvas), m_holdings(holdings), m_globals(globals)
 {
     setObjectName(QStringLiteral("PrntStck1"));
     setWindowTitle(QStringLiteral("Print Stock List"));
@@ -21,9 +21,7 @@ TPrntStck1::TPrntStck1(Prompts &prompts, ReportCanvas &canvas, const GridModel &
     move(120, 300);
     setFixedSize(370, 146);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(0, 0, 370, 146);
+    addFrame();
 
     Label1 = new QLabel(QStringLiteral("Report Printed"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -36,23 +34,12 @@ TPrntStck1::TPrntStck1(Prompts &prompts, ReportCanvas &canvas, const GridModel &
     Label1->setGeometry(10, 8, 350, 64);
     Label1->setVisible(false);
 
-    const auto button = [this](const char *name, const char *caption, const char *hint, int left) {
-        auto *b = new QPushButton(QString::fromLatin1(caption), Frame1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(b->text());
-        b->setToolTip(QString::fromLatin1(hint));
-        b->setGeometry(left, 80, 75, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    OKBtn1 = button("OKBtn1", "Print", "Print the Stock List Report", 15);
-    CancelBtn = button("CancelBtn", "Cancel", "Close the Print Stock List Window", 148);
-    HelpBtn = button("HelpBtn", "Help", "Help with Printing the Stock List", 276);
-    // Help comes with the help viewer.
-
-    connect(OKBtn1, &QPushButton::clicked, this, [this] { OKBtn1Click(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+    addButtons(Frame1, QStringLiteral("Print"), QStringLiteral("Print the Stock List Report"),
+               QStringLiteral("Close the Print Stock List Window"),
+               QStringLiteral("Help with Printing the Stock List"));
+    OKBtn1->setGeometry(15, 80, 75, 25);
+    CancelBtn->setGeometry(148, 80, 75, 25);
+    HelpBtn->setGeometry(276, 80, 75, 25);
 }
 
 void TPrntStck1::showEvent(QShowEvent *event)
@@ -64,9 +51,14 @@ void TPrntStck1::showEvent(QShowEvent *event)
 void TPrntStck1::FormShow()
 {
     setFixedSize(370, 146);
+    InitColors();
+}
+
+void TPrntStck1::InitColors()
+{
     const TGlobals &g = m_globals;
-    setStyleSheet(ReportWindow::panelStyle(Frame1->objectName(), g.MainColor, g.MainColorTo)
-                  + ReportWindow::buttonStyle(g.ButtonColor, g.ButtonColorTo, g.ButtonTextColor, g.BoldText)
+    paintFrame(g.MainColor, g.MainColorTo);
+    setStyleSheet(ReportWindow::buttonStyle(g.ButtonColor, g.ButtonColorTo, g.ButtonTextColor, g.BoldText)
                   + QStringLiteral("QLabel#Label1 { color: %1; }").arg(ReportWindow::css(g.MainTextColor)));
 }
 
@@ -87,14 +79,4 @@ void TPrntStck1::OKBtn1Click()
 bool TPrntStck1::PrintReport()
 {
     return Reports::printStockList(m_canvas, m_holdings);
-}
-
-void TPrntStck1::CancelBtnClick()
-{
-    hide();
-}
-
-void TPrntStck1::HelpBtnClick()
-{
-    emit helpRequested(QStringLiteral("using_vantori.htm"));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour scheme on the main window as a user sees it: which colours the menus, tool
 // bar, buttons, tree and grid are drawn in, bold type, and the grid's lines.
+#include "support/schemechange.h"
 #include "support/windowfixture.h"
 
 #include "app/colorscheme.h"
@@ -22,6 +23,7 @@ private slots:
     void defaultSchemeWithoutColorsFile();
     void colorsFileIsReadAtStartUp();
     void schemeSignalRecoloursTheWindow();
+    void darkSchemeOnAShownList();
     void gridLines_data();
     void gridLines();
     void boldText_data();
@@ -147,6 +149,45 @@ void TestColorScheme::schemeSignalRecoloursTheWindow()
     strongScheme(Globals());
     emit settingsEvents().schemeChanged();
     checkScheme(w, Globals());
+}
+
+// A list on screen when the scheme turns dark: its texts, the tree and the bars take the
+// new colours.
+void TestColorScheme::darkSchemeOnAShownList()
+{
+    WindowFixture f;
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Main.Stk"),
+                         WindowFixture::holdings({QStringLiteral("ABC"), QStringLiteral("XYZ")}));
+    f.writeOptions(WindowFixture::options(QStringLiteral("Main.Stk"), f.listsFolder()));
+    TVantori1 &w = f.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(f.symbols(), QStringList({"ABC", "XYZ"}));
+    SchemeChange::toDark();
+    const TGlobals &g = Globals();
+    const SchemeChange::Shot shot(&w);
+    using SchemeChange::differences;
+    QToolBar *bar = w.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    const QRect barEnd(bar->width() - 12, 0, 12, bar->height()); // past the last button
+    QCOMPARE(differences(shot.of(bar, barEnd), g.ToolbarColor, g.ToolbarColorTo), QString());
+    QCOMPARE(differences(shot.of(toolButton(w, "TOpenBtn")), g.ButtonColor, g.ButtonColorTo, g.ButtonTextColor),
+             QString());
+    QWidget *tree = w.TreeView1->viewport();
+    const QRect treeEnd(0, tree->height() - 12, tree->width(), 12); // below the last node
+    QCOMPARE(differences(shot.of(tree, treeEnd), g.TreeColor, g.TreeColor), QString());
+    QTreeWidgetItem *unselected = nullptr;
+    for (int i = 0; i < w.library().nodeCount() && !unselected; ++i)
+        if (!w.library().nodeAt(i)->isSelected())
+            unselected = w.library().nodeAt(i);
+    QVERIFY(unselected);
+    QCOMPARE(differences(shot.of(tree, w.TreeView1->visualItemRect(unselected)), SchemeChange::kAny, SchemeChange::kAny,
+                         g.TreeTextColor),
+             QString());
+    GridView *grid = w.StringGrid1;
+    const QRect symbol = grid->visualRect(grid->model()->index(0, 0));
+    QCOMPARE(differences(shot.of(grid->viewport(), symbol), g.GridColor, g.GridColor, g.GridTextColor), QString());
+    QHeaderView *header = grid->horizontalHeader();
+    const QRect heading(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height());
+    QCOMPARE(differences(shot.of(header, heading), SchemeChange::kAny, SchemeChange::kAny, g.GridTextColor), QString());
 }
 
 void TestColorScheme::gridLines_data()

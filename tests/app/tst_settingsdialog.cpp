@@ -3,6 +3,7 @@
 // Cancel, the pickers, the timer box, and what reaches the settings and the disk.
 #include "support/controls.h"
 #include "support/files.h"
+#include "support/schemechange.h"
 #include "support/windowfixture.h"
 
 #include "app/colorscheme.h"
@@ -43,6 +44,7 @@ private slots:
     void greenAndRedScheme();
     void unwritableColorsFileIsReported();
     void helpNamesThePageShown();
+    void buttonsFollowASchemeChange();
 };
 
 namespace {
@@ -515,3 +517,18 @@ void TestSetConf::helpNamesThePageShown()
 
 QTEST_MAIN(TestSetConf)
 #include "tst_settingsdialog.moc"
+
+// The dialog stays open over the windows it recolours: its buttons take the new text colour.
+void TestSetConf::buttonsFollowASchemeChange()
+{
+    Session s;
+    s.open("SetColors1");
+    QVERIFY(QTest::qWaitForWindowExposed(s.dialog));
+    SchemeChange::toDark();
+    const TGlobals &g = Globals();
+    const SchemeChange::Shot shot(s.dialog);
+    for (const char *caption : {"OK", "Cancel", "Help"})
+        QCOMPARE(SchemeChange::differences(shot.of(s.button(QLatin1String(caption))), SchemeChange::kAny,
+                                           SchemeChange::kAny, g.ButtonTextColor),
+                 QString());
+}

@@ -3,6 +3,7 @@
 // and opening them from the main window's Graphs menu.
 #include "support/controls.h"
 #include "support/grids.h"
+#include "support/schemechange.h"
 #include "support/windowfixture.h"
 
 #include "charts/histogramwindow.h"
@@ -14,6 +15,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
 #include <QPieSeries>
@@ -102,11 +104,13 @@ private slots:
     void pickedHoldingDeletedIsReported();
     void showingAgainResetsPicksButKeepsTheChart();
     void histogramCancelHidesAndHelpNamesItsPage();
+    void histogramFollowsASchemeChangeAndKeepsThePicks();
 
     void pieShowsOneSliceAPerRow();
     void pieShownTwiceIsTheSamePie();
     void pieWithTotalOfZeroStillOpens();
     void pieOkAndCancelClose();
+    void pieFollowsASchemeChange();
 
     void graphsMenuOpensEachWindowOnce();
 
@@ -382,3 +386,43 @@ void TestChartWindows::graphsMenuOpensEachWindowOnce()
 
 QTEST_MAIN(TestChartWindows)
 #include "tst_chartwindows.moc"
+
+void TestChartWindows::histogramFollowsASchemeChangeAndKeepsThePicks()
+{
+    TGrProLos1 w(m_prompts, m_holdings, m_globals);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    GridView *list = byName<GridView>(&w, QStringLiteral("Click on Symbol to Select"));
+    clickCell(list, 0, 2);
+    QTest::keyClick(list, Qt::Key_Down); // the current cell's focus mark moves off the pick
+    SchemeChange::toDark(m_globals);
+    const TGlobals &g = m_globals;
+    const SchemeChange::Shot shot(&w);
+    const auto cell = [&](int row) {
+        return shot.of(list->viewport(), list->visualRect(list->model()->index(row - 1, 0)));
+    };
+    QCOMPARE(SchemeChange::differences(shot.of(w.Frame1), g.MainColor, g.MainColorTo), QString());
+    QCOMPARE(SchemeChange::differences(cell(1), g.GridColor, g.GridColor, g.GridTextColor), QString());
+    QCOMPARE(SchemeChange::differences(cell(2), g.GridTextColor, g.GridTextColor, g.GridColor), QString());
+    QHeaderView *header = list->horizontalHeader();
+    const QRect heading(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height());
+    QCOMPARE(SchemeChange::differences(shot.of(header, heading), g.GridColor, g.GridColor, g.GridTextColor), QString());
+
+    // The pick made before the change is still a pick: OK draws it, a click takes it back.
+    byName<QPushButton>(&w, QStringLiteral("OK"))->click();
+    QCOMPARE(shownBars(w), QStringList{"BBB 2710 2550"});
+    clickCell(list, 0, 2);
+    QCOMPARE(w.symbols().cellColor(0, 2), g.GridColor);
+    QCOMPARE(w.symbols().cellFontColor(0, 2), g.GridTextColor);
+}
+
+void TestChartWindows::pieFollowsASchemeChange()
+{
+    TPieChrt1 w(
+        m_prompts, m_holdings, [] { return QStringLiteral(" Total: 4,510.00"); }, m_globals);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    SchemeChange::toDark(m_globals);
+    const SchemeChange::Shot shot(&w);
+    QCOMPARE(SchemeChange::differences(shot.of(w.Frame1), m_globals.MainColor, m_globals.MainColorTo), QString());
+}

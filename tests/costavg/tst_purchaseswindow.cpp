@@ -4,8 +4,12 @@
 #include "purchasesinput.h"
 #include "support/controls.h"
 #include "support/files.h"
+#include "support/schemechange.h"
 #include "support/windowfixture.h"
 
+#include "app/settings.h"
+#include "costavg/averagecost.h"
+#include "costavg/purchaseswindow.h"
 #include "quotes/quoteretrieval.h"
 
 #include <QAction>
@@ -13,6 +17,11 @@
 #include <QMenuBar>
 #include <QTreeWidget>
 #include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QtTest>
@@ -51,6 +60,7 @@ private slots:
     void rowWithoutSymbolHasNoPurchases();
     void saleBeyondTheSharesHeldIsAsked_data();
     void saleBeyondTheSharesHeldIsAsked();
+    void followsASchemeChange();
 
 private:
     TVantori1 &start(WindowFixture &f, const Setup &s = Setup());
@@ -534,6 +544,40 @@ void TestCostAver::saleBeyondTheSharesHeldIsAsked()
     QCOMPARE(c->isVisible(), !closeAnyway);
     QCOMPARE(w.grid().rowTexts(1), before);
     QVERIFY(f.prompts.unexpected.isEmpty());
+}
+
+// Open on its own, without the main window, when the scheme turns dark: the tool bar, its
+// buttons, the rows and their headings take the new colours.
+void TestCostAver::followsASchemeChange()
+{
+    Globals() = TGlobals{};
+    Settings::SetDefaultColors(Globals());
+    ScriptedPrompts prompts;
+    GridModel holdings(9, 2);
+    holdings.setCell(0, 1, QStringLiteral("ABC")); // the symbol
+    TCostAve1 c(prompts, holdings, Globals(), [] { return QString(); });
+    c.showFor(1);
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    c.action(QStringLiteral("TAddBtn"))->trigger();
+    c.grid().setCell(2, 1, QStringLiteral("100"));
+    SchemeChange::toDark();
+    const TGlobals &g = Globals();
+    const SchemeChange::Shot shot(&c);
+    using SchemeChange::kAny;
+    QToolBar *bar = c.findChild<QToolBar *>(QStringLiteral("AdvToolBar1"));
+    const QRect barEnd(bar->width() - 12, 0, 12, bar->height()); // past the last button
+    QCOMPARE(SchemeChange::differences(shot.of(bar, barEnd), g.ToolbarColor, g.ToolbarColorTo), QString());
+    auto *add = c.findChild<QToolButton *>(QStringLiteral("TAddBtn"));
+    const QRect caption(add->iconSize().width() + 6, 0, add->width() - add->iconSize().width() - 6, add->height());
+    QCOMPARE(SchemeChange::differences(shot.of(add, caption), g.ButtonColor, g.ButtonColorTo, g.ButtonTextColor),
+             QString());
+    GridView *view = c.StringGrid1;
+    QCOMPARE(SchemeChange::differences(shot.of(view->viewport(), view->visualRect(view->model()->index(0, 2))),
+                                       g.GridColor, kAny, g.GridTextColor),
+             QString());
+    QHeaderView *header = view->horizontalHeader();
+    const QRect heading(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height());
+    QCOMPARE(SchemeChange::differences(shot.of(header, heading), kAny, kAny, g.GridTextColor), QString());
 }
 
 QTEST_MAIN(TestCostAver)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/controls.h"
+#include "support/schemechange.h"
 #include "support/windowfixture.h"
 
 #include "app/settingsdialog.h"
@@ -107,6 +108,11 @@ private slots:
     void enterClosesAbout();
     void aboutColorsFollowTheScheme();
     void aboutOpensTheWebSite();
+
+    // A change of scheme while each window is open
+    void aboutFollowsASchemeChange();
+    void tipsFollowASchemeChange();
+    void viewerIndexFollowsASchemeChange();
 
 private:
     std::unique_ptr<WindowFixture> f;
@@ -665,6 +671,57 @@ void TestHelpWindows::aboutOpensTheWebSite()
     QCOMPARE(about.Label3->text(), QString::fromLatin1(kVantoriWebSite));
     QVERIFY(about.isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestHelpWindows::aboutFollowsASchemeChange()
+{
+    TAbout1 about(f->prompts, f->shell, Globals());
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    SchemeChange::toDark();
+    const TGlobals &g = Globals();
+    const SchemeChange::Shot shot(&about);
+    using SchemeChange::kAny;
+    QCOMPARE(SchemeChange::differences(shot.of(about.Frame1), g.MainColor, g.MainColorTo), QString());
+    QCOMPARE(SchemeChange::differences(shot.of(about.Label2), kAny, kAny, g.LossTextColor), QString());
+    // The lower half of each button mirrors the upper.
+    for (QPushButton *b : {about.OKBtn1, about.CancelBtn, about.HelpBtn})
+        QCOMPARE(SchemeChange::differences(shot.of(b), g.ButtonColor, g.ButtonColor, g.ButtonTextColor), QString());
+}
+
+void TestHelpWindows::tipsFollowASchemeChange()
+{
+    copyData(f->programFolder());
+    Globals().TipsMode = QLatin1Char('X'); // the general tips keep their heading
+    TQuikTips1 tips(f->prompts, Globals(), f->programFolder());
+    tips.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tips));
+    SchemeChange::toDark();
+    const TGlobals &g = Globals();
+    const SchemeChange::Shot shot(&tips);
+    using SchemeChange::kAny;
+    QCOMPARE(SchemeChange::differences(shot.of(tips.Frame1), g.TipsColor, g.TipsColorTo), QString());
+    QCOMPARE(SchemeChange::differences(shot.of(tips.Label1), kAny, kAny, g.TipsTextColor), QString());
+    QCOMPARE(SchemeChange::differences(shot.of(tips.Memo1->viewport()), kAny, kAny, g.TreeTextColor), QString());
+    for (QPushButton *b : {tips.OKBtn1, tips.CancelBtn, tips.HelpBtn})
+        QCOMPARE(SchemeChange::differences(shot.of(b), g.ButtonColor, g.ButtonColorTo, g.ButtonTextColor), QString());
+}
+
+void TestHelpWindows::viewerIndexFollowsASchemeChange()
+{
+    copyData(f->programFolder());
+    HelpDesk desk(f->prompts, Globals(), f->programFolder(), nullptr);
+    desk.OpenHelpPage(QStringLiteral("Index.htm"));
+    TMDIChild9 *v = desk.viewer();
+    v->TFindBtnClick();
+    QVERIFY(QTest::qWaitForWindowExposed(v));
+    QVERIFY(v->ListBox1->count() > 0);
+    SchemeChange::toDark();
+    const TGlobals &g = Globals();
+    const SchemeChange::Shot shot(v);
+    QCOMPARE(SchemeChange::differences(shot.of(v->ListBox1->viewport()), g.TreeColor, g.TreeColor, g.TreeTextColor),
+             QString());
+    QCOMPARE(SchemeChange::differences(shot.of(v->CMBINDEX->lineEdit()), g.TreeColor, g.TreeColor), QString());
 }
 
 QTEST_MAIN(TestHelpWindows)

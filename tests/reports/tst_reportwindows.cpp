@@ -4,6 +4,7 @@
 #include "recordingcanvas.h"
 #include "support/controls.h"
 #include "support/grids.h"
+#include "support/schemechange.h"
 #include "support/windowfixture.h"
 
 #include "app/settings.h"
@@ -15,6 +16,7 @@
 #include "reports/stocklistreport.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -375,6 +377,58 @@ private slots:
         QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 17,684.00"));
         QCOMPARE(recording->rows(1).size(), 1);
         QVERIFY(recording->rows(1).first().contains(QStringLiteral("3600:  2,550.00")));
+    }
+
+    // The window open when the scheme turns dark: the panel, the outcome line and the buttons.
+    void stockListWindowFollowsASchemeChange()
+    {
+        ScriptedPrompts prompts;
+        RecordingCanvas canvas;
+        GridModel grid;
+        fillHoldings(grid, 2);
+        TPrntStck1 w(prompts, canvas, grid, Globals());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(w.OKBtn1);
+        QVERIFY(w.Label1->isVisible());
+        SchemeChange::toDark();
+        const TGlobals &g = Globals();
+        const SchemeChange::Shot shot(&w);
+        using SchemeChange::kAny;
+        QCOMPARE(SchemeChange::differences(shot.of(w.Frame1), g.MainColor, g.MainColorTo), QString());
+        QCOMPARE(SchemeChange::differences(shot.of(w.Label1), kAny, kAny, g.MainTextColor), QString());
+        // The lower half of each button mirrors the upper.
+        for (QPushButton *b : {w.OKBtn1, w.CancelBtn, w.HelpBtn})
+            QCOMPARE(SchemeChange::differences(shot.of(b), g.ButtonColor, g.ButtonColor, g.ButtonTextColor), QString());
+    }
+
+    // The list recoloured with its marks: a marked holding stays marked, in the new colours.
+    void averageCostWindowFollowsASchemeChange()
+    {
+        ScriptedPrompts prompts;
+        RecordingCanvas canvas;
+        GridModel grid;
+        fillThree(grid);
+        TPrntAveC1 w(prompts, canvas, grid, Globals(), [] {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        clickCell(w.StringGrid1, 0, 2);
+        SchemeChange::toDark();
+        const TGlobals &g = Globals();
+        QCOMPARE(markOf(w.list(), 1), QStringLiteral("plain"));
+        QCOMPARE(markOf(w.list(), 2), QStringLiteral("marked"));
+        const SchemeChange::Shot shot(&w);
+        const auto cell = [&](int col, int row) {
+            return shot.of(w.StringGrid1->viewport(),
+                           w.StringGrid1->visualRect(w.StringGrid1->tableModel()->index(row - 1, col)));
+        };
+        QCOMPARE(SchemeChange::differences(shot.of(w.Frame1), g.MainColor, g.MainColorTo), QString());
+        QCOMPARE(SchemeChange::differences(cell(1, 1), g.GridColor, g.GridColor, g.GridTextColor), QString());
+        QCOMPARE(SchemeChange::differences(cell(1, 2), g.GridTextColor, g.GridTextColor, g.GridColor), QString());
+        QHeaderView *header = w.StringGrid1->horizontalHeader();
+        const QRect heading(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height());
+        QCOMPARE(SchemeChange::differences(shot.of(header, heading), g.GridColor, g.GridColor, g.GridTextColor),
+                 QString());
     }
 };
 
