@@ -1,0 +1,3 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+vantori_add_test(tst_csvvalues CORE tst_csvvalues.cpp)
+vantori_add_test(tst_csvfile CORE tst_csvfile.cpp)
