@@ -2,4 +2,8 @@
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/csvfile.h ${CMAKE_CURRENT_LIST_DIR}/csvfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/csvvalues.h ${CMAKE_CURRENT_LIST_DIR}/csvvalues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/csvimport.h ${CMAKE_CURRENT_LIST_DIR}/csvimport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/csvexport.h ${CMAKE_CURRENT_LIST_DIR}/csvexport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mappingstore.h ${CMAKE_CURRENT_LIST_DIR}/mappingstore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transferfiles.h ${CMAKE_CURRENT_LIST_DIR}/transferfiles.cpp
 )

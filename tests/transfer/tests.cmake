@@ -1,3 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 vantori_add_test(tst_csvvalues CORE tst_csvvalues.cpp)
 vantori_add_test(tst_csvfile CORE tst_csvfile.cpp)
+vantori_add_test(tst_csvimport CORE tst_csvimport.cpp)
+vantori_add_test(tst_csvroundtrip CORE tst_csvroundtrip.cpp)
