@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transfer/csvexport.h"
 
-#include "costavg/averagecost.h"
 #include "costavg/ledger.h"
 #include "lists/gridtext.h"
 #include "platform/gridmodel.h"
@@ -40,6 +39,7 @@ QStringList headings()
 QByteArray toCsv(const GridModel &grid, const QStringList &ledgerLines, const Options &options, const QLocale &locale)
 {
     const auto number = [&](const QString &text) { return CsvValues::writeNumber(text, options.decimalMark); };
+    CsvValues::LedgerDates dates(locale);
     QString out = CsvFile::joinLine(headings(), options.separator);
     for (int r = 1; r < grid.rowCount(); ++r) {
         if (grid.cell(GridText::kSymbol, r).trimmed().isEmpty())
@@ -64,7 +64,7 @@ QByteArray toCsv(const GridModel &grid, const QStringList &ledgerLines, const Op
         QStringList f(kColumns);
         f[kType] = record[1];
         f[kSymbol] = record[0];
-        const std::optional<QDate> date = CostAverage::parseDate(record[2], locale);
+        const std::optional<QDate> date = dates.read(record[2]);
         f[kDate] = date ? date->toString(Qt::ISODate) : record[2];
         f[kQuantity] = number(record[3]);
         f[kPrice] = number(record[4]);

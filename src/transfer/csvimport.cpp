@@ -12,6 +12,7 @@
 #include "transfer/csvvalues.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -208,7 +209,7 @@ QString notANumber(Role role, const QString &text)
 }
 
 // Reads one data row.
-void readRow(Row &row, const Format &format, const Mapping &m, const QLocale &locale)
+void readRow(Row &row, const Format &format, const Mapping &m, CsvValues::LedgerDates &dates)
 {
     const auto cell = [&](Role r) { return cellAt(row.cells, m.column(r)); };
     row.symbol = cell(Role::Symbol);
@@ -264,7 +265,7 @@ void readRow(Row &row, const Format &format, const Mapping &m, const QLocale &lo
                          : QStringLiteral("Date \"%1\" is not a date (%2)").arg(dateText, format.dateFormat);
         return;
     }
-    row.date = CostAverage::formatDate(*date, locale);
+    row.date = dates.write(*date);
     QString quantityText = cell(Role::Quantity), priceText = cell(Role::Price);
     if (quantityText.isEmpty() && priceText.isEmpty())
         quantityAndPriceIn(type, &quantityText, &priceText);
@@ -309,9 +310,9 @@ QString recordKey(const QString &symbol, const QString &type, const QDate &date,
            + QString::number(price, 'g', 12);
 }
 
-std::optional<QString> keyOfRecord(const QStringList &f, const QLocale &locale)
+std::optional<QString> keyOfRecord(const QStringList &f, CsvValues::LedgerDates &dates)
 {
-    const std::optional<QDate> date = CostAverage::parseDate(f.value(2), locale);
+    const std::optional<QDate> date = dates.read(f.value(2));
     double quantity = 0, price = 0;
     if (!date || !GridText::tryStrToFloat(GridText::StripCommas(f.value(3).trimmed()), &quantity)
         || !GridText::tryStrToFloat(GridText::StripCommas(f.value(4).trimmed()), &price))
@@ -321,26 +322,42 @@ std::optional<QString> keyOfRecord(const QStringList &f, const QLocale &locale)
                      sell ? -std::fabs(quantity) : quantity, price);
 }
 
-int rowOfSymbol(const GridModel &grid, const QString &symbol)
-{
-    for (int r = 1; r < grid.rowCount(); ++r)
-        if (GridText::sameSymbol(grid.cell(GridText::kSymbol, r).trimmed(), symbol))
-            return r;
-    return -1;
-}
-
-int emptyRow(GridModel &grid)
-{
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        bool empty = true;
-        for (int c = 0; c < StockListFile::kStoredFields && empty; ++c)
-            empty = grid.cell(c, r).isEmpty();
-        if (empty)
-            return r;
+// The grid's rows by symbol and its empty rows, kept up to date as rows are filled, so a
+// large import does not search the grid once per row.
+class GridRows {
+public:
+    explicit GridRows(GridModel &grid) : m_grid(grid)
+    {
+        for (int r = grid.rowCount() - 1; r >= 1; --r)
+            m_rowOf.insert(GridText::foldSymbol(grid.cell(GridText::kSymbol, r).trimmed()), r);
+        m_rowOf.remove(QString());
     }
-    grid.setRowCount(grid.rowCount() + 1);
-    return grid.rowCount() - 1;
-}
+    int rowOf(const QString &symbol) const { return m_rowOf.value(GridText::foldSymbol(symbol), -1); }
+    // The first row with nothing in it (a new one after the last when none is), given `symbol`.
+    int add(const QString &symbol)
+    {
+        while (m_nextEmpty < m_grid.rowCount() && !empty(m_nextEmpty))
+            ++m_nextEmpty;
+        if (m_nextEmpty >= m_grid.rowCount())
+            m_grid.setRowCount(m_nextEmpty + 1);
+        const int r = m_nextEmpty++;
+        m_grid.setCell(GridText::kSymbol, r, symbol);
+        m_rowOf.insert(GridText::foldSymbol(symbol), r);
+        return r;
+    }
+
+private:
+    bool empty(int r) const
+    {
+        for (int c = 0; c < StockListFile::kStoredFields; ++c)
+            if (!m_grid.cell(c, r).isEmpty())
+                return false;
+        return true;
+    }
+    GridModel &m_grid;
+    QHash<QString, int> m_rowOf;
+    int m_nextEmpty = 1;
+};
 
 } // namespace
 
@@ -461,8 +478,9 @@ Preview preview(const QByteArray &bytes, const Choices &choices, const QLocale &
     }
     p.format.decimalMark = choices.decimalMark.value_or(CsvValues::detectDecimalMark(numbers));
     p.format.dateFormat = choices.dateFormat.value_or(CsvValues::detectDateFormat(dates));
+    CsvValues::LedgerDates ledgerDates(locale);
     for (Row &row : p.rows)
-        readRow(row, p.format, p.mapping, locale);
+        readRow(row, p.format, p.mapping, ledgerDates);
     return p;
 }
 
@@ -485,17 +503,20 @@ Outcome apply(const Preview &p, GridModel &grid, QStringList &ledgerLines, bool 
     Outcome out;
     // Each record the ledger holds stands for one row of the file: two equal partial fills
     // in one file both go in, and the same file a second time adds nothing.
+    CsvValues::LedgerDates dates(locale);
     QHash<QString, int> known;
     QHash<QString, QList<QStringList>> recordsOf; // folded symbol -> its records, for the averages
     for (const QString &line : std::as_const(ledgerLines)) {
         if (line.trimmed().isEmpty())
             continue;
         const QStringList f = Ledger::splitRecord(line);
-        if (const std::optional<QString> key = keyOfRecord(f, locale))
+        if (const std::optional<QString> key = keyOfRecord(f, dates))
             ++known[*key];
         recordsOf[GridText::foldSymbol(f[0].trimmed())] << f;
     }
+    GridRows rows(grid);
     QStringList changedSymbols;
+    QSet<QString> changed;
     for (const Row &row : p.rows) {
         switch (row.kind) {
         case RowKind::Skipped:
@@ -505,10 +526,9 @@ Outcome apply(const Preview &p, GridModel &grid, QStringList &ledgerLines, bool 
             ++out.unreadable;
             break;
         case RowKind::Holding: {
-            int r = rowOfSymbol(grid, row.symbol);
+            int r = rows.rowOf(row.symbol);
             if (r < 0) {
-                r = emptyRow(grid);
-                grid.setCell(GridText::kSymbol, r, row.symbol);
+                r = rows.add(row.symbol);
                 ++out.holdingsAdded;
             } else {
                 ++out.holdingsUpdated;
@@ -525,7 +545,7 @@ Outcome apply(const Preview &p, GridModel &grid, QStringList &ledgerLines, bool 
         case RowKind::Sell: {
             const QString type = row.kind == RowKind::Sell ? CostAverage::kSell : CostAverage::kPurchase;
             const QStringList record{row.symbol, type, row.date, row.quantity, row.price, row.amount};
-            const std::optional<QString> key = keyOfRecord(record, locale);
+            const std::optional<QString> key = keyOfRecord(record, dates);
             if (key) {
                 auto it = known.find(*key);
                 if (it != known.end() && *it > 0) {
@@ -539,8 +559,10 @@ Outcome apply(const Preview &p, GridModel &grid, QStringList &ledgerLines, bool 
                 line += (k > 0 ? Ledger::kSeparator : QString()) + record[k];
             ledgerLines << line;
             recordsOf[GridText::foldSymbol(row.symbol)] << record;
-            if (!changedSymbols.contains(row.symbol, Qt::CaseInsensitive))
+            if (!changed.contains(GridText::foldSymbol(row.symbol))) {
+                changed.insert(GridText::foldSymbol(row.symbol));
                 changedSymbols << row.symbol;
+            }
             ++out.recordsAdded;
             break;
         }
@@ -550,22 +572,21 @@ Outcome apply(const Preview &p, GridModel &grid, QStringList &ledgerLines, bool 
         return out;
     for (const QString &symbol : std::as_const(changedSymbols)) {
         const QList<QStringList> records = recordsOf.value(GridText::foldSymbol(symbol));
-        GridModel rows(5, int(records.size()) + 1);
+        GridModel purchases(5, int(records.size()) + 1);
         for (int i = 0; i < records.size(); ++i)
             for (int c = 0; c < 5; ++c)
-                rows.setCell(c, i + 1, records[i].value(c + 1));
+                purchases.setCell(c, i + 1, records[i].value(c + 1));
         std::optional<CostAverage::Result> result;
         try {
-            result = CostAverage::CloseComputation(rows, locale);
+            result = CostAverage::CloseComputation(purchases, locale);
         } catch (const AppError &) {
             continue; // a record the ledger held before does not read: left as it was
         }
         if (!result || result->oversold)
             continue;
-        int r = rowOfSymbol(grid, symbol);
+        int r = rows.rowOf(symbol);
         if (r < 0) {
-            r = emptyRow(grid);
-            grid.setCell(GridText::kSymbol, r, symbol);
+            r = rows.add(symbol);
             ++out.holdingsAdded;
         }
         grid.setCell(GridText::kQuantity, r, CostAverage::formatQuantity(result->netQuantity));

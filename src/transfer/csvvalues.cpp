@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transfer/csvvalues.h"
 
+#include "costavg/averagecost.h"
 #include "lists/gridtext.h"
 #include "platform/numbers.h"
 
@@ -250,6 +251,22 @@ QString detectDateFormat(const QStringList &cells)
         }
     }
     return best;
+}
+
+std::optional<QDate> LedgerDates::read(const QString &text)
+{
+    auto it = m_read.constFind(text);
+    if (it == m_read.constEnd())
+        it = m_read.insert(text, CostAverage::parseDate(text, m_locale));
+    return *it;
+}
+
+QString LedgerDates::write(const QDate &date)
+{
+    auto it = m_written.constFind(date.toJulianDay());
+    if (it == m_written.constEnd())
+        it = m_written.insert(date.toJulianDay(), CostAverage::formatDate(date, m_locale));
+    return *it;
 }
 
 } // namespace CsvValues

@@ -2,7 +2,9 @@
 #pragma once
 #include <QChar>
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -36,5 +38,20 @@ QStringList dateFormats();
 std::optional<QDate> readDate(const QString &text, const QString &format);
 // The format that reads most of `cells` (the first of dateFormats() on a tie).
 QString detectDateFormat(const QStringList &cells);
+
+// Ledger dates in the locale's short format (as the Purchases window keeps them), read and
+// written through a memory of those seen: ledgers repeat their dates, and reading a date
+// through the locale costs far more than looking it up.
+class LedgerDates {
+public:
+    explicit LedgerDates(const QLocale &locale) : m_locale(locale) {}
+    std::optional<QDate> read(const QString &text);
+    QString write(const QDate &date);
+
+private:
+    QLocale m_locale;
+    QHash<QString, std::optional<QDate>> m_read;
+    QHash<qint64, QString> m_written;
+};
 
 } // namespace CsvValues
