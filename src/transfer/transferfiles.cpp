@@ -13,15 +13,29 @@ namespace TransferFiles {
 
 namespace {
 
+// The list as the grid shows it, with the fields as the file stores them: reading a list
+// puts the current amount into Old Amt., and neither an export nor an import should change
+// what the file holds for a row it does not touch.
 bool readList(const QString &path, GridModel &grid, QString *error)
 {
     if (!QFileInfo::exists(path)) {
         StockListFile::readInto(grid, path, false, kNoColor); // an empty list
         return true;
     }
-    if (!StockListFile::readInto(grid, path, false, kNoColor)) {
-        *error = QStringLiteral("Cannot read the stock list \"%1\".").arg(path);
+    QStringList lines;
+    QString why;
+    if (!StockListFile::readInto(grid, path, false, kNoColor) || !TextFile::readLines(path, &lines, &why)) {
+        *error = QStringLiteral("Cannot read the stock list \"%1\". %2").arg(path, why).trimmed();
         return false;
+    }
+    int row = 1;
+    for (const QString &line : std::as_const(lines)) {
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = StockListFile::splitFields(line);
+        for (int col = 0; col < StockListFile::kStoredFields; ++col)
+            grid.setCell(col, row, fields.value(col));
+        ++row;
     }
     return true;
 }
@@ -64,25 +78,9 @@ bool exportList(const QString &listPath, const QString &ledgerPath, const CsvExp
         return false;
     }
     GridModel grid;
-    QStringList ledger, lines;
-    QString why;
-    if (!readList(listPath, grid, error) || !readLedgerLines(ledgerPath, &ledger, error)
-        || !TextFile::readLines(listPath, &lines, &why)) {
-        if (error->isEmpty())
-            *error = QStringLiteral("Cannot read the stock list \"%1\": %2").arg(listPath, why);
+    QStringList ledger;
+    if (!readList(listPath, grid, error) || !readLedgerLines(ledgerPath, &ledger, error))
         return false;
-    }
-    // The fields as the file stores them: reading a list puts the current amount into Old
-    // Amt., and the export is of the file, so an import gives the same file back.
-    int row = 1;
-    for (const QString &line : std::as_const(lines)) {
-        if (line.isEmpty())
-            continue;
-        const QStringList fields = StockListFile::splitFields(line);
-        for (int col = 0; col < StockListFile::kStoredFields; ++col)
-            grid.setCell(col, row, fields.value(col));
-        ++row;
-    }
     *csv = CsvExport::toCsv(grid, ledger, options, locale);
     return true;
 }

@@ -127,6 +127,7 @@ private slots:
     void equalRowsOfOneFileAllGoIn();
     void holdingsGoIntoTheGrid();
     void updateHoldingsFromTheLedger();
+    void holdingsImportKeepsOtherLinesOfTheList();
     void badFileLeavesListAndLedger_data();
     void badFileLeavesListAndLedger();
 };
@@ -411,6 +412,21 @@ void TestCsvImport::updateHoldingsFromTheLedger()
     QCOMPARE(grid.cell(0, 2), QStringLiteral("MLRV"));
     QCOMPARE(grid.cell(3, 2), QStringLiteral("4"));
     QCOMPARE(grid.cell(2, 2), QStringLiteral("12.5"));
+}
+
+void TestCsvImport::holdingsImportKeepsOtherLinesOfTheList()
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("Depot.Stk")), ledger = dir.filePath(QStringLiteral("Depot.Sdt"));
+    // Old Amt. is the amount at the last save, not the amount now.
+    const QByteArray before = "ORVT|@|Orvane|@|30.00|@|5|@|40.00|@|200.00|@|150.00|@|\r\n"
+                              "TNDG|@|Tandem Grid|@|11.00|@|60|@|12.00|@|720.00|@|660.00|@|\r\n";
+    QVERIFY(writeBytes(list, before));
+    const QByteArray csv = "Symbol,Name,Quantity,Price\nMLRV,Mellow River,7,13.05\n";
+    const TransferFiles::ImportResult r = TransferFiles::importInto(csv, list, ledger, {}, false, kUs);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(readBytes(list), before + "MLRV|@|Mellow River|@||@|7|@|13.05|@||@||@|\r\n");
+    QVERIFY(!QFileInfo::exists(ledger));
 }
 
 void TestCsvImport::badFileLeavesListAndLedger_data()
