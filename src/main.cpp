@@ -6,8 +6,10 @@
 #include "platform/textfile.h"
 
 #include "app/folders.h"
+#include "transfer/commandline.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTimer>
@@ -17,6 +19,17 @@
 int main(int argc, char **argv)
 {
     TextFile::ignoreFileSizeSignal();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Export, import, help and version run without a window, so without a display too.
+    if (CommandLine::wantsNoWindow(arguments)) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Vantori"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(VANTORI_VERSION));
+        return CommandLine::run(QCoreApplication::arguments(),
+                                Folders::forThisProcess(QStringLiteral(VANTORI_DATA_FROM_BIN)), stdout, stderr);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantori"));
     // No display name: Qt would add it to every caption ("Vantori - list — Vantori"),

@@ -4,23 +4,24 @@
 #   cmake -DSOURCE_DIR=<checkout> -P tools/check-layers.cmake
 
 # Bottom first; a file may include from its own layer and the layers below it.
-set(layer_names "platform" "lists" "app" "costavg and quotes" "charts, reports and help" "main window")
+set(layer_names "platform" "lists" "app" "costavg and quotes" "transfer" "charts, reports and help" "main window")
 set(folder_layer_platform 0)
 set(folder_layer_lists 1)
 set(folder_layer_app 2)
 set(folder_layer_costavg 3)
 set(folder_layer_quotes 3)
-set(folder_layer_charts 4)
-set(folder_layer_reports 4)
-set(folder_layer_help 4)
-set(folder_layer_mainwindow 5)
+set(folder_layer_transfer 4)
+set(folder_layer_charts 5)
+set(folder_layer_reports 5)
+set(folder_layer_help 5)
+set(folder_layer_mainwindow 6)
 
 # Files that sit in a layer other than their folder's: the settings dialog and what opens it
 # are a window's, and main.cpp starts the main window.
 foreach(f app/settingsdialog.h app/settingsdialog.cpp app/settingsactions.h app/settingsactions.cpp)
-  set(file_layer_${f} 4)
+  set(file_layer_${f} 5)
 endforeach()
-set(file_layer_main.cpp 5)
+set(file_layer_main.cpp 6)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "Pass -DSOURCE_DIR=<checkout>")
