@@ -15,8 +15,6 @@
 #include <QSettings>
 #include <QUrl>
 
-#include <cmath>
-
 namespace QuoteSources {
 
 namespace {
@@ -277,6 +275,21 @@ QString tidyDecimals(const QString &number)
     while (n.size() - point - 1 < 2)
         n += QLatin1Char('0');
     return n;
+}
+
+// A plain decimal text ("260.4", "5") divided by 100 by moving its point: exact, where a
+// double would round ("0.42" becomes "0.0042").
+QString hundredth(const QString &number)
+{
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? number : number.left(point);
+    const QString fraction = point < 0 ? QString() : number.mid(point + 1);
+    while (whole.size() < 3)
+        whole.prepend(QLatin1Char('0'));
+    QString front = whole.left(whole.size() - 2);
+    while (front.size() > 1 && front.startsWith(QLatin1Char('0')))
+        front.remove(0, 1);
+    return front + QLatin1Char('.') + whole.right(2) + fraction;
 }
 
 } // namespace
@@ -632,14 +645,20 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
 
     QString currency = values[2].trimmed();
     QString main;
+    const QString plain = number.contains(QLatin1Char('e')) || number.contains(QLatin1Char('E'))
+                              ? QString::number(value, 'f', QLocale::FloatingPointShortest)
+                              : (number.startsWith(QLatin1Char('+')) ? number.mid(1) : number);
     if (isMinorUnit(currency, &main)) {
-        answer.priceText = QString::number(std::round(value) / 100.0, 'f', 2);
+        if (value / 100 < kSmallestPrice) {
+            answer.reason = QStringLiteral("'%1' %2 is too small for a price").arg(shortText(values[0], 40), currency);
+            return answer;
+        }
+        // Divided exactly: a tenth of a penny is a thousandth of a pound, not rounded away.
+        answer.priceText = tidyDecimals(hundredth(plain));
         answer.trace << QStringLiteral("%1 %2 in %3 is %4").arg(currency, values[0], main, answer.priceText);
         currency = main;
-    } else if (number.contains(QLatin1Char('e')) || number.contains(QLatin1Char('E'))) {
-        answer.priceText = tidyDecimals(QString::number(value, 'f', QLocale::FloatingPointShortest));
     } else {
-        answer.priceText = tidyDecimals(number.startsWith(QLatin1Char('+')) ? number.mid(1) : number);
+        answer.priceText = tidyDecimals(plain);
     }
     answer.currency = currency.left(12);
     if (!values[1].isEmpty())

@@ -36,11 +36,19 @@ QString trimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-bool isPrice(const QString &scanResult)
+bool isPrice(const QString &scanResult, QString *reason)
 {
     if (scanResult.isEmpty() || scanResult == QLatin1String("NA"))
         return false;
-    return GridText::tryStrToFloat(GridText::StripCommas(scanResult), nullptr);
+    double value = 0;
+    if (!GridText::tryStrToFloat(GridText::StripCommas(scanResult), &value))
+        return false;
+    if (value == 0) {
+        // Shown and valued, it would make the holding worth nothing.
+        *reason = QStringLiteral("the source gave a price of 0, which is no price");
+        return false;
+    }
+    return true;
 }
 
 QString timeText(const QDateTime &when)
@@ -72,16 +80,18 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, c
     if (trimBlanks(grid.cell(kOldAmt, row)).isEmpty())
         grid.setCell(kOldAmt, row, QStringLiteral("0"));
 
-    if (!isPrice(result.scanResult)) {
+    QString zero;
+    if (!isPrice(result.scanResult, &zero)) {
         QString hint = QStringLiteral("The retrieval at %1 brought no price").arg(timeText(now));
         const bool told = result.detailed || result.refused;
-        if (told && !result.failure.isEmpty())
-            hint += QStringLiteral(": ") + result.failure;
+        const QString reason = !zero.isEmpty() ? zero : told ? result.failure : QString();
+        if (!reason.isEmpty())
+            hint += QStringLiteral(": ") + reason;
         hint += QLatin1Char('.');
         if (!grid.cell(kPrice, row).isEmpty())
             hint += QStringLiteral(" The price shown is older.");
         grid.setCellHint(kPrice, row, hint);
-        RowResult none{Outcome::NoPrice, told ? result.failure : QString()};
+        RowResult none{Outcome::NoPrice, reason};
         none.ruleMissed = result.detailed && result.answer.ruleMissed;
         return none;
     }

@@ -29,6 +29,8 @@ private slots:
     void numbers();
     void jsonPriceAndTime_data();
     void jsonPriceAndTime();
+    void minorUnitsDividedExactly_data();
+    void minorUnitsDividedExactly();
     void hostileAnswers_data();
     void hostileAnswers();
     void addressesKeepTheKeyHidden();
@@ -70,7 +72,7 @@ void TestQuoteSource::builtInSamples_data()
                            << "220.69"
                            << "USD" << localTime(1726689602) << "" << false;
     QTest::newRow("yahoo pence") << "yahoo" << 200 << fixture("yahoo_vod_gbp.json") << "VOD.L"
-                                 << "12.35"
+                                 << "12.345"
                                  << "GBP" << localTime(1726675200) << "" << false;
     QTest::newRow("yahoo unknown") << "yahoo" << 404 << fixture("yahoo_404.json") << "XXXX"
                                    << ""
@@ -468,6 +470,53 @@ void TestQuoteSource::jsonPriceAndTime()
     QVERIFY2(a.reason.isEmpty(), qPrintable(a.reason));
     QCOMPARE(a.priceText, price);
     QCOMPARE(a.timeText, time);
+}
+
+void TestQuoteSource::minorUnitsDividedExactly_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QByteArray>("price"); // as the answer writes it
+    QTest::addColumn<QString>("shown");    // empty: no price
+    QTest::addColumn<QString>("mainUnit");
+
+    QTest::newRow("pence with a tenth") << "GBp" << QByteArray("260.4") << "2.604"
+                                        << "GBP";
+    QTest::newRow("under a penny") << "GBp" << QByteArray("0.42") << "0.0042"
+                                   << "GBP";
+    QTest::newRow("whole pence") << "GBX" << QByteArray("1234") << "12.34"
+                                 << "GBP";
+    QTest::newRow("pence as text") << "GBp" << QByteArray("\"305.3\"") << "3.053"
+                                   << "GBP";
+    QTest::newRow("pence with an exponent") << "GBp" << QByteArray("1.5e-3") << "0.000015"
+                                            << "GBP";
+    QTest::newRow("rand cents") << "ZAc" << QByteArray("5.5") << "0.055"
+                                << "ZAR";
+    QTest::newRow("agorot") << "ILA" << QByteArray("1000") << "10.00"
+                            << "ILS";
+    QTest::newRow("pounds stay") << "GBP" << QByteArray("2.604") << "2.604"
+                                 << "GBP";
+    QTest::newRow("zero pence") << "GBp" << QByteArray("0") << ""
+                                << "";
+    QTest::newRow("too small once divided") << "GBp" << QByteArray("1e-11") << ""
+                                            << "";
+}
+
+void TestQuoteSource::minorUnitsDividedExactly()
+{
+    QFETCH(QString, currency);
+    QFETCH(QByteArray, price);
+    QFETCH(QString, shown);
+    QFETCH(QString, mainUnit);
+    const QByteArray body = "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"" + currency.toLatin1()
+                            + "\",\"regularMarketPrice\":" + price + "}}]}}";
+    const Answer a = interpret(builtIn(QStringLiteral("yahoo")), 200, body, QStringLiteral("X.L"));
+    QCOMPARE(a.priceText, shown);
+    if (shown.isEmpty()) {
+        QVERIFY2(!a.reason.isEmpty(), "a missing price is named with its reason");
+        return;
+    }
+    QVERIFY2(a.reason.isEmpty(), qPrintable(a.reason));
+    QCOMPARE(a.currency, mainUnit);
 }
 
 void TestQuoteSource::hostileAnswers_data()

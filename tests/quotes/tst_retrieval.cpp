@@ -179,10 +179,13 @@ void TestRetrieval::writeBack_data()
     QTest::newRow("1.9 MB of digits and a letter keeps the row")
         << Rows{msft} << QStringList{QString(1900 * 1024, QLatin1Char('9')) + "x"} << Rows{msft} << QStringList{"plain"}
         << QStringList{kNoneOlder} << QStringList{} << QStringList{"MSFT"};
+    const QString zero = QStringLiteral("The retrieval at 14:05:09 brought no price: the source gave a price of 0, "
+                                        "which is no price. The price shown is older.");
+    QTest::newRow("price of 0 keeps the row") << Rows{msft} << QStringList{"0.00"} << Rows{msft} << QStringList{"plain"}
+                                              << QStringList{zero} << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("price too small to hold reads as 0")
-        << Rows{msft} << QStringList{"1e-400"}
-        << Rows{{"MSFT", "Microsoft", "20.00", "10", "1e-400", "0.00", "200.00", "-200.00", "-100.00"}}
-        << QStringList{"loss"} << QStringList{kReceived} << QStringList{"MSFT"} << QStringList{};
+        << Rows{msft} << QStringList{"1e-400"} << Rows{msft} << QStringList{"plain"} << QStringList{zero}
+        << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("markup instead of a price keeps the row")
         << Rows{msft} << QStringList{"<b>12</b>"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}
         << QStringList{} << QStringList{"MSFT"};

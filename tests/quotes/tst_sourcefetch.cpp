@@ -31,6 +31,7 @@ private slots:
     void tooManyRequestsWaitsAndRetriesOnce();
     void limitsAreKept();
     void refusedConnectionKeepsTheKeyHidden();
+    void pencePriceReachesTheGrid_data();
     void pencePriceReachesTheGrid();
     void hostileAnswersChangeNoRow_data();
     void hostileAnswersChangeNoRow();
@@ -256,21 +257,50 @@ void TestSourceFetch::refusedConnectionKeepsTheKeyHidden()
     QVERIFY(fetcher.requestUrl(QStringLiteral("IBM")).contains(QStringLiteral("apikey=TOPSECRET")));
 }
 
+void TestSourceFetch::pencePriceReachesTheGrid_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("extended");
+
+    const auto pence = [](const char *price) {
+        return QByteArray("{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"GBp\",\"symbol\":\"VOD.L\","
+                          "\"regularMarketTime\":1726675200,\"regularMarketPrice\":")
+               + price + "}}],\"error\":null}}";
+    };
+    QTest::newRow("recorded answer") << fixture("yahoo_vod_gbp.json") << "100"
+                                     << "12.345"
+                                     << "1,234.50";
+    QTest::newRow("a tenth of a penny") << pence("260.4") << "100"
+                                        << "2.604"
+                                        << "260.40";
+    QTest::newRow("under a penny") << pence("0.42") << "10000"
+                                   << "0.0042"
+                                   << "42.00";
+}
+
 void TestSourceFetch::pencePriceReachesTheGrid()
 {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, extended);
+
     QuoteServer server;
-    server.setAnswer(QStringLiteral("VOD.L"), answer(fixture("yahoo_vod_gbp.json")));
+    server.setAnswer(QStringLiteral("VOD.L"), answer(body));
     QuoteFetcher fetcher;
     fetcher.setSource(local("yahoo", server));
     QVERIFY(fetch(fetcher, {QStringLiteral("VOD.L")}));
     const auto gHeld = gridOf(9, {{QStringLiteral("VOD.L"), QStringLiteral("Vodafone"), QStringLiteral("10.00"),
-                                   QStringLiteral("100"), QStringLiteral("11.00")}});
+                                   quantity, QStringLiteral("11.00"), QStringLiteral("1.00"), QStringLiteral("0")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s =
         writeAnswers(g, TGlobals(), fetcher.results(), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
     QCOMPARE(s.priced, QStringList{QStringLiteral("VOD.L")});
-    QCOMPARE(g.cell(4, 1), QStringLiteral("12.35"));
-    QCOMPARE(g.cell(5, 1), QStringLiteral("1,235.00"));
+    QCOMPARE(g.cell(4, 1), price);
+    QCOMPARE(g.cell(5, 1), extended);
+    QCOMPARE(g.cell(7, 1), extended);
     const QString quoted =
         QDateTime::fromSecsSinceEpoch(1726675200, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     QCOMPARE(g.cellData(4, 1).hint,
