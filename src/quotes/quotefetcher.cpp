@@ -304,6 +304,8 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
             // A 500 answer is still read as a page, as the program has always done.
             result.scanResult = QuoteFetcher::scan(TextFile::decode(p.page), q->scanFirst(), QuoteFetcher::scanFrom(),
                                                    QuoteFetcher::scanTo());
+            if (result.scanResult.isEmpty())
+                result.failure = QStringLiteral("the page holds no price where the quote page keeps it");
         } else {
             const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
             result.failure = QStringLiteral("HTTP status %1%2")

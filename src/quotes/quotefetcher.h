@@ -23,7 +23,7 @@ class QuoteFetcher : public QObject {
 public:
     struct Result {
         QString scanResult; // text cut out of the page; empty when anything failed
-        QString failure;    // why no page was read (status, network error, timeout); empty if read
+        QString failure;    // why there is no price (status, network error, timeout, no price on the page)
         // Filled for every source but the classic one.
         bool detailed = false;
         // The fetcher would not ask or follow where the symbol or the server led

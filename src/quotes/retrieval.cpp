@@ -36,13 +36,25 @@ QString trimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+// False with *reason saying why, when the text is none (empty reason: the fetch said why).
 bool isPrice(const QString &scanResult, QString *reason)
 {
-    if (scanResult.isEmpty() || scanResult == QLatin1String("NA"))
+    if (scanResult.isEmpty())
         return false;
+    if (scanResult == QLatin1String("NA")) {
+        *reason = QStringLiteral("unknown symbol, the service answered NA");
+        return false;
+    }
     double value = 0;
-    if (!GridText::tryStrToFloat(GridText::StripCommas(scanResult), &value))
+    const GridText::NumberText read = GridText::readNumber(GridText::StripCommas(scanResult), &value);
+    if (read != GridText::NumberText::Valid) {
+        QString shown = scanResult.simplified();
+        if (shown.size() > 40)
+            shown = shown.left(40) + QStringLiteral("...");
+        *reason = read == GridText::NumberText::TooLarge ? QStringLiteral("'%1' is too large for a price").arg(shown)
+                                                         : QStringLiteral("'%1' is not a number").arg(shown);
         return false;
+    }
     if (value == 0) {
         // Shown and valued, it would make the holding worth nothing.
         *reason = QStringLiteral("the source gave a price of 0, which is no price");
@@ -80,11 +92,10 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, c
     if (trimBlanks(grid.cell(kOldAmt, row)).isEmpty())
         grid.setCell(kOldAmt, row, QStringLiteral("0"));
 
-    QString zero;
-    if (!isPrice(result.scanResult, &zero)) {
+    QString why;
+    if (!isPrice(result.scanResult, &why)) {
         QString hint = QStringLiteral("The retrieval at %1 brought no price").arg(timeText(now));
-        const bool told = result.detailed || result.refused;
-        const QString reason = !zero.isEmpty() ? zero : told ? result.failure : QString();
+        const QString reason = result.failure.isEmpty() ? why : result.failure;
         if (!reason.isEmpty())
             hint += QStringLiteral(": ") + reason;
         hint += QLatin1Char('.');

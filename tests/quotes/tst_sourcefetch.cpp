@@ -40,6 +40,8 @@ private slots:
     void redirectsStayOnTheServer();
     void symbolStaysOneSegment_data();
     void symbolStaysOneSegment();
+    void classicPageFailureSaysWhy_data();
+    void classicPageFailureSaysWhy();
 };
 
 namespace {
@@ -492,6 +494,45 @@ void TestSourceFetch::symbolStaysOneSegment()
     const Retrieval::Summary s = writeAnswers(g, TGlobals(), fetcher.results(), QDateTime::currentDateTime());
     QCOMPARE(Retrieval::summaryText(s),
              QStringLiteral("Priced 0 of 1 symbol. No price for: %1 (%2)").arg(symbol, named));
+}
+
+void TestSourceFetch::classicPageFailureSaysWhy_data()
+{
+    QTest::addColumn<QuoteServer::Answer>("answer"); // none: nothing listens
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("service unavailable") << page("down for maintenance", 503) << true
+                                         << "HTTP status 503 Service Unavailable";
+    QTest::newRow("no such page") << page("gone", 404) << true << "HTTP status 404 Not Found";
+    QTest::newRow("nothing listens") << QuoteServer::Answer() << false << "Connection refused";
+    QTest::newRow("page without the price") << page("<html><body>We have moved.</body></html>") << true
+                                            << "the page holds no price where the quote page keeps it";
+    QTest::newRow("symbol unknown") << page(quotePage("NA")) << true << "unknown symbol, the service answered NA";
+    QTest::newRow("not a number") << page(quotePage("n/a")) << true << "'n/a' is not a number";
+}
+
+void TestSourceFetch::classicPageFailureSaysWhy()
+{
+    QFETCH(QuoteServer::Answer, answer);
+    QFETCH(bool, listening);
+    QFETCH(QString, reason);
+
+    QuoteServer server;
+    server.setAnswer(QStringLiteral("MSFT"), answer);
+    QuoteFetcher fetcher;
+    fetcher.setService(listening ? server.service() : closedPortService());
+    QVERIFY(fetch(fetcher, {QStringLiteral("MSFT")}));
+    const auto gHeld =
+        gridOf(9, {{QStringLiteral("MSFT"), QStringLiteral("Microsoft"), QStringLiteral("1"), QStringLiteral("2"),
+                    QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
+    GridModel &g = *gHeld;
+    const Retrieval::Summary s =
+        writeAnswers(g, TGlobals(), fetcher.results(), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
+    QCOMPARE(g.cell(4, 1), QStringLiteral("3.00"));
+    QCOMPARE(Retrieval::summaryText(s), QStringLiteral("Priced 0 of 1 symbol. No price for: MSFT (%1)").arg(reason));
+    QCOMPARE(g.cellData(4, 1).hint,
+             QStringLiteral("The retrieval at 14:05:09 brought no price: %1. The price shown is older.").arg(reason));
 }
 
 QTEST_GUILESS_MAIN(TestSourceFetch)
