@@ -96,52 +96,129 @@ Extracted regex(const QString &body, const QString &pattern, const QString &symb
     return found((re.captureCount() >= 1 ? m.captured(1) : m.captured(0)).trimmed());
 }
 
-// a.b[0].c, one step at a time so a failure can name where it stopped.
-Extracted jsonPath(const QString &body, const QString &path)
+struct PathStep {
+    bool isIndex = false;
+    QString key; // the key, or the index's digits
+};
+
+// a.b[0].c, with keys that hold dots or blanks quoted: ["Global Quote"]["05. price"]
+// (single quotes too; a backslash takes the next character as it is). Empty with *error
+// when the path does not read.
+QList<PathStep> parsePath(const QString &path, QString *error)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8(), &error);
-    if (doc.isNull())
-        return failed(QStringLiteral("the answer is not JSON (%1), it begins \"%2\"")
-                          .arg(error.errorString(), shortText(body, 40)));
-    if (path.trimmed().isEmpty())
-        return failed(QStringLiteral("the JSON path is empty"));
-    QJsonValue v = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
-    QString walked;
-    static const QRegularExpression step(QStringLiteral("^([^\\[\\]]*)((?:\\[\\d+\\])*)$"));
-    static const QRegularExpression index(QStringLiteral("\\[(\\d+)\\]"));
-    const QStringList parts = path.trimmed().split(QLatin1Char('.'));
-    for (const QString &part : parts) {
-        const QRegularExpressionMatch m = step.match(part);
-        if (!m.hasMatch())
-            return failed(QStringLiteral("\"%1\" is not a path step").arg(part));
-        const QString key = m.captured(1);
-        if (!key.isEmpty()) {
-            if (!v.isObject())
-                return failed(QStringLiteral("%1 is not an object, so it has no \"%2\"")
-                                  .arg(walked.isEmpty() ? QStringLiteral("the answer") : walked, key));
-            const QJsonObject o = v.toObject();
-            if (!o.contains(key))
-                return failed(QStringLiteral("no \"%1\" in %2")
-                                  .arg(key, walked.isEmpty() ? QStringLiteral("the answer") : walked));
-            v = o.value(key);
-            walked += (walked.isEmpty() ? QString() : QStringLiteral(".")) + key;
-        }
-        auto it = index.globalMatch(m.captured(2));
-        while (it.hasNext()) {
-            const QString digits = it.next().captured(1);
-            bool ok = false;
-            const qint64 i = digits.toLongLong(&ok); // too many digits is no such item, never item 0
-            if (!v.isArray())
-                return failed(
-                    QStringLiteral("%1 is not a list").arg(walked.isEmpty() ? QStringLiteral("the answer") : walked));
-            const QJsonArray a = v.toArray();
-            if (!ok || i >= a.size())
-                return failed(QStringLiteral("%1 has %2 items, no [%3]").arg(walked).arg(a.size()).arg(digits));
-            v = a.at(i);
-            walked += QStringLiteral("[%1]").arg(i);
+    QList<PathStep> steps;
+    const qsizetype n = path.size();
+    qsizetype i = 0;
+    const auto fail = [&](qsizetype at, const QString &what) {
+        *error =
+            QStringLiteral("the JSON path \"%1\" is not valid at character %2: %3").arg(path).arg(at + 1).arg(what);
+        return QList<PathStep>();
+    };
+    const auto plainKey = [&]() {
+        const qsizetype begin = i;
+        while (i < n && path.at(i) != QLatin1Char('.') && path.at(i) != QLatin1Char('['))
+            ++i;
+        return path.mid(begin, i - begin);
+    };
+    if (path.isEmpty())
+        return fail(0, QStringLiteral("a key expected"));
+    if (path.at(0) != QLatin1Char('[')) {
+        const QString key = plainKey();
+        if (key.contains(QLatin1Char(']')))
+            return fail(path.indexOf(QLatin1Char(']')), QStringLiteral("\"]\" without \"[\""));
+        steps.append(PathStep{false, key});
+    }
+    while (i < n) {
+        const QChar c = path.at(i);
+        if (c == QLatin1Char('.')) {
+            ++i;
+            const qsizetype at = i;
+            const QString key = plainKey();
+            if (key.isEmpty())
+                return fail(at, QStringLiteral("a key expected"));
+            if (key.contains(QLatin1Char(']')))
+                return fail(at + key.indexOf(QLatin1Char(']')), QStringLiteral("\"]\" without \"[\""));
+            steps.append(PathStep{false, key});
+        } else if (c == QLatin1Char('[')) {
+            ++i;
+            if (i < n && (path.at(i) == QLatin1Char('"') || path.at(i) == QLatin1Char('\''))) {
+                const QChar quote = path.at(i);
+                const qsizetype open = i++;
+                QString key;
+                bool closed = false;
+                while (i < n) {
+                    QChar k = path.at(i++);
+                    if (k == QLatin1Char('\\') && i < n)
+                        k = path.at(i++);
+                    else if (k == quote) {
+                        closed = true;
+                        break;
+                    }
+                    key += k;
+                }
+                if (!closed)
+                    return fail(open, QStringLiteral("the quoted key has no closing %1").arg(quote));
+                steps.append(PathStep{false, key});
+            } else {
+                const qsizetype begin = i;
+                while (i < n && path.at(i).isDigit() && path.at(i).unicode() < 128)
+                    ++i;
+                if (i == begin)
+                    return fail(i, QStringLiteral("a number or a quoted key expected"));
+                steps.append(PathStep{true, path.mid(begin, i - begin)});
+            }
+            if (i >= n || path.at(i) != QLatin1Char(']'))
+                return fail(i, QStringLiteral("\"]\" expected"));
+            ++i;
+        } else {
+            return fail(i, QStringLiteral("\".\" or \"[\" expected"));
         }
     }
+    return steps;
+}
+
+// How a walked path is named in a message: plain keys as they are, others quoted.
+QString stepName(const QString &walked, const QString &key)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_$-]+$"));
+    if (plain.match(key).hasMatch())
+        return walked.isEmpty() ? key : walked + QLatin1Char('.') + key;
+    QString quoted = key;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return walked + QStringLiteral("[\"") + quoted + QStringLiteral("\"]");
+}
+
+// Walks the steps from `root`; *walked names how far it came.
+Extracted walkPath(QJsonValue v, const QList<PathStep> &steps, QJsonValue *at = nullptr)
+{
+    QString walked;
+    for (const PathStep &step : steps) {
+        if (!step.isIndex) {
+            if (!v.isObject())
+                return failed(QStringLiteral("%1 is not an object, so it has no \"%2\"")
+                                  .arg(walked.isEmpty() ? QStringLiteral("the answer") : walked, step.key));
+            const QJsonObject o = v.toObject();
+            if (!o.contains(step.key))
+                return failed(QStringLiteral("no \"%1\" in %2")
+                                  .arg(step.key, walked.isEmpty() ? QStringLiteral("the answer") : walked));
+            v = o.value(step.key);
+            walked = stepName(walked, step.key);
+            continue;
+        }
+        bool ok = false;
+        const qint64 i = step.key.toLongLong(&ok); // too many digits is no such item, never item 0
+        if (!v.isArray())
+            return failed(
+                QStringLiteral("%1 is not a list").arg(walked.isEmpty() ? QStringLiteral("the answer") : walked));
+        const QJsonArray a = v.toArray();
+        if (!ok || i >= a.size())
+            return failed(QStringLiteral("%1 has %2 items, no [%3]").arg(walked).arg(a.size()).arg(step.key));
+        v = a.at(i);
+        walked += QStringLiteral("[%1]").arg(i);
+    }
+    if (at)
+        *at = v;
     switch (v.type()) {
     case QJsonValue::String:
         return found(v.toString().trimmed());
@@ -155,6 +232,22 @@ Extracted jsonPath(const QString &body, const QString &path)
     default:
         return failed(QStringLiteral("%1 is not a single value").arg(walked));
     }
+}
+
+Extracted jsonPath(const QString &body, const QString &path)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8(), &error);
+    if (doc.isNull())
+        return failed(QStringLiteral("the answer is not JSON (%1), it begins \"%2\"")
+                          .arg(error.errorString(), shortText(body, 40)));
+    if (path.trimmed().isEmpty())
+        return failed(QStringLiteral("the JSON path is empty"));
+    QString problem;
+    const QList<PathStep> steps = parsePath(path.trimmed(), &problem);
+    if (steps.isEmpty())
+        return failed(problem);
+    return walkPath(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), steps);
 }
 
 QStringList csvFields(const QString &line)
@@ -411,6 +504,13 @@ bool checkSource(const Source &source, QString *problem)
                 *problem = QStringLiteral("the %1 rule needs text %2").arg(QLatin1String(labels[i])).arg(t + 1);
                 return false;
             }
+        if (r.kind == RuleKind::JsonPath) {
+            QString pathProblem;
+            if (parsePath(withSymbol(r.a, QStringLiteral("X")).trimmed(), &pathProblem).isEmpty()) {
+                *problem = QStringLiteral("the %1 rule: %2").arg(QLatin1String(labels[i]), pathProblem);
+                return false;
+            }
+        }
         if (r.kind == RuleKind::Regex) {
             const QRegularExpression re(r.a);
             if (!re.isValid()) {

@@ -29,6 +29,8 @@ private slots:
     void builtInSourcesShowTheirFields();
     void testButton_data();
     void testButton();
+    void testButtonReadsQuotedPaths_data();
+    void testButtonReadsQuotedPaths();
     void customSourcePricesAListAndSurvivesARestart();
     void unusableCustomSourceIsRefused();
     void screenshots();
@@ -243,6 +245,40 @@ void TestQuoteSourcePage::testButton()
     if (!refused && sent.contains(QStringLiteral("(key hidden)")))
         QVERIFY(server.seen.value(0).target.contains("SECRETKEY42"));
     QCOMPARE(byName<QPushButton>(s.dialog, QStringLiteral("Test"))->text(), QStringLiteral("Test"));
+}
+
+void TestQuoteSourcePage::testButtonReadsQuotedPaths_data()
+{
+    QTest::addColumn<QString>("pricePath");
+    QTest::addColumn<int>("asked"); // requests the server saw
+    QTest::addColumn<QString>("shows");
+
+    QTest::newRow("keys with blanks and dots")
+        << "[\"Global Quote\"][\"05. price\"]" << 1 << "Price (JSON path): 119.7000";
+    QTest::newRow("unclosed quote")
+        << "[\"Global Quote\"][\"05. price]" << 0
+        << "Not tested: the price rule: the JSON path \"[\"Global Quote\"][\"05. price]\" is "
+           "not valid at character 18: the quoted key has no closing \"";
+}
+
+void TestQuoteSourcePage::testButtonReadsQuotedPaths()
+{
+    QFETCH(QString, pricePath);
+    QFETCH(int, asked);
+    QFETCH(QString, shows);
+
+    QuoteServer server;
+    server.setAnswer(QStringLiteral("IBM"),
+                     json("{\"Global Quote\":{\"01. symbol\":\"IBM\",\"05. price\":\"119.7000\"}}"));
+    Session s;
+    s.open();
+    s.customFrom(QStringLiteral("Finnhub (free key)"), server.service());
+    s.edit(QStringLiteral("Price Rule Text 1"))->setText(pricePath);
+    s.edit(QStringLiteral("Key"))->setText(QStringLiteral("k"));
+
+    const QString report = s.runTest(QStringLiteral("IBM"));
+    QVERIFY2(report.contains(shows), qPrintable(report));
+    QCOMPARE(server.seen.size(), asked);
 }
 
 void TestQuoteSourcePage::customSourcePricesAListAndSurvivesARestart()

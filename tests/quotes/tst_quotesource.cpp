@@ -23,6 +23,8 @@ private slots:
     void builtInSamples();
     void ruleKinds_data();
     void ruleKinds();
+    void quotedJsonPathSteps_data();
+    void quotedJsonPathSteps();
     void markerSearch_data();
     void markerSearch();
     void numbers_data();
@@ -349,6 +351,68 @@ void TestQuoteSource::ruleKinds()
     } else {
         QVERIFY(!e.found);
         QVERIFY2(e.failedStep.contains(failedStep), qPrintable(e.failedStep));
+    }
+}
+
+void TestQuoteSource::quotedJsonPathSteps_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("value");      // when found
+    QTest::addColumn<QString>("failedStep"); // when not
+
+    const QByteArray quote = "{\"Global Quote\":{\"01. symbol\":\"IBM\",\"05. price\":\"119.7000\"}}";
+    QTest::newRow("keys with blanks and dots") << "[\"Global Quote\"][\"05. price\"]" << quote << "119.7000"
+                                               << "";
+    QTest::newRow("quoted, then plain") << "[\"Global Quote\"].x" << QByteArray("{\"Global Quote\":{\"x\":1}}") << "1"
+                                        << "";
+    QTest::newRow("single quotes and an index") << "['a.b'][0]" << QByteArray("{\"a.b\":[5]}") << "5"
+                                                << "";
+    QTest::newRow("escaped quote inside") << "a[\"b \\\"c\\\"\"]" << QByteArray("{\"a\":{\"b \\\"c\\\"\":2}}") << "2"
+                                          << "";
+    QTest::newRow("plain path still works") << "a.b[1].c" << QByteArray("{\"a\":{\"b\":[{},{\"c\":3}]}}") << "3"
+                                            << "";
+    QTest::newRow("key missing under a quoted one")
+        << "[\"Global Quote\"][\"05. price\"]" << QByteArray("{\"Global Quote\":{}}") << ""
+        << "no \"05. price\" in [\"Global Quote\"]";
+    QTest::newRow("unclosed quote") << "[\"Global Quote" << quote << ""
+                                    << "the JSON path \"[\"Global Quote\" is not valid at character 2: the quoted "
+                                       "key has no closing \"";
+    QTest::newRow("unclosed bracket") << "[\"Global Quote\"" << quote << ""
+                                      << "is not valid at character 16: \"]\" expected";
+    QTest::newRow("empty step") << "a..b" << quote << ""
+                                << "is not valid at character 3: a key expected";
+    QTest::newRow("dot at the end") << "a." << quote << ""
+                                    << "is not valid at character 3: a key expected";
+    QTest::newRow("letters as an index") << "a[x]" << quote << ""
+                                         << "is not valid at character 3: a number or a quoted key expected";
+    QTest::newRow("key straight after a bracket") << "[\"a\"]b" << quote << ""
+                                                  << "is not valid at character 6: \".\" or \"[\" expected";
+}
+
+void TestQuoteSource::quotedJsonPathSteps()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, value);
+    QFETCH(QString, failedStep);
+    const Extracted e = extract(Rule{RuleKind::JsonPath, path}, QString::fromUtf8(body), QStringLiteral("IBM"));
+    if (failedStep.isEmpty()) {
+        QVERIFY2(e.found, qPrintable(e.failedStep));
+        QCOMPARE(e.value, value);
+        return;
+    }
+    QVERIFY(!e.found);
+    QVERIFY2(e.failedStep.contains(failedStep), qPrintable(e.failedStep));
+
+    // A path that does not read is named before anything is asked.
+    if (failedStep.contains(QStringLiteral("is not valid"))) {
+        Source custom = builtIn(customId());
+        custom.price = Rule{RuleKind::JsonPath, path};
+        QString problem;
+        QVERIFY(!checkSource(custom, &problem));
+        QVERIFY2(problem.startsWith(QStringLiteral("the price rule: the JSON path")), qPrintable(problem));
+        QVERIFY2(problem.contains(failedStep), qPrintable(problem));
     }
 }
 
