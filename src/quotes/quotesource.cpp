@@ -250,6 +250,45 @@ Extracted jsonPath(const QString &body, const QString &path)
     return walkPath(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), steps);
 }
 
+bool signShows(const Sign &sign, int status, const QJsonDocument &doc)
+{
+    if ((sign.status != 0 && sign.status != status) || doc.isNull())
+        return false;
+    QString problem;
+    const QList<PathStep> steps = parsePath(sign.path, &problem);
+    if (steps.isEmpty())
+        return false;
+    QJsonValue at(QJsonValue::Undefined);
+    walkPath(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), steps, &at);
+    if (at.isUndefined())
+        return false;
+    if (sign.value.isEmpty())
+        return true;
+    switch (at.type()) {
+    case QJsonValue::String:
+        return at.toString().contains(sign.value, Qt::CaseInsensitive);
+    case QJsonValue::Double: {
+        bool ok = false;
+        const double wanted = sign.value.toDouble(&ok);
+        return ok && at.toDouble() == wanted;
+    }
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(at.toObject()).toJson(QJsonDocument::Compact)) == sign.value;
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(at.toArray()).toJson(QJsonDocument::Compact)) == sign.value;
+    default:
+        return false;
+    }
+}
+
+bool anyShows(const QList<Sign> &signs, int status, const QJsonDocument &doc)
+{
+    for (const Sign &sign : signs)
+        if (signShows(sign, status, doc))
+            return true;
+    return false;
+}
+
 QStringList csvFields(const QString &line)
 {
     QStringList fields;
@@ -424,6 +463,7 @@ QList<Source> builtIns()
     yahoo.time = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.regularMarketTime"));
     yahoo.currency = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.currency"));
     yahoo.name_ = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.longName"));
+    yahoo.unknownSymbol = {Sign{404, QStringLiteral("chart.error.description"), QStringLiteral("No data found")}};
     list << yahoo;
 
     Source alpha = make("alphavantage", "Alpha Vantage (free key)",
@@ -432,18 +472,30 @@ QList<Source> builtIns()
                         true, 1, 1100);
     alpha.price = rule(RuleKind::CsvColumn, QStringLiteral("price"));
     alpha.time = rule(RuleKind::CsvColumn, QStringLiteral("latestDay"));
+    // Its notices come as JSON with a good status, also for a CSV request; only the one
+    // about the pace speaks of seconds, the rest end the day.
+    alpha.unknownSymbol = {Sign{0, QStringLiteral("[\"Global Quote\"]"), QStringLiteral("{}")}};
+    alpha.limited = {Sign{0, QStringLiteral("Information"), QStringLiteral("per second")},
+                     Sign{0, QStringLiteral("Note"), QStringLiteral("per second")}};
+    alpha.dayLimit = {Sign{0, QStringLiteral("Information"), QString()}, Sign{0, QStringLiteral("Note"), QString()}};
+    alpha.currencyBySuffix = {{QStringLiteral(".LON"), QStringLiteral("GBX")}};
     list << alpha;
 
     Source finnhub = make("finnhub", "Finnhub (free key)",
                           QStringLiteral("https://finnhub.io/api/v1/quote?symbol={SYMBOL}&token={KEY}"), true, 4, 1000);
     finnhub.price = rule(RuleKind::JsonPath, QStringLiteral("c"));
     finnhub.time = rule(RuleKind::JsonPath, QStringLiteral("t"));
+    finnhub.unknownSymbol = {Sign{200, QStringLiteral("c"), QStringLiteral("0")}};
     list << finnhub;
 
     Source twelve =
         make("twelvedata", "Twelve Data (free key)",
              QStringLiteral("https://api.twelvedata.com/price?symbol={SYMBOL}&apikey={KEY}"), true, 1, 7500);
     twelve.price = rule(RuleKind::JsonPath, QStringLiteral("price"));
+    twelve.unknownSymbol = {Sign{0, QStringLiteral("code"), QStringLiteral("400")},
+                            Sign{0, QStringLiteral("code"), QStringLiteral("404")}};
+    twelve.limited = {Sign{0, QStringLiteral("code"), QStringLiteral("429")}};
+    twelve.limitPerMinute = true;
     list << twelve;
 
     Source ecb = make("ecb", "ECB euro rates (no key)",
@@ -455,6 +507,8 @@ QList<Source> builtIns()
     Source custom = yahoo;
     custom.id = customId();
     custom.name = QStringLiteral("Custom");
+    // The user's own rules say where the price is; what else the service says is not known.
+    custom.unknownSymbol.clear();
     list << custom;
     return list;
 }
@@ -673,6 +727,27 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
 {
     Answer answer;
     const QString body = TextFile::decode(bytes);
+    if (!source.unknownSymbol.isEmpty() || !source.limited.isEmpty() || !source.dayLimit.isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        const QString detail = jsonErrorText(bytes);
+        const QString words =
+            detail.isEmpty() ? QString() : QStringLiteral(" (the source answered: %1)").arg(shortText(detail));
+        if (anyShows(source.unknownSymbol, status, doc)) {
+            answer.said = Said::UnknownSymbol;
+            answer.reason = QStringLiteral("unknown symbol");
+        } else if (anyShows(source.limited, status, doc)) {
+            answer.said = Said::Limited;
+            answer.reason = QStringLiteral("too many requests for the source just now");
+        } else if (anyShows(source.dayLimit, status, doc)) {
+            answer.said = Said::DayLimit;
+            answer.reason = QStringLiteral("the source's daily request limit is reached");
+        }
+        if (answer.said != Said::Nothing) {
+            // The reason stays short for the status line; the service's own words go to the Test button.
+            answer.trace << QStringLiteral("Not read: ") + answer.reason + words;
+            return answer;
+        }
+    }
     if (status >= 300 || status < 200) {
         const QString detail = jsonErrorText(bytes);
         answer.reason = QStringLiteral("HTTP status %1").arg(status)
@@ -744,6 +819,9 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
     }
 
     QString currency = values[2].trimmed();
+    for (const auto &[suffix, quoted] : source.currencyBySuffix)
+        if (currency.isEmpty() && symbol.trimmed().endsWith(suffix, Qt::CaseInsensitive))
+            currency = quoted;
     QString main;
     const QString plain = number.contains(QLatin1Char('e')) || number.contains(QLatin1Char('E'))
                               ? QString::number(value, 'f', QLocale::FloatingPointShortest)

@@ -188,12 +188,14 @@ void TestQuoteSourcePage::testButton_data()
                                                 "{\"chart\":{\"result\":[{\"meta\""};
     QTest::newRow("404") << "Yahoo Finance (no key)"
                          << "ZZZZ" << json(fixture("yahoo_404.json"), 404) << "" << false << "Status: HTTP 404"
-                         << QStringList{"Not read: HTTP status 404: No data found, symbol may be delisted"};
+                         << QStringList{"Not read: unknown symbol (the source answered: No data found, symbol may "
+                                        "be delisted)"};
     QTest::newRow("limit notice behind 200")
         << "Alpha Vantage (free key)"
         << "IBM" << json(fixture("alpha_limit.json")) << "" << false << "Status: HTTP 200"
-        << QStringList{"Price (CSV column): failed, no column \"price\" in the heading line \"{\"",
-                       "No price: the source answered: Thank you for using our service!"};
+        << QStringList{"Not read: the source's daily request limit is reached (the source answered: Thank you for "
+                       "using our service!",
+                       "No price: the source's daily request limit is reached"};
     QTest::newRow("key repeated in the answer")
         << "Twelve Data (free key)"
         << "XXXX" << json("{\"code\":401,\"message\":\"apikey SECRETKEY42 is not valid\",\"status\":\"error\"}", 401)

@@ -80,7 +80,7 @@ void TestQuoteSource::builtInSamples_data()
                                    << ""
                                    << ""
                                    << ""
-                                   << "HTTP status 404: No data found, symbol may be delisted" << false;
+                                   << "unknown symbol" << false;
     QTest::newRow("yahoo human check") << "yahoo" << 200 << fixture("human_check.html") << "AAPL"
                                        << ""
                                        << ""
@@ -95,12 +95,12 @@ void TestQuoteSource::builtInSamples_data()
                                  << ""
                                  << ""
                                  << ""
-                                 << "the source answered: Thank you for using our service! Our standard API" << false;
+                                 << "the source's daily request limit is reached" << false;
     QTest::newRow("alpha unknown") << "alphavantage" << 200 << fixture("alpha_unknown.json") << "XXXX"
                                    << ""
                                    << ""
                                    << ""
-                                   << "no column \"price\"" << true;
+                                   << "unknown symbol" << false;
     QTest::newRow("finnhub") << "finnhub" << 200 << fixture("finnhub_aapl.json") << "AAPL"
                              << "261.74"
                              << "" << localTime(1727467200) << "" << false;
@@ -108,7 +108,7 @@ void TestQuoteSource::builtInSamples_data()
                                       << ""
                                       << ""
                                       << ""
-                                      << "a price of 0, which is no price" << false;
+                                      << "unknown symbol" << false;
     QTest::newRow("finnhub bad key") << "finnhub" << 401 << QByteArray("{\"error\":\"Invalid API key\"}") << "AAPL"
                                      << ""
                                      << ""
@@ -123,7 +123,7 @@ void TestQuoteSource::builtInSamples_data()
                                   << ""
                                   << ""
                                   << ""
-                                  << "the source answered: **symbol** not found: XXXX." << false;
+                                  << "unknown symbol" << false;
     QTest::newRow("ecb usd") << "ecb" << 200 << fixture("ecb_daily.xml") << "USD"
                              << "1.1367"
                              << ""

@@ -93,7 +93,7 @@ void TestSourceFetch::eachSourcePricesItsSample_data()
     QTest::newRow("yahoo 404") << "yahoo"
                                << "ZZZZ"
                                << "ZZZZ" << 404 << fixture("yahoo_404.json") << ""
-                               << "HTTP status 404: No data found, symbol may be delisted";
+                               << "unknown symbol";
     QTest::newRow("alpha") << "alphavantage"
                            << "IBM"
                            << "IBM" << 200 << fixture("alpha_ibm.csv") << "119.70"
@@ -101,7 +101,7 @@ void TestSourceFetch::eachSourcePricesItsSample_data()
     QTest::newRow("alpha limit") << "alphavantage"
                                  << "IBM"
                                  << "IBM" << 200 << fixture("alpha_limit.json") << ""
-                                 << "the source answered: Thank you for using our service!";
+                                 << "the source's daily request limit is reached";
     QTest::newRow("alpha key in the error")
         << "alphavantage"
         << "IBM"
@@ -114,7 +114,7 @@ void TestSourceFetch::eachSourcePricesItsSample_data()
     QTest::newRow("finnhub unknown") << "finnhub"
                                      << "ZZZZ"
                                      << "ZZZZ" << 200 << fixture("finnhub_unknown.json") << ""
-                                     << "a price of 0, which is no price";
+                                     << "unknown symbol";
     QTest::newRow("finnhub 401") << "finnhub"
                                  << "AAPL"
                                  << "AAPL" << 401 << QByteArray("{\"error\":\"Invalid API key\"}") << ""
@@ -126,7 +126,24 @@ void TestSourceFetch::eachSourcePricesItsSample_data()
     QTest::newRow("twelve error") << "twelvedata"
                                   << "XXXX"
                                   << "XXXX" << 400 << fixture("twelve_error.json") << ""
-                                  << "HTTP status 400: **symbol** not found";
+                                  << "unknown symbol";
+    QTest::newRow("twelve not found behind 200")
+        << "twelvedata"
+        << "XXXX"
+        << "XXXX" << 200 << QByteArray("{\"code\":404,\"message\":\"Data not found\",\"status\":\"error\"}") << ""
+        << "unknown symbol";
+    QTest::newRow("alpha unknown") << "alphavantage"
+                                   << "XXXX"
+                                   << "XXXX" << 200 << fixture("alpha_unknown.json") << ""
+                                   << "unknown symbol";
+    QTest::newRow("alpha london in pence")
+        << "alphavantage"
+        << "VOD.LON"
+        << "VOD.LON" << 200
+        << QByteArray("symbol,open,high,low,price,volume,latestDay,previousClose,change,changePercent\r\n"
+                      "VOD.LON,72.1000,72.9000,71.8000,72.4800,41236712,2026-09-24,72.0000,0.4800,0.6667%\r\n")
+        << "0.7248"
+        << "";
     QTest::newRow("ecb") << "ecb"
                          << "USD"
                          << "eurofxref-daily.xml" << 200 << fixture("ecb_daily.xml") << "1.1367"
@@ -157,6 +174,16 @@ void TestSourceFetch::eachSourcePricesItsSample()
     QCOMPARE(r.scanResult, price);
     QVERIFY2(r.failure.contains(failure), qPrintable(r.failure));
     QCOMPARE(server.seen.size(), 1);
+
+    // The status line names the symbol with what the service said of it.
+    const auto gHeld = gridOf(9, {{symbol, QStringLiteral("Held"), QStringLiteral("1"), QStringLiteral("10"),
+                                   QStringLiteral("3.00"), QStringLiteral("30.00"), QStringLiteral("5")}});
+    const QString text =
+        Retrieval::summaryText(writeAnswers(*gHeld, TGlobals(), fetcher.results(), QDateTime::currentDateTime()));
+    if (failure == QLatin1String("unknown symbol"))
+        QCOMPARE(text, QStringLiteral("Priced 0 of 1 symbol. No price for: %1 (unknown symbol)").arg(symbol));
+    else if (failure.isEmpty())
+        QCOMPARE(text, QStringLiteral("Priced 1 of 1 symbol."));
 }
 
 void TestSourceFetch::browserAgentIsSent()
