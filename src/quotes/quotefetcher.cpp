@@ -5,7 +5,6 @@
 #include "quotes/markersearch.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -69,7 +68,9 @@ struct QuoteFetcher::Private {
     QString key;
     bool keepBodies = false;
     int maxRetryWaitMs = 60000;
-    QElapsedTimer sinceLaunch; // for the least time between requests
+    Clock clock = systemClock();
+    qint64 lastLaunchMs = -1; // by the clock, for the least time between requests
+    qint64 nowMs() const { return clock.now().toMSecsSinceEpoch(); }
     bool launchQueued = false;
     QVector<bool> retried;
     int generation = 0; // timers of an earlier run must not act on this one
@@ -112,12 +113,13 @@ struct QuoteFetcher::Private {
 void QuoteFetcher::Private::launchMore()
 {
     while (running && active < concurrency() && next < symbols.size()) {
-        if (!classic && source.minGapMs > 0 && sinceLaunch.isValid()) {
-            const qint64 left = source.minGapMs - sinceLaunch.elapsed();
+        if (!classic && source.minGapMs > 0 && lastLaunchMs >= 0) {
+            // A clock set back never makes the wait longer than the gap.
+            const qint64 left = qMin<qint64>(source.minGapMs, source.minGapMs - (nowMs() - lastLaunchMs));
             if (left > 0) {
                 if (!launchQueued) {
                     launchQueued = true;
-                    QTimer::singleShot(int(left), q, [this] {
+                    clock.after(int(left), q, [this] {
                         launchQueued = false;
                         launchMore();
                     });
@@ -125,7 +127,7 @@ void QuoteFetcher::Private::launchMore()
                 return;
             }
         }
-        sinceLaunch.start();
+        lastLaunchMs = nowMs();
         launch(next++);
     }
 }
@@ -133,11 +135,11 @@ void QuoteFetcher::Private::launchMore()
 void QuoteFetcher::Private::retryLater(int index, int waitMs)
 {
     // The slot stays taken while the request waits, so the limit still holds.
-    QTimer::singleShot(waitMs, q, [this, index, run = generation] {
+    clock.after(waitMs, q, [this, index, run = generation] {
         if (!running || run != generation || index >= results.size())
             return;
         --active;
-        sinceLaunch.start();
+        lastLaunchMs = nowMs();
         launch(index);
     });
 }
@@ -272,7 +274,7 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
             qint64 waitMs = qint64(after.toInt(&ok)) * 1000;
             if (!ok) {
                 const QDateTime at = QDateTime::fromString(QString::fromLatin1(after), Qt::RFC2822Date);
-                waitMs = at.isValid() ? QDateTime::currentDateTimeUtc().msecsTo(at) : qMax(2000, source.minGapMs);
+                waitMs = at.isValid() ? clock.now().msecsTo(at) : qMax(2000, source.minGapMs);
             }
             if (waitMs <= maxRetryWaitMs) {
                 retryLater(p.index, int(qMax<qint64>(0, waitMs)));
@@ -408,6 +410,18 @@ void QuoteFetcher::Private::finishRun()
 {
     running = false;
     emit q->finished();
+}
+
+QuoteFetcher::Clock QuoteFetcher::systemClock()
+{
+    return Clock{
+        [] { return QDateTime::currentDateTimeUtc(); },
+        [](int ms, QObject *context, std::function<void()> then) { QTimer::singleShot(ms, context, std::move(then)); }};
+}
+
+void QuoteFetcher::setClock(const Clock &clock)
+{
+    d->clock = clock;
 }
 
 QuoteFetcher::QuoteFetcher(QObject *parent) : QObject(parent), d(new Private)

@@ -2,10 +2,13 @@
 #pragma once
 #include "quotes/quotesource.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -34,8 +37,19 @@ public:
         QuoteSources::Answer answer; // what the rules found; failure then says why there is no price
     };
 
+    // The time and the waits the services' limits are kept with. A test gives its own, so
+    // a wait of seconds or a minute passes at once.
+    struct Clock {
+        std::function<QDateTime()> now;
+        // Calls `then` from the event loop after `ms` milliseconds, unless `context` is gone.
+        std::function<void(int ms, QObject *context, std::function<void()> then)> after;
+    };
+    static Clock systemClock();
+
     explicit QuoteFetcher(QObject *parent = nullptr);
     ~QuoteFetcher() override;
+
+    void setClock(const Clock &clock);
 
     static QString defaultService();
     // Scheme, host and optional port; empty means the default service.
