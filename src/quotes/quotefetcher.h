@@ -32,6 +32,9 @@ public:
         // The fetcher would not ask or follow where the symbol or the server led
         // (another server, another path); failure says so, for every source.
         bool refused = false;
+        // The source's requests for the day are used up: this symbol was not priced, or not
+        // asked at all, for that one reason.
+        bool limitReached = false;
         int status = 0;
         QByteArray body;             // kept only with setKeepBodies(true)
         QuoteSources::Answer answer; // what the rules found; failure then says why there is no price
@@ -63,7 +66,8 @@ public:
     // The address as the user may see it: the key hidden.
     QString shownUrl(const QString &symbol) const;
     void setKeepBodies(bool keep);
-    // Longest wait a Retry-After may ask for; longer ones count as failure at once.
+    // Longest wait after a limit answer (default 65 s: to the next minute); longer ones
+    // count as failure at once.
     void setMaxRetryWaitMs(int ms);
 
     // A page bigger than this is cut off and counts as not read, so a hostile

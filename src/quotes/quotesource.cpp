@@ -469,7 +469,7 @@ QList<Source> builtIns()
     Source alpha = make("alphavantage", "Alpha Vantage (free key)",
                         QStringLiteral("https://www.alphavantage.co/query?function=GLOBAL_QUOTE&symbol={SYMBOL}"
                                        "&apikey={KEY}&datatype=csv"),
-                        true, 1, 1100);
+                        true, 1, 2000);
     alpha.price = rule(RuleKind::CsvColumn, QStringLiteral("price"));
     alpha.time = rule(RuleKind::CsvColumn, QStringLiteral("latestDay"));
     // Its notices come as JSON with a good status, also for a CSV request; only the one
