@@ -167,7 +167,7 @@ qint64 QuoteFetcher::Private::limitWaitMs(const QByteArray &retryAfter) const
     bool ok = false;
     const qint64 secs = after.toLongLong(&ok);
     if (ok)
-        return secs * 1000;
+        return qMin<qint64>(secs, INT_MAX / 1000) * 1000; // a wait of years is only too long, never a negative one
     const QDateTime at = QDateTime::fromString(QString::fromLatin1(after), Qt::RFC2822Date);
     if (at.isValid())
         return clock.now().msecsTo(at);
