@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // What the settings keep of the quotes: a source's address and rules, and the user's
@@ -22,6 +24,15 @@ struct Rule {
     bool operator==(const Rule &) const = default;
 };
 
+// An answer that says something other than a price, known by its status and a value in it.
+struct Sign {
+    int status = 0; // the answer's HTTP status; 0: any
+    QString path;   // a JSON path in the answer
+    // What is there: a number equal to it, a text holding it, "{}" an empty object; empty: anything.
+    QString value;
+    bool operator==(const Sign &) const = default;
+};
+
 struct Source {
     QString id;   // "classic", "yahoo", ..., "custom"
     QString name; // as the drop-down shows it
@@ -32,6 +43,15 @@ struct Source {
     Rule price, time, currency, name_;
     int maxConcurrent = 6;
     int minGapMs = 0; // least time between two requests
+    // How the service says what it will not price, checked in this order.
+    QList<Sign> unknownSymbol; // it does not know the symbol
+    QList<Sign> limited;       // too many requests for now: wait, then ask once more
+    QList<Sign> dayLimit;      // the requests allowed today are used up: ask nothing more this run
+    // The service counts requests by the minute: after a limit answer, wait for the next minute.
+    bool limitPerMinute = false;
+    // Where the answer names no currency: a symbol ending in the first text (any case) is
+    // quoted in the second, e.g. ".LON" in pence.
+    QList<QPair<QString, QString>> currencyBySuffix;
     bool operator==(const Source &) const = default;
 };
 

@@ -5,7 +5,6 @@
 #include "quotes/markersearch.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -68,8 +67,10 @@ struct QuoteFetcher::Private {
     bool classic = true;
     QString key;
     bool keepBodies = false;
-    int maxRetryWaitMs = 60000;
-    QElapsedTimer sinceLaunch; // for the least time between requests
+    int maxRetryWaitMs = 65000; // a minute's wait and a little
+    Clock clock = systemClock();
+    qint64 lastLaunchMs = -1; // by the clock, for the least time between requests
+    qint64 nowMs() const { return clock.now().toMSecsSinceEpoch(); }
     bool launchQueued = false;
     QVector<bool> retried;
     int generation = 0; // timers of an earlier run must not act on this one
@@ -88,23 +89,31 @@ struct QuoteFetcher::Private {
         int index = -1;
         int status = 0;
         QByteArray page;
+        QByteArray retryAfter; // the service's header, for a limit told in the answer
         QFuture<QuoteSources::Answer> answer;
         std::shared_ptr<std::atomic_bool> begun;
     };
     using Watcher = QFutureWatcher<QuoteSources::Answer>;
     QHash<Watcher *, Reading> readings;
-    void read(int index, int status, const QByteArray &page);
+    void read(int index, int status, const QByteArray &page, const QByteArray &retryAfter);
     void onRead(Watcher *watcher, bool late);
     void dropReadings();
 
     void launchMore();
     int concurrency() const { return classic ? maxConcurrent : qMax(1, source.maxConcurrent); }
     void retryLater(int index, int waitMs);
+    // How long to wait before asking again after a limit answer: as the service says, else
+    // to the next minute for a service that counts by the minute, else the source's gap.
+    qint64 limitWaitMs(const QByteArray &retryAfter) const;
+    // The requests allowed today are used up: nothing more is asked in this run.
+    bool dayLimitHit = false;
+    QString dayLimitReason;
+    void failForTheDay(int index);
     void launch(int index);
     void onReadyRead(QNetworkReply *reply);
     void onFinished(QNetworkReply *reply);
     void abortWith(QNetworkReply *reply, const QString &failure, bool refused = false);
-    void failAtOnce(int index, const QString &failure, bool refused);
+    void failAtOnce(int index, const QString &failure, bool refused, bool limitReached = false);
     void complete(int index, const Result &result);
     void finishRun();
 };
@@ -112,12 +121,18 @@ struct QuoteFetcher::Private {
 void QuoteFetcher::Private::launchMore()
 {
     while (running && active < concurrency() && next < symbols.size()) {
-        if (!classic && source.minGapMs > 0 && sinceLaunch.isValid()) {
-            const qint64 left = source.minGapMs - sinceLaunch.elapsed();
+        if (dayLimitHit) {
+            ++active;
+            failForTheDay(next++);
+            continue;
+        }
+        if (!classic && source.minGapMs > 0 && lastLaunchMs >= 0) {
+            // A clock set back never makes the wait longer than the gap.
+            const qint64 left = qMin<qint64>(source.minGapMs, source.minGapMs - (nowMs() - lastLaunchMs));
             if (left > 0) {
                 if (!launchQueued) {
                     launchQueued = true;
-                    QTimer::singleShot(int(left), q, [this] {
+                    clock.after(int(left), q, [this] {
                         launchQueued = false;
                         launchMore();
                     });
@@ -125,7 +140,7 @@ void QuoteFetcher::Private::launchMore()
                 return;
             }
         }
-        sinceLaunch.start();
+        lastLaunchMs = nowMs();
         launch(next++);
     }
 }
@@ -133,21 +148,49 @@ void QuoteFetcher::Private::launchMore()
 void QuoteFetcher::Private::retryLater(int index, int waitMs)
 {
     // The slot stays taken while the request waits, so the limit still holds.
-    QTimer::singleShot(waitMs, q, [this, index, run = generation] {
+    clock.after(waitMs, q, [this, index, run = generation] {
         if (!running || run != generation || index >= results.size())
             return;
+        if (dayLimitHit) {
+            failForTheDay(index);
+            return;
+        }
         --active;
-        sinceLaunch.start();
+        lastLaunchMs = nowMs();
         launch(index);
     });
 }
 
-void QuoteFetcher::Private::failAtOnce(int index, const QString &failure, bool refused)
+qint64 QuoteFetcher::Private::limitWaitMs(const QByteArray &retryAfter) const
+{
+    const QByteArray after = retryAfter.trimmed();
+    bool ok = false;
+    const qint64 secs = after.toLongLong(&ok);
+    if (ok)
+        return qMin<qint64>(secs, INT_MAX / 1000) * 1000; // a wait of years is only too long, never a negative one
+    const QDateTime at = QDateTime::fromString(QString::fromLatin1(after), Qt::RFC2822Date);
+    if (at.isValid())
+        return clock.now().msecsTo(at);
+    if (source.limitPerMinute) {
+        // Its credits come back when the next minute begins; a second more allows for clocks that differ.
+        const qint64 intoMinute = clock.now().toMSecsSinceEpoch() % 60000;
+        return 60000 - intoMinute + 1000;
+    }
+    return qMax(2000, source.minGapMs);
+}
+
+void QuoteFetcher::Private::failForTheDay(int index)
+{
+    failAtOnce(index, dayLimitReason, false, true);
+}
+
+void QuoteFetcher::Private::failAtOnce(int index, const QString &failure, bool refused, bool limitReached)
 {
     Result failed;
     failed.failure = failure;
     failed.detailed = !classic;
     failed.refused = refused;
+    failed.limitReached = limitReached;
     QTimer::singleShot(0, q, [this, index, failed, run = generation] {
         if (run == generation)
             complete(index, failed);
@@ -265,23 +308,22 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
             result.failure = QStringLiteral("The page is larger than %1 MB.").arg(kMaxPageBytes / (1024 * 1024));
         } else if (status == 0) {
             result.failure = QuoteSources::hideKey(reply->errorString(), key);
-        } else if (status == 429 && !retried.value(p.index)) {
+        } else if ((status == 429 || (status == 503 && reply->hasRawHeader("Retry-After")))
+                   && !retried.value(p.index)) {
             retried[p.index] = true;
-            bool ok = false;
-            const QByteArray after = reply->rawHeader("Retry-After").trimmed();
-            qint64 waitMs = qint64(after.toInt(&ok)) * 1000;
-            if (!ok) {
-                const QDateTime at = QDateTime::fromString(QString::fromLatin1(after), Qt::RFC2822Date);
-                waitMs = at.isValid() ? QDateTime::currentDateTimeUtc().msecsTo(at) : qMax(2000, source.minGapMs);
-            }
+            const qint64 waitMs = limitWaitMs(reply->rawHeader("Retry-After"));
             if (waitMs <= maxRetryWaitMs) {
                 retryLater(p.index, int(qMax<qint64>(0, waitMs)));
                 return;
             }
-            result.failure = QStringLiteral("HTTP status 429, too many requests; the source asks to wait %1 s")
-                                 .arg(seconds(int(qMin<qint64>(waitMs, INT_MAX))));
+            result.failure = QStringLiteral("HTTP status %1, %2; the source asks to wait %3 s")
+                                 .arg(status)
+                                 .arg(status == 429 ? QStringLiteral("too many requests")
+                                                    : QStringLiteral("the service is unavailable"),
+                                      seconds(int(qMin<qint64>(waitMs, INT_MAX))));
         } else {
-            read(p.index, status, p.page); // completes the request when the rules are done
+            // Completes the request when the rules are done.
+            read(p.index, status, p.page, reply->rawHeader("Retry-After"));
             return;
         }
         if (keepBodies)
@@ -304,6 +346,8 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
             // A 500 answer is still read as a page, as the program has always done.
             result.scanResult = QuoteFetcher::scan(TextFile::decode(p.page), q->scanFirst(), QuoteFetcher::scanFrom(),
                                                    QuoteFetcher::scanTo());
+            if (result.scanResult.isEmpty())
+                result.failure = QStringLiteral("the page holds no price where the quote page keeps it");
         } else {
             const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
             result.failure = QStringLiteral("HTTP status %1%2")
@@ -314,7 +358,7 @@ void QuoteFetcher::Private::onFinished(QNetworkReply *reply)
     complete(p.index, result);
 }
 
-void QuoteFetcher::Private::read(int index, int status, const QByteArray &page)
+void QuoteFetcher::Private::read(int index, int status, const QByteArray &page, const QByteArray &retryAfter)
 {
     auto promise = std::make_shared<QPromise<QuoteSources::Answer>>();
     auto begun = std::make_shared<std::atomic_bool>(false);
@@ -336,7 +380,7 @@ void QuoteFetcher::Private::read(int index, int status, const QByteArray &page)
     deadline->setSingleShot(true);
     QObject::connect(watcher, &QFutureWatcherBase::finished, q, [this, watcher] { onRead(watcher, false); });
     QObject::connect(deadline, &QTimer::timeout, q, [this, watcher] { onRead(watcher, true); });
-    readings.insert(watcher, Reading{index, status, page, answer, begun});
+    readings.insert(watcher, Reading{index, status, page, retryAfter, answer, begun});
     watcher->setFuture(answer);
     deadline->start(kReadLimitMs);
 }
@@ -372,6 +416,20 @@ void QuoteFetcher::Private::onRead(Watcher *watcher, bool late)
             result.failure = result.answer.reason;
         if (r.status == 429)
             result.failure = QStringLiteral("HTTP status 429, too many requests (also after waiting once)");
+        using QuoteSources::Said;
+        if (result.answer.said == Said::Limited && !retried.value(r.index)) {
+            retried[r.index] = true;
+            const qint64 waitMs = limitWaitMs(r.retryAfter);
+            if (waitMs <= maxRetryWaitMs) {
+                retryLater(r.index, int(qMax<qint64>(0, waitMs)));
+                return;
+            }
+        }
+        if (result.answer.said == Said::DayLimit) {
+            dayLimitHit = true;
+            dayLimitReason = result.failure;
+            result.limitReached = true;
+        }
     }
     complete(r.index, result);
 }
@@ -406,6 +464,18 @@ void QuoteFetcher::Private::finishRun()
 {
     running = false;
     emit q->finished();
+}
+
+QuoteFetcher::Clock QuoteFetcher::systemClock()
+{
+    return Clock{
+        [] { return QDateTime::currentDateTimeUtc(); },
+        [](int ms, QObject *context, std::function<void()> then) { QTimer::singleShot(ms, context, std::move(then)); }};
+}
+
+void QuoteFetcher::setClock(const Clock &clock)
+{
+    d->clock = clock;
 }
 
 QuoteFetcher::QuoteFetcher(QObject *parent) : QObject(parent), d(new Private)
@@ -554,6 +624,8 @@ bool QuoteFetcher::start(const QStringList &symbols)
     d->symbols = symbols;
     d->results = QVector<Result>(symbols.size());
     d->retried = QVector<bool>(symbols.size(), false);
+    d->dayLimitHit = false;
+    d->dayLimitReason.clear();
     ++d->generation; // the least time between requests holds across runs too
     d->next = 0;
     d->active = 0;

@@ -2,10 +2,13 @@
 #pragma once
 #include "quotes/quotesource.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -23,19 +26,33 @@ class QuoteFetcher : public QObject {
 public:
     struct Result {
         QString scanResult; // text cut out of the page; empty when anything failed
-        QString failure;    // why no page was read (status, network error, timeout); empty if read
+        QString failure;    // why there is no price (status, network error, timeout, no price on the page)
         // Filled for every source but the classic one.
         bool detailed = false;
         // The fetcher would not ask or follow where the symbol or the server led
         // (another server, another path); failure says so, for every source.
         bool refused = false;
+        // The source's requests for the day are used up: this symbol was not priced, or not
+        // asked at all, for that one reason.
+        bool limitReached = false;
         int status = 0;
         QByteArray body;             // kept only with setKeepBodies(true)
         QuoteSources::Answer answer; // what the rules found; failure then says why there is no price
     };
 
+    // The time and the waits the services' limits are kept with. A test gives its own, so
+    // a wait of seconds or a minute passes at once.
+    struct Clock {
+        std::function<QDateTime()> now;
+        // Calls `then` from the event loop after `ms` milliseconds, unless `context` is gone.
+        std::function<void(int ms, QObject *context, std::function<void()> then)> after;
+    };
+    static Clock systemClock();
+
     explicit QuoteFetcher(QObject *parent = nullptr);
     ~QuoteFetcher() override;
+
+    void setClock(const Clock &clock);
 
     static QString defaultService();
     // Scheme, host and optional port; empty means the default service.
@@ -49,7 +66,8 @@ public:
     // The address as the user may see it: the key hidden.
     QString shownUrl(const QString &symbol) const;
     void setKeepBodies(bool keep);
-    // Longest wait a Retry-After may ask for; longer ones count as failure at once.
+    // Longest wait after a limit answer (default 65 s: to the next minute); longer ones
+    // count as failure at once.
     void setMaxRetryWaitMs(int ms);
 
     // A page bigger than this is cut off and counts as not read, so a hostile

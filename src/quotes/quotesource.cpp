@@ -15,8 +15,6 @@
 #include <QSettings>
 #include <QUrl>
 
-#include <cmath>
-
 namespace QuoteSources {
 
 namespace {
@@ -98,52 +96,129 @@ Extracted regex(const QString &body, const QString &pattern, const QString &symb
     return found((re.captureCount() >= 1 ? m.captured(1) : m.captured(0)).trimmed());
 }
 
-// a.b[0].c, one step at a time so a failure can name where it stopped.
-Extracted jsonPath(const QString &body, const QString &path)
+struct PathStep {
+    bool isIndex = false;
+    QString key; // the key, or the index's digits
+};
+
+// a.b[0].c, with keys that hold dots or blanks quoted: ["Global Quote"]["05. price"]
+// (single quotes too; a backslash takes the next character as it is). Empty with *error
+// when the path does not read.
+QList<PathStep> parsePath(const QString &path, QString *error)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8(), &error);
-    if (doc.isNull())
-        return failed(QStringLiteral("the answer is not JSON (%1), it begins \"%2\"")
-                          .arg(error.errorString(), shortText(body, 40)));
-    if (path.trimmed().isEmpty())
-        return failed(QStringLiteral("the JSON path is empty"));
-    QJsonValue v = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
-    QString walked;
-    static const QRegularExpression step(QStringLiteral("^([^\\[\\]]*)((?:\\[\\d+\\])*)$"));
-    static const QRegularExpression index(QStringLiteral("\\[(\\d+)\\]"));
-    const QStringList parts = path.trimmed().split(QLatin1Char('.'));
-    for (const QString &part : parts) {
-        const QRegularExpressionMatch m = step.match(part);
-        if (!m.hasMatch())
-            return failed(QStringLiteral("\"%1\" is not a path step").arg(part));
-        const QString key = m.captured(1);
-        if (!key.isEmpty()) {
-            if (!v.isObject())
-                return failed(QStringLiteral("%1 is not an object, so it has no \"%2\"")
-                                  .arg(walked.isEmpty() ? QStringLiteral("the answer") : walked, key));
-            const QJsonObject o = v.toObject();
-            if (!o.contains(key))
-                return failed(QStringLiteral("no \"%1\" in %2")
-                                  .arg(key, walked.isEmpty() ? QStringLiteral("the answer") : walked));
-            v = o.value(key);
-            walked += (walked.isEmpty() ? QString() : QStringLiteral(".")) + key;
-        }
-        auto it = index.globalMatch(m.captured(2));
-        while (it.hasNext()) {
-            const QString digits = it.next().captured(1);
-            bool ok = false;
-            const qint64 i = digits.toLongLong(&ok); // too many digits is no such item, never item 0
-            if (!v.isArray())
-                return failed(
-                    QStringLiteral("%1 is not a list").arg(walked.isEmpty() ? QStringLiteral("the answer") : walked));
-            const QJsonArray a = v.toArray();
-            if (!ok || i >= a.size())
-                return failed(QStringLiteral("%1 has %2 items, no [%3]").arg(walked).arg(a.size()).arg(digits));
-            v = a.at(i);
-            walked += QStringLiteral("[%1]").arg(i);
+    QList<PathStep> steps;
+    const qsizetype n = path.size();
+    qsizetype i = 0;
+    const auto fail = [&](qsizetype at, const QString &what) {
+        *error =
+            QStringLiteral("the JSON path \"%1\" is not valid at character %2: %3").arg(path).arg(at + 1).arg(what);
+        return QList<PathStep>();
+    };
+    const auto plainKey = [&]() {
+        const qsizetype begin = i;
+        while (i < n && path.at(i) != QLatin1Char('.') && path.at(i) != QLatin1Char('['))
+            ++i;
+        return path.mid(begin, i - begin);
+    };
+    if (path.isEmpty())
+        return fail(0, QStringLiteral("a key expected"));
+    if (path.at(0) != QLatin1Char('[')) {
+        const QString key = plainKey();
+        if (key.contains(QLatin1Char(']')))
+            return fail(path.indexOf(QLatin1Char(']')), QStringLiteral("\"]\" without \"[\""));
+        steps.append(PathStep{false, key});
+    }
+    while (i < n) {
+        const QChar c = path.at(i);
+        if (c == QLatin1Char('.')) {
+            ++i;
+            const qsizetype at = i;
+            const QString key = plainKey();
+            if (key.isEmpty())
+                return fail(at, QStringLiteral("a key expected"));
+            if (key.contains(QLatin1Char(']')))
+                return fail(at + key.indexOf(QLatin1Char(']')), QStringLiteral("\"]\" without \"[\""));
+            steps.append(PathStep{false, key});
+        } else if (c == QLatin1Char('[')) {
+            ++i;
+            if (i < n && (path.at(i) == QLatin1Char('"') || path.at(i) == QLatin1Char('\''))) {
+                const QChar quote = path.at(i);
+                const qsizetype open = i++;
+                QString key;
+                bool closed = false;
+                while (i < n) {
+                    QChar k = path.at(i++);
+                    if (k == QLatin1Char('\\') && i < n)
+                        k = path.at(i++);
+                    else if (k == quote) {
+                        closed = true;
+                        break;
+                    }
+                    key += k;
+                }
+                if (!closed)
+                    return fail(open, QStringLiteral("the quoted key has no closing %1").arg(quote));
+                steps.append(PathStep{false, key});
+            } else {
+                const qsizetype begin = i;
+                while (i < n && path.at(i).isDigit() && path.at(i).unicode() < 128)
+                    ++i;
+                if (i == begin)
+                    return fail(i, QStringLiteral("a number or a quoted key expected"));
+                steps.append(PathStep{true, path.mid(begin, i - begin)});
+            }
+            if (i >= n || path.at(i) != QLatin1Char(']'))
+                return fail(i, QStringLiteral("\"]\" expected"));
+            ++i;
+        } else {
+            return fail(i, QStringLiteral("\".\" or \"[\" expected"));
         }
     }
+    return steps;
+}
+
+// How a walked path is named in a message: plain keys as they are, others quoted.
+QString stepName(const QString &walked, const QString &key)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_$-]+$"));
+    if (plain.match(key).hasMatch())
+        return walked.isEmpty() ? key : walked + QLatin1Char('.') + key;
+    QString quoted = key;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return walked + QStringLiteral("[\"") + quoted + QStringLiteral("\"]");
+}
+
+// Walks the steps from `root`; *walked names how far it came.
+Extracted walkPath(QJsonValue v, const QList<PathStep> &steps, QJsonValue *at = nullptr)
+{
+    QString walked;
+    for (const PathStep &step : steps) {
+        if (!step.isIndex) {
+            if (!v.isObject())
+                return failed(QStringLiteral("%1 is not an object, so it has no \"%2\"")
+                                  .arg(walked.isEmpty() ? QStringLiteral("the answer") : walked, step.key));
+            const QJsonObject o = v.toObject();
+            if (!o.contains(step.key))
+                return failed(QStringLiteral("no \"%1\" in %2")
+                                  .arg(step.key, walked.isEmpty() ? QStringLiteral("the answer") : walked));
+            v = o.value(step.key);
+            walked = stepName(walked, step.key);
+            continue;
+        }
+        bool ok = false;
+        const qint64 i = step.key.toLongLong(&ok); // too many digits is no such item, never item 0
+        if (!v.isArray())
+            return failed(
+                QStringLiteral("%1 is not a list").arg(walked.isEmpty() ? QStringLiteral("the answer") : walked));
+        const QJsonArray a = v.toArray();
+        if (!ok || i >= a.size())
+            return failed(QStringLiteral("%1 has %2 items, no [%3]").arg(walked).arg(a.size()).arg(step.key));
+        v = a.at(i);
+        walked += QStringLiteral("[%1]").arg(i);
+    }
+    if (at)
+        *at = v;
     switch (v.type()) {
     case QJsonValue::String:
         return found(v.toString().trimmed());
@@ -157,6 +232,61 @@ Extracted jsonPath(const QString &body, const QString &path)
     default:
         return failed(QStringLiteral("%1 is not a single value").arg(walked));
     }
+}
+
+Extracted jsonPath(const QString &body, const QString &path)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8(), &error);
+    if (doc.isNull())
+        return failed(QStringLiteral("the answer is not JSON (%1), it begins \"%2\"")
+                          .arg(error.errorString(), shortText(body, 40)));
+    if (path.trimmed().isEmpty())
+        return failed(QStringLiteral("the JSON path is empty"));
+    QString problem;
+    const QList<PathStep> steps = parsePath(path.trimmed(), &problem);
+    if (steps.isEmpty())
+        return failed(problem);
+    return walkPath(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), steps);
+}
+
+bool signShows(const Sign &sign, int status, const QJsonDocument &doc)
+{
+    if ((sign.status != 0 && sign.status != status) || doc.isNull())
+        return false;
+    QString problem;
+    const QList<PathStep> steps = parsePath(sign.path, &problem);
+    if (steps.isEmpty())
+        return false;
+    QJsonValue at(QJsonValue::Undefined);
+    walkPath(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), steps, &at);
+    if (at.isUndefined())
+        return false;
+    if (sign.value.isEmpty())
+        return true;
+    switch (at.type()) {
+    case QJsonValue::String:
+        return at.toString().contains(sign.value, Qt::CaseInsensitive);
+    case QJsonValue::Double: {
+        bool ok = false;
+        const double wanted = sign.value.toDouble(&ok);
+        return ok && at.toDouble() == wanted;
+    }
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(at.toObject()).toJson(QJsonDocument::Compact)) == sign.value;
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(at.toArray()).toJson(QJsonDocument::Compact)) == sign.value;
+    default:
+        return false;
+    }
+}
+
+bool anyShows(const QList<Sign> &signs, int status, const QJsonDocument &doc)
+{
+    for (const Sign &sign : signs)
+        if (signShows(sign, status, doc))
+            return true;
+    return false;
 }
 
 QStringList csvFields(const QString &line)
@@ -279,6 +409,21 @@ QString tidyDecimals(const QString &number)
     return n;
 }
 
+// A plain decimal text ("260.4", "5") divided by 100 by moving its point: exact, where a
+// double would round ("0.42" becomes "0.0042").
+QString hundredth(const QString &number)
+{
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? number : number.left(point);
+    const QString fraction = point < 0 ? QString() : number.mid(point + 1);
+    while (whole.size() < 3)
+        whole.prepend(QLatin1Char('0'));
+    QString front = whole.left(whole.size() - 2);
+    while (front.size() > 1 && front.startsWith(QLatin1Char('0')))
+        front.remove(0, 1);
+    return front + QLatin1Char('.') + whole.right(2) + fraction;
+}
+
 } // namespace
 
 QString browserAgent()
@@ -318,26 +463,39 @@ QList<Source> builtIns()
     yahoo.time = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.regularMarketTime"));
     yahoo.currency = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.currency"));
     yahoo.name_ = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.longName"));
+    yahoo.unknownSymbol = {Sign{404, QStringLiteral("chart.error.description"), QStringLiteral("No data found")}};
     list << yahoo;
 
     Source alpha = make("alphavantage", "Alpha Vantage (free key)",
                         QStringLiteral("https://www.alphavantage.co/query?function=GLOBAL_QUOTE&symbol={SYMBOL}"
                                        "&apikey={KEY}&datatype=csv"),
-                        true, 1, 1100);
+                        true, 1, 2000);
     alpha.price = rule(RuleKind::CsvColumn, QStringLiteral("price"));
     alpha.time = rule(RuleKind::CsvColumn, QStringLiteral("latestDay"));
+    // Its notices come as JSON with a good status, also for a CSV request; only the one
+    // about the pace speaks of seconds, the rest end the day.
+    alpha.unknownSymbol = {Sign{0, QStringLiteral("[\"Global Quote\"]"), QStringLiteral("{}")}};
+    alpha.limited = {Sign{0, QStringLiteral("Information"), QStringLiteral("per second")},
+                     Sign{0, QStringLiteral("Note"), QStringLiteral("per second")}};
+    alpha.dayLimit = {Sign{0, QStringLiteral("Information"), QString()}, Sign{0, QStringLiteral("Note"), QString()}};
+    alpha.currencyBySuffix = {{QStringLiteral(".LON"), QStringLiteral("GBX")}};
     list << alpha;
 
     Source finnhub = make("finnhub", "Finnhub (free key)",
                           QStringLiteral("https://finnhub.io/api/v1/quote?symbol={SYMBOL}&token={KEY}"), true, 4, 1000);
     finnhub.price = rule(RuleKind::JsonPath, QStringLiteral("c"));
     finnhub.time = rule(RuleKind::JsonPath, QStringLiteral("t"));
+    finnhub.unknownSymbol = {Sign{200, QStringLiteral("c"), QStringLiteral("0")}};
     list << finnhub;
 
     Source twelve =
         make("twelvedata", "Twelve Data (free key)",
              QStringLiteral("https://api.twelvedata.com/price?symbol={SYMBOL}&apikey={KEY}"), true, 1, 7500);
     twelve.price = rule(RuleKind::JsonPath, QStringLiteral("price"));
+    twelve.unknownSymbol = {Sign{0, QStringLiteral("code"), QStringLiteral("400")},
+                            Sign{0, QStringLiteral("code"), QStringLiteral("404")}};
+    twelve.limited = {Sign{0, QStringLiteral("code"), QStringLiteral("429")}};
+    twelve.limitPerMinute = true;
     list << twelve;
 
     Source ecb = make("ecb", "ECB euro rates (no key)",
@@ -349,6 +507,8 @@ QList<Source> builtIns()
     Source custom = yahoo;
     custom.id = customId();
     custom.name = QStringLiteral("Custom");
+    // The user's own rules say where the price is; what else the service says is not known.
+    custom.unknownSymbol.clear();
     list << custom;
     return list;
 }
@@ -398,6 +558,13 @@ bool checkSource(const Source &source, QString *problem)
                 *problem = QStringLiteral("the %1 rule needs text %2").arg(QLatin1String(labels[i])).arg(t + 1);
                 return false;
             }
+        if (r.kind == RuleKind::JsonPath) {
+            QString pathProblem;
+            if (parsePath(withSymbol(r.a, QStringLiteral("X")).trimmed(), &pathProblem).isEmpty()) {
+                *problem = QStringLiteral("the %1 rule: %2").arg(QLatin1String(labels[i]), pathProblem);
+                return false;
+            }
+        }
         if (r.kind == RuleKind::Regex) {
             const QRegularExpression re(r.a);
             if (!re.isValid()) {
@@ -560,6 +727,27 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
 {
     Answer answer;
     const QString body = TextFile::decode(bytes);
+    if (!source.unknownSymbol.isEmpty() || !source.limited.isEmpty() || !source.dayLimit.isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        const QString detail = jsonErrorText(bytes);
+        const QString words =
+            detail.isEmpty() ? QString() : QStringLiteral(" (the source answered: %1)").arg(shortText(detail));
+        if (anyShows(source.unknownSymbol, status, doc)) {
+            answer.said = Said::UnknownSymbol;
+            answer.reason = QStringLiteral("unknown symbol");
+        } else if (anyShows(source.limited, status, doc)) {
+            answer.said = Said::Limited;
+            answer.reason = QStringLiteral("too many requests for the source just now");
+        } else if (anyShows(source.dayLimit, status, doc)) {
+            answer.said = Said::DayLimit;
+            answer.reason = QStringLiteral("the source's daily request limit is reached");
+        }
+        if (answer.said != Said::Nothing) {
+            // The reason stays short for the status line; the service's own words go to the Test button.
+            answer.trace << QStringLiteral("Not read: ") + answer.reason + words;
+            return answer;
+        }
+    }
     if (status >= 300 || status < 200) {
         const QString detail = jsonErrorText(bytes);
         answer.reason = QStringLiteral("HTTP status %1").arg(status)
@@ -631,15 +819,24 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
     }
 
     QString currency = values[2].trimmed();
+    for (const auto &[suffix, quoted] : source.currencyBySuffix)
+        if (currency.isEmpty() && symbol.trimmed().endsWith(suffix, Qt::CaseInsensitive))
+            currency = quoted;
     QString main;
+    const QString plain = number.contains(QLatin1Char('e')) || number.contains(QLatin1Char('E'))
+                              ? QString::number(value, 'f', QLocale::FloatingPointShortest)
+                              : (number.startsWith(QLatin1Char('+')) ? number.mid(1) : number);
     if (isMinorUnit(currency, &main)) {
-        answer.priceText = QString::number(std::round(value) / 100.0, 'f', 2);
+        if (value / 100 < kSmallestPrice) {
+            answer.reason = QStringLiteral("'%1' %2 is too small for a price").arg(shortText(values[0], 40), currency);
+            return answer;
+        }
+        // Divided exactly: a tenth of a penny is a thousandth of a pound, not rounded away.
+        answer.priceText = tidyDecimals(hundredth(plain));
         answer.trace << QStringLiteral("%1 %2 in %3 is %4").arg(currency, values[0], main, answer.priceText);
         currency = main;
-    } else if (number.contains(QLatin1Char('e')) || number.contains(QLatin1Char('E'))) {
-        answer.priceText = tidyDecimals(QString::number(value, 'f', QLocale::FloatingPointShortest));
     } else {
-        answer.priceText = tidyDecimals(number.startsWith(QLatin1Char('+')) ? number.mid(1) : number);
+        answer.priceText = tidyDecimals(plain);
     }
     answer.currency = currency.left(12);
     if (!values[1].isEmpty())

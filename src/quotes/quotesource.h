@@ -58,7 +58,11 @@ QString normaliseNumber(const QString &text, QString *reason);
 // True for currencies quoted in hundredths (GBp, GBX, ZAc, ILA); *main gets the main unit.
 bool isMinorUnit(const QString &currency, QString *main = nullptr);
 
+// What a service said instead of a price, by the source's signs.
+enum class Said { Nothing, UnknownSymbol, Limited, DayLimit };
+
 struct Answer {
+    Said said = Said::Nothing;
     QString priceText; // for the Price cell; empty when no price
     QString timeText;  // the time the source reported, in local time; empty when not given
     QString currency;  // main unit

@@ -36,11 +36,31 @@ QString trimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-bool isPrice(const QString &scanResult)
+// False with *reason saying why, when the text is none (empty reason: the fetch said why).
+bool isPrice(const QString &scanResult, QString *reason)
 {
-    if (scanResult.isEmpty() || scanResult == QLatin1String("NA"))
+    if (scanResult.isEmpty())
         return false;
-    return GridText::tryStrToFloat(GridText::StripCommas(scanResult), nullptr);
+    if (scanResult == QLatin1String("NA")) {
+        *reason = QStringLiteral("unknown symbol, the service answered NA");
+        return false;
+    }
+    double value = 0;
+    const GridText::NumberText read = GridText::readNumber(GridText::StripCommas(scanResult), &value);
+    if (read != GridText::NumberText::Valid) {
+        QString shown = scanResult.simplified();
+        if (shown.size() > 40)
+            shown = shown.left(40) + QStringLiteral("...");
+        *reason = read == GridText::NumberText::TooLarge ? QStringLiteral("'%1' is too large for a price").arg(shown)
+                                                         : QStringLiteral("'%1' is not a number").arg(shown);
+        return false;
+    }
+    if (value == 0) {
+        // Shown and valued, it would make the holding worth nothing.
+        *reason = QStringLiteral("the source gave a price of 0, which is no price");
+        return false;
+    }
+    return true;
 }
 
 QString timeText(const QDateTime &when)
@@ -72,17 +92,19 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, c
     if (trimBlanks(grid.cell(kOldAmt, row)).isEmpty())
         grid.setCell(kOldAmt, row, QStringLiteral("0"));
 
-    if (!isPrice(result.scanResult)) {
+    QString why;
+    if (!isPrice(result.scanResult, &why)) {
         QString hint = QStringLiteral("The retrieval at %1 brought no price").arg(timeText(now));
-        const bool told = result.detailed || result.refused;
-        if (told && !result.failure.isEmpty())
-            hint += QStringLiteral(": ") + result.failure;
+        const QString reason = result.failure.isEmpty() ? why : result.failure;
+        if (!reason.isEmpty())
+            hint += QStringLiteral(": ") + reason;
         hint += QLatin1Char('.');
         if (!grid.cell(kPrice, row).isEmpty())
             hint += QStringLiteral(" The price shown is older.");
         grid.setCellHint(kPrice, row, hint);
-        RowResult none{Outcome::NoPrice, told ? result.failure : QString()};
+        RowResult none{Outcome::NoPrice, reason};
         none.ruleMissed = result.detailed && result.answer.ruleMissed;
+        none.limitReached = result.limitReached;
         return none;
     }
 
@@ -119,6 +141,11 @@ void addToSummary(Summary &summary, const Request &request, const RowResult &res
         summary.priced.append(request.symbol);
         break;
     case Outcome::NoPrice:
+        if (result.limitReached) {
+            summary.limited.append(request.symbol);
+            summary.limitReason = result.reason;
+            break;
+        }
         summary.unpriced.append(request.symbol);
         if (!result.reason.isEmpty())
             summary.reasons.insert(trimBlanks(request.symbol), result.reason);
@@ -171,8 +198,8 @@ Summary Round::finish(GridModel &grid) const
 
 QString summaryText(const Summary &summary)
 {
-    const qsizetype total =
-        summary.priced.size() + summary.unpriced.size() + summary.failed.size() + summary.outstanding.size();
+    const qsizetype total = summary.priced.size() + summary.unpriced.size() + summary.failed.size()
+                            + summary.outstanding.size() + summary.limited.size();
     if (total == 0)
         return QStringLiteral("No symbols to price.");
     QString text = QStringLiteral("%4Priced %1 of %2 %3.")
@@ -180,15 +207,15 @@ QString summaryText(const Summary &summary)
                        .arg(total)
                        .arg(total == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols"),
                             summary.outstanding.isEmpty() ? QString() : QStringLiteral("Stopped. "));
-    // Each name once, blanks trimmed, at most kMaxNamed of them.
-    const auto names = [&summary](const QStringList &symbols) {
+    // Each name once, blanks trimmed, at most kMaxNamed of them; with its reason, if asked.
+    const auto names = [&summary](const QStringList &symbols, bool withReasons = true) {
         QStringList names;
         QSet<QString> seen;
         for (const QString &symbol : symbols) {
             const QString name = trimBlanks(symbol);
             if (!seen.contains(name)) {
                 seen.insert(name);
-                const QString reason = summary.reasons.value(name);
+                const QString reason = withReasons ? summary.reasons.value(name) : QString();
                 names.append(reason.isEmpty() ? name : name + QStringLiteral(" (") + reason + QLatin1Char(')'));
             }
         }
@@ -201,6 +228,12 @@ QString summaryText(const Summary &summary)
         parts << GridText::nameSome(summary.failed, kMaxNamed, QStringLiteral("; "));
     if (!summary.outstanding.isEmpty())
         parts << QStringLiteral("No answer before the stop: ") + names(summary.outstanding);
+    if (!summary.limited.isEmpty()) {
+        QString reason = summary.limitReason;
+        if (!reason.isEmpty())
+            reason[0] = reason.at(0).toUpper();
+        parts << reason + QStringLiteral(", no price for: ") + names(summary.limited, false);
+    }
     for (int i = 0; i < parts.size(); ++i)
         text += QLatin1Char(' ') + parts.at(i) + (i + 1 < parts.size() ? QStringLiteral(".") : QString());
     if (summary.priced.isEmpty() && summary.ruleMissed > 0 && summary.ruleMissed == summary.unpriced.size()

@@ -33,6 +33,10 @@ struct Summary {
     QStringList failed;
     // Symbols whose answer had not come when the user stopped the retrieval.
     QStringList outstanding;
+    // Symbols left without a price because the source's requests for the day were used
+    // up, named once with that reason.
+    QStringList limited;
+    QString limitReason;
     // Why a symbol got no price, by symbol (blanks trimmed), where the source says.
     QHash<QString, QString> reasons;
     // Answers that were read but held nothing the price rule looks for.
@@ -44,6 +48,7 @@ struct RowResult {
     Outcome outcome = Outcome::NoPrice;
     QString reason; // for Failed: the row named with what is wrong; for NoPrice: why, if known
     bool ruleMissed = false;
+    bool limitReached = false;
 };
 
 // Writes one request's result into its row: an empty Old Amt. becomes "0"; a result

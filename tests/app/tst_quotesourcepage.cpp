@@ -29,6 +29,8 @@ private slots:
     void builtInSourcesShowTheirFields();
     void testButton_data();
     void testButton();
+    void testButtonReadsQuotedPaths_data();
+    void testButtonReadsQuotedPaths();
     void customSourcePricesAListAndSurvivesARestart();
     void unusableCustomSourceIsRefused();
     void screenshots();
@@ -186,12 +188,14 @@ void TestQuoteSourcePage::testButton_data()
                                                 "{\"chart\":{\"result\":[{\"meta\""};
     QTest::newRow("404") << "Yahoo Finance (no key)"
                          << "ZZZZ" << json(fixture("yahoo_404.json"), 404) << "" << false << "Status: HTTP 404"
-                         << QStringList{"Not read: HTTP status 404: No data found, symbol may be delisted"};
+                         << QStringList{"Not read: unknown symbol (the source answered: No data found, symbol may "
+                                        "be delisted)"};
     QTest::newRow("limit notice behind 200")
         << "Alpha Vantage (free key)"
         << "IBM" << json(fixture("alpha_limit.json")) << "" << false << "Status: HTTP 200"
-        << QStringList{"Price (CSV column): failed, no column \"price\" in the heading line \"{\"",
-                       "No price: the source answered: Thank you for using our service!"};
+        << QStringList{"Not read: the source's daily request limit is reached (the source answered: Thank you for "
+                       "using our service!",
+                       "No price: the source's daily request limit is reached"};
     QTest::newRow("key repeated in the answer")
         << "Twelve Data (free key)"
         << "XXXX" << json("{\"code\":401,\"message\":\"apikey SECRETKEY42 is not valid\",\"status\":\"error\"}", 401)
@@ -243,6 +247,40 @@ void TestQuoteSourcePage::testButton()
     if (!refused && sent.contains(QStringLiteral("(key hidden)")))
         QVERIFY(server.seen.value(0).target.contains("SECRETKEY42"));
     QCOMPARE(byName<QPushButton>(s.dialog, QStringLiteral("Test"))->text(), QStringLiteral("Test"));
+}
+
+void TestQuoteSourcePage::testButtonReadsQuotedPaths_data()
+{
+    QTest::addColumn<QString>("pricePath");
+    QTest::addColumn<int>("asked"); // requests the server saw
+    QTest::addColumn<QString>("shows");
+
+    QTest::newRow("keys with blanks and dots")
+        << "[\"Global Quote\"][\"05. price\"]" << 1 << "Price (JSON path): 119.7000";
+    QTest::newRow("unclosed quote")
+        << "[\"Global Quote\"][\"05. price]" << 0
+        << "Not tested: the price rule: the JSON path \"[\"Global Quote\"][\"05. price]\" is "
+           "not valid at character 18: the quoted key has no closing \"";
+}
+
+void TestQuoteSourcePage::testButtonReadsQuotedPaths()
+{
+    QFETCH(QString, pricePath);
+    QFETCH(int, asked);
+    QFETCH(QString, shows);
+
+    QuoteServer server;
+    server.setAnswer(QStringLiteral("IBM"),
+                     json("{\"Global Quote\":{\"01. symbol\":\"IBM\",\"05. price\":\"119.7000\"}}"));
+    Session s;
+    s.open();
+    s.customFrom(QStringLiteral("Finnhub (free key)"), server.service());
+    s.edit(QStringLiteral("Price Rule Text 1"))->setText(pricePath);
+    s.edit(QStringLiteral("Key"))->setText(QStringLiteral("k"));
+
+    const QString report = s.runTest(QStringLiteral("IBM"));
+    QVERIFY2(report.contains(shows), qPrintable(report));
+    QCOMPARE(server.seen.size(), asked);
 }
 
 void TestQuoteSourcePage::customSourcePricesAListAndSurvivesARestart()

@@ -123,6 +123,12 @@ void TestStockListFile::read_data()
     QTest::newRow("blanks kept") << QByteArray(" ABC |@|  Name  |@| 1 |@|2|@|3|@| 6.00 |@|9|@|\r\n")
                                  << Rows{{" ABC ", "  Name  ", " 1 ", "2", "3", " 6.00 ", " 6.00 ", "", "0.00", ""}}
                                  << QStringList{};
+    QTest::newRow("price to the fraction of a penny")
+        << QByteArray("VOD.L|@|Vodafone|@|0.80|@|10000|@|0.0042|@|42.00|@|40.00|@|\r\n"
+                      "BP.L|@|BP|@|2.50|@|100|@|2.604|@|260.40|@|250.00|@|\r\n")
+        << Rows{{"VOD.L", "Vodafone", "0.80", "10000", "0.0042", "42.00", "42.00", "", "0.00", ""},
+                {"BP.L", "BP", "2.50", "100", "2.604", "260.40", "260.40", "", "0.00", ""}}
+        << QStringList{};
     QTest::newRow("empty file") << QByteArray() << Rows{kEmptyRow} << QStringList{};
     QTest::newRow("only line ends") << QByteArray("\r\n\r\n") << Rows{kEmptyRow} << QStringList{};
     // A line whose amounts do not read is kept as its seven stored fields stand, named, and

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 // A quote service on a local port. Answers are chosen by the symbol of the request;
@@ -34,6 +36,7 @@ public:
         QByteArray userAgent;
         QByteArray cacheControl;
         QString symbol;
+        QDateTime at; // by `clock`, when one is given
     };
 
     QuoteServer()
@@ -51,8 +54,9 @@ public:
     // Answers given once each, in order, before the one set by setAnswer.
     void queueAnswer(const QString &symbol, const Answer &answer) { m_queued[symbol].append(answer); }
 
-    QList<Seen> seen;     // requests in the order they arrived
-    QStringList answered; // symbols in the order their answers were complete
+    std::function<QDateTime()> clock; // the time each request is seen at
+    QList<Seen> seen;                 // requests in the order they arrived
+    QStringList answered;             // symbols in the order their answers were complete
     int inFlight = 0;
     int maxInFlight = 0;
     int openSockets = 0;
@@ -105,6 +109,8 @@ private:
             const QByteArray path = s.target.left(s.target.indexOf('?') < 0 ? s.target.size() : s.target.indexOf('?'));
             s.symbol = QUrl::fromPercentEncoding(path.mid(path.lastIndexOf('/') + 1));
         }
+        if (clock)
+            s.at = clock();
         seen.append(s);
         maxInFlight = qMax(maxInFlight, ++inFlight);
 

@@ -88,43 +88,46 @@ void TestQuoteFetcher::pages_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("split");
     QTest::addColumn<QString>("scanResult");
-    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("failure"); // part of it; empty: none
 
     const QByteArray span = "<span class=\"s1\">";
     const QByteArray filler(1536 * 1024, 'x');
     const QByteArray tooMuch(3 * 1024 * 1024, 'x');
+    const QString noPrice = QStringLiteral("the page holds no price where the quote page keeps it");
 
-    QTest::newRow("price") << 200 << quotePage("12.34") << false << "12.34" << false;
-    QTest::newRow("price with thousands") << 200 << quotePage("1,234.50") << false << "1,234.50" << false;
-    QTest::newRow("NA") << 200 << quotePage("NA") << false << "NA" << false;
-    QTest::newRow("letters kept as sent") << 200 << quotePage("12.3x") << false << "12.3x" << false;
-    QTest::newRow("empty span") << 200 << quotePage("") << false << "" << false;
-    QTest::newRow("no markers") << 200 << QByteArray("<html>Service closed</html>") << false << "" << false;
+    QTest::newRow("price") << 200 << quotePage("12.34") << false << "12.34" << QString();
+    QTest::newRow("price with thousands") << 200 << quotePage("1,234.50") << false << "1,234.50" << QString();
+    QTest::newRow("NA") << 200 << quotePage("NA") << false << "NA" << QString();
+    QTest::newRow("letters kept as sent") << 200 << quotePage("12.3x") << false << "12.3x" << QString();
+    QTest::newRow("empty span") << 200 << quotePage("") << false << "" << noPrice;
+    QTest::newRow("no markers") << 200 << QByteArray("<html>Service closed</html>") << false << "" << noPrice;
     QTest::newRow("price span only before the form")
-        << 200 << QByteArray(span + "9.99</span>" + formAction() + "</form>") << false << "" << false;
+        << 200 << QByteArray(span + "9.99</span>" + formAction() + "</form>") << false << "" << noPrice;
     QTest::newRow("end marker before the price span")
-        << 200 << QByteArray(formAction() + "</span>" + span + "5.5</span>") << false << "5.5" << false;
+        << 200 << QByteArray(formAction() + "</span>" + span + "5.5</span>") << false << "5.5" << QString();
     QTest::newRow("second span after the form ignored")
-        << 200 << QByteArray(formAction() + span + "1.00</span>" + span + "2.00</span>") << false << "1.00" << false;
-    QTest::newRow("no end marker") << 200 << QByteArray(formAction() + span + "5.5") << false << "" << false;
+        << 200 << QByteArray(formAction() + span + "1.00</span>" + span + "2.00</span>") << false << "1.00"
+        << QString();
+    QTest::newRow("no end marker") << 200 << QByteArray(formAction() + span + "5.5") << false << "" << noPrice;
     QTest::newRow("form of another host")
-        << 200 << QByteArray(formAction("http://elsewhere.example") + span + "5.5</span>") << false << "" << false;
+        << 200 << QByteArray(formAction("http://elsewhere.example") + span + "5.5</span>") << false << "" << noPrice;
     QTest::newRow("markers in other case")
-        << 200 << QByteArray(formAction().toUpper() + span.toUpper() + "5.5</SPAN>") << false << "" << false;
+        << 200 << QByteArray(formAction().toUpper() + span.toUpper() + "5.5</SPAN>") << false << "" << noPrice;
     QTest::newRow("markers cut across packets")
         << 200 << QByteArray("<html>@<form act@ion=\"$SERVICE/detail/st@ock_quote\"><span cl@ass=\"s1\">7@7.5</sp@an>")
-        << true << "77.5" << false;
-    QTest::newRow("200 empty") << 200 << QByteArray() << false << "" << false;
-    QTest::newRow("204") << 204 << QByteArray() << false << "" << false;
-    QTest::newRow("500 counts as a page") << 500 << quotePage("7.25") << false << "7.25" << false;
-    QTest::newRow("404 with markers") << 404 << quotePage("7.25") << false << "" << true;
-    QTest::newRow("503 with markers") << 503 << quotePage("7.25") << false << "" << true;
-    QTest::newRow("binary junk") << 200 << junk(64 * 1024, 7) << false << "" << false;
+        << true << "77.5" << QString();
+    QTest::newRow("200 empty") << 200 << QByteArray() << false << "" << noPrice;
+    QTest::newRow("204") << 204 << QByteArray() << false << "" << noPrice;
+    QTest::newRow("500 counts as a page") << 500 << quotePage("7.25") << false << "7.25" << QString();
+    QTest::newRow("404 with markers") << 404 << quotePage("7.25") << false << "" << QStringLiteral("HTTP status 404");
+    QTest::newRow("503 with markers") << 503 << quotePage("7.25") << false << "" << QStringLiteral("HTTP status 503");
+    QTest::newRow("binary junk") << 200 << junk(64 * 1024, 7) << false << "" << noPrice;
     QTest::newRow("binary junk around a price")
-        << 200 << QByteArray(junk(4096, 8) + quotePage("3.21") + junk(4096, 9)) << false << "3.21" << false;
+        << 200 << QByteArray(junk(4096, 8) + quotePage("3.21") + junk(4096, 9)) << false << "3.21" << QString();
     QTest::newRow("big page within the limit")
-        << 200 << QByteArray(filler + quotePage("42.00")) << false << "42.00" << false;
-    QTest::newRow("page over the limit") << 200 << QByteArray(tooMuch + quotePage("42.00")) << false << "" << true;
+        << 200 << QByteArray(filler + quotePage("42.00")) << false << "42.00" << QString();
+    QTest::newRow("page over the limit") << 200 << QByteArray(tooMuch + quotePage("42.00")) << false << ""
+                                         << QStringLiteral("larger than 2 MB");
 }
 
 void TestQuoteFetcher::pages()
@@ -133,7 +136,7 @@ void TestQuoteFetcher::pages()
     QFETCH(QByteArray, body);
     QFETCH(bool, split);
     QFETCH(QString, scanResult);
-    QFETCH(bool, failed);
+    QFETCH(QString, failure);
 
     QuoteServer server;
     QVERIFY(server.isListening());
@@ -147,7 +150,8 @@ void TestQuoteFetcher::pages()
     const auto results = fetcher.results();
     QCOMPARE(results.size(), 1);
     QCOMPARE(results[0].scanResult, scanResult);
-    QCOMPARE(!results[0].failure.isEmpty(), failed);
+    QCOMPARE(results[0].failure.isEmpty(), failure.isEmpty());
+    QVERIFY2(results[0].failure.contains(failure), qPrintable(results[0].failure));
     QCOMPARE(server.seen.size(), 1);
 }
 

@@ -23,12 +23,16 @@ private slots:
     void builtInSamples();
     void ruleKinds_data();
     void ruleKinds();
+    void quotedJsonPathSteps_data();
+    void quotedJsonPathSteps();
     void markerSearch_data();
     void markerSearch();
     void numbers_data();
     void numbers();
     void jsonPriceAndTime_data();
     void jsonPriceAndTime();
+    void minorUnitsDividedExactly_data();
+    void minorUnitsDividedExactly();
     void hostileAnswers_data();
     void hostileAnswers();
     void addressesKeepTheKeyHidden();
@@ -70,13 +74,13 @@ void TestQuoteSource::builtInSamples_data()
                            << "220.69"
                            << "USD" << localTime(1726689602) << "" << false;
     QTest::newRow("yahoo pence") << "yahoo" << 200 << fixture("yahoo_vod_gbp.json") << "VOD.L"
-                                 << "12.35"
+                                 << "12.345"
                                  << "GBP" << localTime(1726675200) << "" << false;
     QTest::newRow("yahoo unknown") << "yahoo" << 404 << fixture("yahoo_404.json") << "XXXX"
                                    << ""
                                    << ""
                                    << ""
-                                   << "HTTP status 404: No data found, symbol may be delisted" << false;
+                                   << "unknown symbol" << false;
     QTest::newRow("yahoo human check") << "yahoo" << 200 << fixture("human_check.html") << "AAPL"
                                        << ""
                                        << ""
@@ -91,12 +95,12 @@ void TestQuoteSource::builtInSamples_data()
                                  << ""
                                  << ""
                                  << ""
-                                 << "the source answered: Thank you for using our service! Our standard API" << false;
+                                 << "the source's daily request limit is reached" << false;
     QTest::newRow("alpha unknown") << "alphavantage" << 200 << fixture("alpha_unknown.json") << "XXXX"
                                    << ""
                                    << ""
                                    << ""
-                                   << "no column \"price\"" << true;
+                                   << "unknown symbol" << false;
     QTest::newRow("finnhub") << "finnhub" << 200 << fixture("finnhub_aapl.json") << "AAPL"
                              << "261.74"
                              << "" << localTime(1727467200) << "" << false;
@@ -104,7 +108,7 @@ void TestQuoteSource::builtInSamples_data()
                                       << ""
                                       << ""
                                       << ""
-                                      << "a price of 0, which is no price" << false;
+                                      << "unknown symbol" << false;
     QTest::newRow("finnhub bad key") << "finnhub" << 401 << QByteArray("{\"error\":\"Invalid API key\"}") << "AAPL"
                                      << ""
                                      << ""
@@ -119,7 +123,7 @@ void TestQuoteSource::builtInSamples_data()
                                   << ""
                                   << ""
                                   << ""
-                                  << "the source answered: **symbol** not found: XXXX." << false;
+                                  << "unknown symbol" << false;
     QTest::newRow("ecb usd") << "ecb" << 200 << fixture("ecb_daily.xml") << "USD"
                              << "1.1367"
                              << ""
@@ -350,6 +354,68 @@ void TestQuoteSource::ruleKinds()
     }
 }
 
+void TestQuoteSource::quotedJsonPathSteps_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("value");      // when found
+    QTest::addColumn<QString>("failedStep"); // when not
+
+    const QByteArray quote = "{\"Global Quote\":{\"01. symbol\":\"IBM\",\"05. price\":\"119.7000\"}}";
+    QTest::newRow("keys with blanks and dots") << "[\"Global Quote\"][\"05. price\"]" << quote << "119.7000"
+                                               << "";
+    QTest::newRow("quoted, then plain") << "[\"Global Quote\"].x" << QByteArray("{\"Global Quote\":{\"x\":1}}") << "1"
+                                        << "";
+    QTest::newRow("single quotes and an index") << "['a.b'][0]" << QByteArray("{\"a.b\":[5]}") << "5"
+                                                << "";
+    QTest::newRow("escaped quote inside") << "a[\"b \\\"c\\\"\"]" << QByteArray("{\"a\":{\"b \\\"c\\\"\":2}}") << "2"
+                                          << "";
+    QTest::newRow("plain path still works") << "a.b[1].c" << QByteArray("{\"a\":{\"b\":[{},{\"c\":3}]}}") << "3"
+                                            << "";
+    QTest::newRow("key missing under a quoted one")
+        << "[\"Global Quote\"][\"05. price\"]" << QByteArray("{\"Global Quote\":{}}") << ""
+        << "no \"05. price\" in [\"Global Quote\"]";
+    QTest::newRow("unclosed quote") << "[\"Global Quote" << quote << ""
+                                    << "the JSON path \"[\"Global Quote\" is not valid at character 2: the quoted "
+                                       "key has no closing \"";
+    QTest::newRow("unclosed bracket") << "[\"Global Quote\"" << quote << ""
+                                      << "is not valid at character 16: \"]\" expected";
+    QTest::newRow("empty step") << "a..b" << quote << ""
+                                << "is not valid at character 3: a key expected";
+    QTest::newRow("dot at the end") << "a." << quote << ""
+                                    << "is not valid at character 3: a key expected";
+    QTest::newRow("letters as an index") << "a[x]" << quote << ""
+                                         << "is not valid at character 3: a number or a quoted key expected";
+    QTest::newRow("key straight after a bracket") << "[\"a\"]b" << quote << ""
+                                                  << "is not valid at character 6: \".\" or \"[\" expected";
+}
+
+void TestQuoteSource::quotedJsonPathSteps()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, value);
+    QFETCH(QString, failedStep);
+    const Extracted e = extract(Rule{RuleKind::JsonPath, path}, QString::fromUtf8(body), QStringLiteral("IBM"));
+    if (failedStep.isEmpty()) {
+        QVERIFY2(e.found, qPrintable(e.failedStep));
+        QCOMPARE(e.value, value);
+        return;
+    }
+    QVERIFY(!e.found);
+    QVERIFY2(e.failedStep.contains(failedStep), qPrintable(e.failedStep));
+
+    // A path that does not read is named before anything is asked.
+    if (failedStep.contains(QStringLiteral("is not valid"))) {
+        Source custom = builtIn(customId());
+        custom.price = Rule{RuleKind::JsonPath, path};
+        QString problem;
+        QVERIFY(!checkSource(custom, &problem));
+        QVERIFY2(problem.startsWith(QStringLiteral("the price rule: the JSON path")), qPrintable(problem));
+        QVERIFY2(problem.contains(failedStep), qPrintable(problem));
+    }
+}
+
 void TestQuoteSource::markerSearch_data()
 {
     QTest::addColumn<QString>("text");
@@ -468,6 +534,53 @@ void TestQuoteSource::jsonPriceAndTime()
     QVERIFY2(a.reason.isEmpty(), qPrintable(a.reason));
     QCOMPARE(a.priceText, price);
     QCOMPARE(a.timeText, time);
+}
+
+void TestQuoteSource::minorUnitsDividedExactly_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QByteArray>("price"); // as the answer writes it
+    QTest::addColumn<QString>("shown");    // empty: no price
+    QTest::addColumn<QString>("mainUnit");
+
+    QTest::newRow("pence with a tenth") << "GBp" << QByteArray("260.4") << "2.604"
+                                        << "GBP";
+    QTest::newRow("under a penny") << "GBp" << QByteArray("0.42") << "0.0042"
+                                   << "GBP";
+    QTest::newRow("whole pence") << "GBX" << QByteArray("1234") << "12.34"
+                                 << "GBP";
+    QTest::newRow("pence as text") << "GBp" << QByteArray("\"305.3\"") << "3.053"
+                                   << "GBP";
+    QTest::newRow("pence with an exponent") << "GBp" << QByteArray("1.5e-3") << "0.000015"
+                                            << "GBP";
+    QTest::newRow("rand cents") << "ZAc" << QByteArray("5.5") << "0.055"
+                                << "ZAR";
+    QTest::newRow("agorot") << "ILA" << QByteArray("1000") << "10.00"
+                            << "ILS";
+    QTest::newRow("pounds stay") << "GBP" << QByteArray("2.604") << "2.604"
+                                 << "GBP";
+    QTest::newRow("zero pence") << "GBp" << QByteArray("0") << ""
+                                << "";
+    QTest::newRow("too small once divided") << "GBp" << QByteArray("1e-11") << ""
+                                            << "";
+}
+
+void TestQuoteSource::minorUnitsDividedExactly()
+{
+    QFETCH(QString, currency);
+    QFETCH(QByteArray, price);
+    QFETCH(QString, shown);
+    QFETCH(QString, mainUnit);
+    const QByteArray body = "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"" + currency.toLatin1()
+                            + "\",\"regularMarketPrice\":" + price + "}}]}}";
+    const Answer a = interpret(builtIn(QStringLiteral("yahoo")), 200, body, QStringLiteral("X.L"));
+    QCOMPARE(a.priceText, shown);
+    if (shown.isEmpty()) {
+        QVERIFY2(!a.reason.isEmpty(), "a missing price is named with its reason");
+        return;
+    }
+    QVERIFY2(a.reason.isEmpty(), qPrintable(a.reason));
+    QCOMPARE(a.currency, mainUnit);
 }
 
 void TestQuoteSource::hostileAnswers_data()

@@ -294,31 +294,35 @@ void TestQuoteWindow::progressWhileRunning()
 void TestQuoteWindow::unpricedRowKeepsItsValues_data()
 {
     QTest::addColumn<QuoteServer::Answer>("answer");
-    QTest::addColumn<bool>("priced");
+    QTest::addColumn<QString>("reason"); // empty: priced
 
     QuoteServer::Answer silent;
     silent.silent = true;
     const QByteArray span = "<span class=\"s1\">";
+    const QString noPrice = QStringLiteral("the page holds no price where the quote page keeps it");
 
-    QTest::newRow("page without markers") << page("<html>Service closed</html>") << false;
-    QTest::newRow("price span only before the form") << page(span + "9.99</span>" + formAction() + "</form>") << false;
-    QTest::newRow("NA") << page(quotePage("NA")) << false;
-    QTest::newRow("empty price") << page(quotePage("")) << false;
-    QTest::newRow("price with letters") << page(quotePage("12.3x")) << false;
-    QTest::newRow("script in the price") << page(quotePage("<script>alert(1)</script>")) << false;
-    QTest::newRow("404") << page(quotePage("7.25"), 404) << false;
-    QTest::newRow("503") << page(quotePage("7.25"), 503) << false;
-    QTest::newRow("no answer") << silent << false;
-    QTest::newRow("binary junk") << page(junk(64 * 1024, 3)) << false;
+    QTest::newRow("page without markers") << page("<html>Service closed</html>") << noPrice;
+    QTest::newRow("price span only before the form")
+        << page(span + "9.99</span>" + formAction() + "</form>") << noPrice;
+    QTest::newRow("NA") << page(quotePage("NA")) << "unknown symbol, the service answered NA";
+    QTest::newRow("empty price") << page(quotePage("")) << noPrice;
+    QTest::newRow("price with letters") << page(quotePage("12.3x")) << "'12.3x' is not a number";
+    QTest::newRow("script in the price") << page(quotePage("<script>alert(1)</script>"))
+                                         << "'<script>alert(1)</script>' is not a number";
+    QTest::newRow("404") << page(quotePage("7.25"), 404) << "HTTP status 404 Not Found";
+    QTest::newRow("503") << page(quotePage("7.25"), 503) << "HTTP status 503 Service Unavailable";
+    QTest::newRow("no answer") << silent << "No answer for 1 s.";
+    QTest::newRow("binary junk") << page(junk(64 * 1024, 3)) << noPrice;
     QTest::newRow("page over the size limit")
-        << page(QByteArray(QuoteFetcher::kMaxPageBytes + 1024, 'x') + quotePage("7.25")) << false;
-    QTest::newRow("500 counts as a page") << page(quotePage("11.00"), 500) << true;
+        << page(QByteArray(QuoteFetcher::kMaxPageBytes + 1024, 'x') + quotePage("7.25"))
+        << "The page is larger than 2 MB.";
+    QTest::newRow("500 counts as a page") << page(quotePage("11.00"), 500) << "";
 }
 
 void TestQuoteWindow::unpricedRowKeepsItsValues()
 {
     QFETCH(QuoteServer::Answer, answer);
-    QFETCH(bool, priced);
+    QFETCH(QString, reason);
 
     TVantori1 &w = startOnMain();
     w.quotes().WebData1->setTimeoutMs(1000);
@@ -333,7 +337,7 @@ void TestQuoteWindow::unpricedRowKeepsItsValues()
     QCOMPARE(grid.cell(4, 1), QStringLiteral("30.00"));
     QCOMPARE(grid.cell(5, 1), QStringLiteral("3,000.00"));
     QVERIFY(w.changeShown());
-    if (priced) {
+    if (reason.isEmpty()) {
         QCOMPARE(grid.cell(4, 2), QStringLiteral("11.00"));
         QCOMPARE(grid.cell(5, 2), QStringLiteral("11,000.00"));
         QCOMPARE(message(w), QStringLiteral("Priced 3 of 3 symbols."));
@@ -342,14 +346,15 @@ void TestQuoteWindow::unpricedRowKeepsItsValues()
     }
     QCOMPARE(rowState(grid, 2), before);
     const QString hint = grid.cellData(4, 2).hint;
-    QVERIFY2(hint.contains(QStringLiteral("brought no price")) && hint.contains(QStringLiteral("older")),
+    QVERIFY2(hint.contains(QStringLiteral("brought no price: ") + reason) && hint.contains(QStringLiteral("older")),
              qPrintable(hint));
-    QCOMPARE(message(w), QStringLiteral("Priced 2 of 3 symbols. No price for: XYZ"));
+    const QString summary = QStringLiteral("Priced 2 of 3 symbols. No price for: XYZ (%1)").arg(reason);
+    QCOMPARE(message(w), summary);
     // Passing the mouse over a button shows its hint; the summary is still there after.
     QStatusTipEvent hover(QStringLiteral("Open Stock List")), leave{QString()};
     QCoreApplication::sendEvent(&w, &hover);
     QCoreApplication::sendEvent(&w, &leave);
-    QCOMPARE(message(w), QStringLiteral("Priced 2 of 3 symbols. No price for: XYZ"));
+    QCOMPARE(message(w), summary);
     QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 17,974.00"));
     QCOMPARE(w.Label2->text(), QStringLiteral("290.00"));
     QCOMPARE(m_fixture->prompts.messages.size(), 0);
@@ -367,7 +372,8 @@ void TestQuoteWindow::refusedServiceNamesEverySymbol()
 
     for (int row = 1; row <= 3; ++row)
         QCOMPARE(rowState(grid, row), before[row - 1]);
-    QCOMPARE(message(w), QStringLiteral("Priced 0 of 3 symbols. No price for: ABC, XYZ, MSFT"));
+    QCOMPARE(message(w), QStringLiteral("Priced 0 of 3 symbols. No price for: ABC (Connection refused), "
+                                        "XYZ (Connection refused), MSFT (Connection refused)"));
     QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 17,684.00"));
     QCOMPARE(w.Label2->text(), QStringLiteral("0.00"));
     QVERIFY(w.changeShown());
@@ -593,7 +599,8 @@ void TestQuoteWindow::hugePriceIsNoPrice()
     QCOMPARE(rowState(w.grid(), 2), xyz);
     QCOMPARE(w.grid().cell(4, 1), QStringLiteral("30.00"));
     QCOMPARE(w.grid().cell(4, 3), QStringLiteral("322.40"));
-    QCOMPARE(message(w), QStringLiteral("Priced 2 of 3 symbols. No price for: XYZ"));
+    QCOMPARE(message(w), QStringLiteral("Priced 2 of 3 symbols. No price for: XYZ ('%1...' is not a number)")
+                             .arg(QString(40, QLatin1Char('7'))));
     QCOMPARE(m_fixture->prompts.errorTexts(), QStringList());
 }
 

@@ -66,8 +66,13 @@ QVector<QuoteFetcher::Result> resultsOf(const QStringList &scanResults)
 
 const QDateTime kNow(QDate(2026, 3, 2), QTime(14, 5, 9));
 const QString kReceived = QStringLiteral("Price received at 14:05:09");
-const QString kNoneOlder = QStringLiteral("The retrieval at 14:05:09 brought no price. The price shown is older.");
-const QString kNone = QStringLiteral("The retrieval at 14:05:09 brought no price.");
+// The hint of a row left unpriced, with the reason.
+QString noneOlder(const QString &reason)
+{
+    return QStringLiteral("The retrieval at 14:05:09 brought no price: %1. The price shown is older.").arg(reason);
+}
+const QString kNotFound = noneOlder(QStringLiteral("HTTP status 404 Not Found"));
+const QString kUnknownOlder = noneOlder(QStringLiteral("unknown symbol, the service answered NA"));
 
 } // namespace
 
@@ -164,31 +169,36 @@ void TestRetrieval::writeBack_data()
                  "1,234,400.00"}}
         << QStringList{"gain"} << QStringList{kReceived} << QStringList{"NVR"} << QStringList{};
     QTest::newRow("NA keeps the row") << Rows{msft} << QStringList{"NA"} << Rows{msft} << QStringList{"plain"}
-                                      << QStringList{kNoneOlder} << QStringList{} << QStringList{"MSFT"};
+                                      << QStringList{kUnknownOlder} << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("no result keeps the row") << Rows{msft} << QStringList{""} << Rows{msft} << QStringList{"plain"}
-                                             << QStringList{kNoneOlder} << QStringList{} << QStringList{"MSFT"};
+                                             << QStringList{kNotFound} << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("price with letters keeps the row")
-        << Rows{msft} << QStringList{"12.3x"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}
-        << QStringList{} << QStringList{"MSFT"};
+        << Rows{msft} << QStringList{"12.3x"} << Rows{msft} << QStringList{"plain"}
+        << QStringList{noneOlder("'12.3x' is not a number")} << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("price too large keeps the row")
-        << Rows{msft} << QStringList{"1e308"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}
-        << QStringList{} << QStringList{"MSFT"};
+        << Rows{msft} << QStringList{"1e308"} << Rows{msft} << QStringList{"plain"}
+        << QStringList{noneOlder("'1e308' is too large for a price")} << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("infinite price keeps the row")
-        << Rows{msft} << QStringList{"Infinity"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}
-        << QStringList{} << QStringList{"MSFT"};
+        << Rows{msft} << QStringList{"Infinity"} << Rows{msft} << QStringList{"plain"}
+        << QStringList{noneOlder("'Infinity' is not a number")} << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("1.9 MB of digits and a letter keeps the row")
         << Rows{msft} << QStringList{QString(1900 * 1024, QLatin1Char('9')) + "x"} << Rows{msft} << QStringList{"plain"}
-        << QStringList{kNoneOlder} << QStringList{} << QStringList{"MSFT"};
+        << QStringList{noneOlder("'" + QString(40, QLatin1Char('9')) + "...' is not a number")} << QStringList{}
+        << QStringList{"MSFT"};
+    const QString zero = QStringLiteral("The retrieval at 14:05:09 brought no price: the source gave a price of 0, "
+                                        "which is no price. The price shown is older.");
+    QTest::newRow("price of 0 keeps the row") << Rows{msft} << QStringList{"0.00"} << Rows{msft} << QStringList{"plain"}
+                                              << QStringList{zero} << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("price too small to hold reads as 0")
-        << Rows{msft} << QStringList{"1e-400"}
-        << Rows{{"MSFT", "Microsoft", "20.00", "10", "1e-400", "0.00", "200.00", "-200.00", "-100.00"}}
-        << QStringList{"loss"} << QStringList{kReceived} << QStringList{"MSFT"} << QStringList{};
-    QTest::newRow("markup instead of a price keeps the row")
-        << Rows{msft} << QStringList{"<b>12</b>"} << Rows{msft} << QStringList{"plain"} << QStringList{kNoneOlder}
+        << Rows{msft} << QStringList{"1e-400"} << Rows{msft} << QStringList{"plain"} << QStringList{zero}
         << QStringList{} << QStringList{"MSFT"};
+    QTest::newRow("markup instead of a price keeps the row")
+        << Rows{msft} << QStringList{"<b>12</b>"} << Rows{msft} << QStringList{"plain"}
+        << QStringList{noneOlder("'<b>12</b>' is not a number")} << QStringList{} << QStringList{"MSFT"};
     QTest::newRow("never priced row without a price")
         << Rows{{"NEW", "New Co", "", "5", "", "", "0"}} << QStringList{"NA"}
-        << Rows{{"NEW", "New Co", "", "5", "", "", "0", "", ""}} << QStringList{"plain"} << QStringList{kNone}
+        << Rows{{"NEW", "New Co", "", "5", "", "", "0", "", ""}} << QStringList{"plain"}
+        << QStringList{"The retrieval at 14:05:09 brought no price: unknown symbol, the service answered NA."}
         << QStringList{} << QStringList{"NEW"};
     QTest::newRow("blank row between symbols")
         << Rows{{"AAA", "A", "1.00", "2", "1.00", "2.00", "2.00"},
@@ -205,7 +215,7 @@ void TestRetrieval::writeBack_data()
         << QStringList{"4.00", "NA"}
         << Rows{{"DUP", "D", "1.00", "1", "4.00", "4.00", "1.00", "3.00", "300.00"},
                 {"DUP", "D", "1.00", "2", "1.00", "2.00", "2.00", "", ""}}
-        << QStringList{"gain", "plain"} << QStringList{kReceived, kNoneOlder} << QStringList{"DUP"}
+        << QStringList{"gain", "plain"} << QStringList{kReceived, kUnknownOlder} << QStringList{"DUP"}
         << QStringList{"DUP"};
     QTest::newRow("empty Old Amt. becomes 0 on every row")
         << Rows{{"AAA", "A", "1.00", "2", "1.00", "2.00", ""},
@@ -217,7 +227,7 @@ void TestRetrieval::writeBack_data()
                 {"BBB", "B", "1.00", "1", "1.00", "1.00", "0", "", ""},
                 {"", "", "", "", "", "", "0", "", ""},
                 {"CCC", "C", "1.00", "1", "9.00", "9.00", "8.00", "", ""}}
-        << QStringList{"gain", "plain", "plain", "plain"} << QStringList{kReceived, kNoneOlder, "", kNoneOlder}
+        << QStringList{"gain", "plain", "plain", "plain"} << QStringList{kReceived, kNotFound, "", kUnknownOlder}
         << QStringList{"AAA"} << QStringList{"BBB", "CCC"};
 }
 

@@ -31,6 +31,7 @@ private slots:
     void tooManyRequestsWaitsAndRetriesOnce();
     void limitsAreKept();
     void refusedConnectionKeepsTheKeyHidden();
+    void pencePriceReachesTheGrid_data();
     void pencePriceReachesTheGrid();
     void hostileAnswersChangeNoRow_data();
     void hostileAnswersChangeNoRow();
@@ -39,6 +40,8 @@ private slots:
     void redirectsStayOnTheServer();
     void symbolStaysOneSegment_data();
     void symbolStaysOneSegment();
+    void classicPageFailureSaysWhy_data();
+    void classicPageFailureSaysWhy();
 };
 
 namespace {
@@ -90,7 +93,7 @@ void TestSourceFetch::eachSourcePricesItsSample_data()
     QTest::newRow("yahoo 404") << "yahoo"
                                << "ZZZZ"
                                << "ZZZZ" << 404 << fixture("yahoo_404.json") << ""
-                               << "HTTP status 404: No data found, symbol may be delisted";
+                               << "unknown symbol";
     QTest::newRow("alpha") << "alphavantage"
                            << "IBM"
                            << "IBM" << 200 << fixture("alpha_ibm.csv") << "119.70"
@@ -98,7 +101,7 @@ void TestSourceFetch::eachSourcePricesItsSample_data()
     QTest::newRow("alpha limit") << "alphavantage"
                                  << "IBM"
                                  << "IBM" << 200 << fixture("alpha_limit.json") << ""
-                                 << "the source answered: Thank you for using our service!";
+                                 << "the source's daily request limit is reached";
     QTest::newRow("alpha key in the error")
         << "alphavantage"
         << "IBM"
@@ -111,7 +114,7 @@ void TestSourceFetch::eachSourcePricesItsSample_data()
     QTest::newRow("finnhub unknown") << "finnhub"
                                      << "ZZZZ"
                                      << "ZZZZ" << 200 << fixture("finnhub_unknown.json") << ""
-                                     << "a price of 0, which is no price";
+                                     << "unknown symbol";
     QTest::newRow("finnhub 401") << "finnhub"
                                  << "AAPL"
                                  << "AAPL" << 401 << QByteArray("{\"error\":\"Invalid API key\"}") << ""
@@ -123,7 +126,24 @@ void TestSourceFetch::eachSourcePricesItsSample_data()
     QTest::newRow("twelve error") << "twelvedata"
                                   << "XXXX"
                                   << "XXXX" << 400 << fixture("twelve_error.json") << ""
-                                  << "HTTP status 400: **symbol** not found";
+                                  << "unknown symbol";
+    QTest::newRow("twelve not found behind 200")
+        << "twelvedata"
+        << "XXXX"
+        << "XXXX" << 200 << QByteArray("{\"code\":404,\"message\":\"Data not found\",\"status\":\"error\"}") << ""
+        << "unknown symbol";
+    QTest::newRow("alpha unknown") << "alphavantage"
+                                   << "XXXX"
+                                   << "XXXX" << 200 << fixture("alpha_unknown.json") << ""
+                                   << "unknown symbol";
+    QTest::newRow("alpha london in pence")
+        << "alphavantage"
+        << "VOD.LON"
+        << "VOD.LON" << 200
+        << QByteArray("symbol,open,high,low,price,volume,latestDay,previousClose,change,changePercent\r\n"
+                      "VOD.LON,72.1000,72.9000,71.8000,72.4800,41236712,2026-09-24,72.0000,0.4800,0.6667%\r\n")
+        << "0.7248"
+        << "";
     QTest::newRow("ecb") << "ecb"
                          << "USD"
                          << "eurofxref-daily.xml" << 200 << fixture("ecb_daily.xml") << "1.1367"
@@ -154,6 +174,16 @@ void TestSourceFetch::eachSourcePricesItsSample()
     QCOMPARE(r.scanResult, price);
     QVERIFY2(r.failure.contains(failure), qPrintable(r.failure));
     QCOMPARE(server.seen.size(), 1);
+
+    // The status line names the symbol with what the service said of it.
+    const auto gHeld = gridOf(9, {{symbol, QStringLiteral("Held"), QStringLiteral("1"), QStringLiteral("10"),
+                                   QStringLiteral("3.00"), QStringLiteral("30.00"), QStringLiteral("5")}});
+    const QString text =
+        Retrieval::summaryText(writeAnswers(*gHeld, TGlobals(), fetcher.results(), QDateTime::currentDateTime()));
+    if (failure == QLatin1String("unknown symbol"))
+        QCOMPARE(text, QStringLiteral("Priced 0 of 1 symbol. No price for: %1 (unknown symbol)").arg(symbol));
+    else if (failure.isEmpty())
+        QCOMPARE(text, QStringLiteral("Priced 1 of 1 symbol."));
 }
 
 void TestSourceFetch::browserAgentIsSent()
@@ -256,21 +286,50 @@ void TestSourceFetch::refusedConnectionKeepsTheKeyHidden()
     QVERIFY(fetcher.requestUrl(QStringLiteral("IBM")).contains(QStringLiteral("apikey=TOPSECRET")));
 }
 
+void TestSourceFetch::pencePriceReachesTheGrid_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("extended");
+
+    const auto pence = [](const char *price) {
+        return QByteArray("{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"GBp\",\"symbol\":\"VOD.L\","
+                          "\"regularMarketTime\":1726675200,\"regularMarketPrice\":")
+               + price + "}}],\"error\":null}}";
+    };
+    QTest::newRow("recorded answer") << fixture("yahoo_vod_gbp.json") << "100"
+                                     << "12.345"
+                                     << "1,234.50";
+    QTest::newRow("a tenth of a penny") << pence("260.4") << "100"
+                                        << "2.604"
+                                        << "260.40";
+    QTest::newRow("under a penny") << pence("0.42") << "10000"
+                                   << "0.0042"
+                                   << "42.00";
+}
+
 void TestSourceFetch::pencePriceReachesTheGrid()
 {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, extended);
+
     QuoteServer server;
-    server.setAnswer(QStringLiteral("VOD.L"), answer(fixture("yahoo_vod_gbp.json")));
+    server.setAnswer(QStringLiteral("VOD.L"), answer(body));
     QuoteFetcher fetcher;
     fetcher.setSource(local("yahoo", server));
     QVERIFY(fetch(fetcher, {QStringLiteral("VOD.L")}));
     const auto gHeld = gridOf(9, {{QStringLiteral("VOD.L"), QStringLiteral("Vodafone"), QStringLiteral("10.00"),
-                                   QStringLiteral("100"), QStringLiteral("11.00")}});
+                                   quantity, QStringLiteral("11.00"), QStringLiteral("1.00"), QStringLiteral("0")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s =
         writeAnswers(g, TGlobals(), fetcher.results(), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
     QCOMPARE(s.priced, QStringList{QStringLiteral("VOD.L")});
-    QCOMPARE(g.cell(4, 1), QStringLiteral("12.35"));
-    QCOMPARE(g.cell(5, 1), QStringLiteral("1,235.00"));
+    QCOMPARE(g.cell(4, 1), price);
+    QCOMPARE(g.cell(5, 1), extended);
+    QCOMPARE(g.cell(7, 1), extended);
     const QString quoted =
         QDateTime::fromSecsSinceEpoch(1726675200, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     QCOMPARE(g.cellData(4, 1).hint,
@@ -462,6 +521,45 @@ void TestSourceFetch::symbolStaysOneSegment()
     const Retrieval::Summary s = writeAnswers(g, TGlobals(), fetcher.results(), QDateTime::currentDateTime());
     QCOMPARE(Retrieval::summaryText(s),
              QStringLiteral("Priced 0 of 1 symbol. No price for: %1 (%2)").arg(symbol, named));
+}
+
+void TestSourceFetch::classicPageFailureSaysWhy_data()
+{
+    QTest::addColumn<QuoteServer::Answer>("answer"); // none: nothing listens
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("service unavailable") << page("down for maintenance", 503) << true
+                                         << "HTTP status 503 Service Unavailable";
+    QTest::newRow("no such page") << page("gone", 404) << true << "HTTP status 404 Not Found";
+    QTest::newRow("nothing listens") << QuoteServer::Answer() << false << "Connection refused";
+    QTest::newRow("page without the price") << page("<html><body>We have moved.</body></html>") << true
+                                            << "the page holds no price where the quote page keeps it";
+    QTest::newRow("symbol unknown") << page(quotePage("NA")) << true << "unknown symbol, the service answered NA";
+    QTest::newRow("not a number") << page(quotePage("n/a")) << true << "'n/a' is not a number";
+}
+
+void TestSourceFetch::classicPageFailureSaysWhy()
+{
+    QFETCH(QuoteServer::Answer, answer);
+    QFETCH(bool, listening);
+    QFETCH(QString, reason);
+
+    QuoteServer server;
+    server.setAnswer(QStringLiteral("MSFT"), answer);
+    QuoteFetcher fetcher;
+    fetcher.setService(listening ? server.service() : closedPortService());
+    QVERIFY(fetch(fetcher, {QStringLiteral("MSFT")}));
+    const auto gHeld =
+        gridOf(9, {{QStringLiteral("MSFT"), QStringLiteral("Microsoft"), QStringLiteral("1"), QStringLiteral("2"),
+                    QStringLiteral("3.00"), QStringLiteral("6.00"), QStringLiteral("5")}});
+    GridModel &g = *gHeld;
+    const Retrieval::Summary s =
+        writeAnswers(g, TGlobals(), fetcher.results(), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
+    QCOMPARE(g.cell(4, 1), QStringLiteral("3.00"));
+    QCOMPARE(Retrieval::summaryText(s), QStringLiteral("Priced 0 of 1 symbol. No price for: MSFT (%1)").arg(reason));
+    QCOMPARE(g.cellData(4, 1).hint,
+             QStringLiteral("The retrieval at 14:05:09 brought no price: %1. The price shown is older.").arg(reason));
 }
 
 QTEST_GUILESS_MAIN(TestSourceFetch)
