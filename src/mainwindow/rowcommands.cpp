@@ -15,6 +15,7 @@ RowCommands::RowCommands(GridModel &grid, GridView *view, QObject *parent) : QOb
 
 void RowCommands::TAddBtnClick()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Add Row"));
     m_grid.setRowCount(m_grid.rowCount() + 1);
     m_view->focusCell(0, m_grid.rowCount() - 1);
     m_view->setFocus();
@@ -24,6 +25,7 @@ void RowCommands::TAddBtnClick()
 
 void RowCommands::TDeleteBtnClick()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Delete Row"));
     if (m_grid.rowCount() < 2)
         return;
     const int r = m_grid.currentRow();
@@ -41,6 +43,7 @@ void RowCommands::TDeleteBtnClick()
 
 void RowCommands::TUpBtnClick()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Move Up"));
     const int r = m_grid.currentRow();
     if (m_grid.rowCount() < 2 || r <= 1)
         return;
@@ -50,6 +53,7 @@ void RowCommands::TUpBtnClick()
 
 void RowCommands::TDownBtnClick()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Move Down"));
     const int r = m_grid.currentRow();
     if (m_grid.rowCount() < 2 || r < 1 || r >= m_grid.rowCount() - 1)
         return;
@@ -64,12 +68,14 @@ void RowCommands::Copy1Click()
 
 void RowCommands::Cut1Click()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Cut"));
     Copy1Click();
     m_view->clearSelectedCells();
 }
 
 void RowCommands::Paste1Click()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Paste"));
     const QRect pasted = m_grid.pasteText(QGuiApplication::clipboard()->text(), GridModel::PasteRows::Add);
     if (pasted.isValid())
         m_grid.setSelection(pasted);
@@ -77,5 +83,6 @@ void RowCommands::Paste1Click()
 
 void RowCommands::Clear1Click()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Clear"));
     m_view->clearSelectedCells();
 }
