@@ -32,11 +32,27 @@ void RowCommands::TDeleteBtnClick()
     const int last = m_grid.rowCount() - 1;
     if (r < 1)
         return;
-    // Rows move up as they are, amounts and all.
+    // Rows move up as they are, amounts and all; colours, hints and the cell button stay
+    // where they were. The row goes to the end whole, so that Undo keeps one move and the
+    // few looks that differ, not every text of a long list.
     QScopedValueRollback<int> moving(m_moving, m_moving + 1);
-    for (int k = r; k <= last - 1; ++k)
-        for (int c = 0; c < 9; ++c)
-            m_grid.setCell(c, k, m_grid.cell(c, k + 1));
+    QVector<QVector<GridModel::Cell>> looks;
+    looks.reserve(last - r);
+    for (int k = r; k < last; ++k)
+        looks.append(m_grid.rowCells(k));
+    const GridModel::CellButton button = m_grid.button();
+    m_grid.moveRow(r, last);
+    for (int k = r; k < last; ++k) {
+        const QVector<GridModel::Cell> &was = looks.at(k - r);
+        for (int c = 0; c < int(was.size()); ++c) {
+            const GridModel::Cell now = m_grid.cellData(c, k);
+            if (now.color != was[c].color || now.colorTo != was[c].colorTo || now.fontColor != was[c].fontColor)
+                m_grid.setCellColors(c, k, was[c].color, was[c].colorTo, was[c].fontColor);
+            m_grid.setCellHint(c, k, was[c].hint);
+        }
+    }
+    if (button.isValid() && m_grid.button().row != button.row)
+        m_grid.addButton(button.col, button.row, button.caption, button.width, button.height);
     m_grid.clearRow(last);
     m_grid.setRowCount(last);
 }
