@@ -50,6 +50,8 @@ private:
 GridHistory::GridHistory(GridModel &grid, QObject *parent)
     : QObject(parent), m_grid(grid), m_stack(new QUndoStack(this))
 {
+    // A list priced by the timer all day would otherwise keep every retrieval.
+    m_stack->setUndoLimit(kStepsKept);
     m_grid.setRecording(true);
     connect(&m_grid, &GridModel::edited, this, &GridHistory::take);
 }

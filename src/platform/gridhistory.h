@@ -12,6 +12,9 @@ class QUndoStack;
 class GridHistory : public QObject {
     Q_OBJECT
 public:
+    // The oldest steps go once there are more.
+    static constexpr int kStepsKept = 100;
+
     GridHistory(GridModel &grid, QObject *parent = nullptr);
 
     QUndoStack *stack() const { return m_stack; }

@@ -47,6 +47,12 @@ QString gridState(const GridModel &grid)
     return true;
 }
 
+bool enabled(TVantori1 &w, const char *name)
+{
+    QAction *a = w.action(QString::fromLatin1(name));
+    return a && a->isEnabled();
+}
+
 QString itemText(TVantori1 &w, const char *name)
 {
     QAction *a = w.action(QString::fromLatin1(name));
@@ -160,7 +166,7 @@ void TestUndoRedo::undoGivesBackTheGrid()
     QCOMPARE(w.Label1->text(), totalBefore);
     QCOMPARE(w.caption(), caption); // back where the file stands
     QCOMPARE(itemText(w, "Redo1"), QStringLiteral("Redo ") + step);
-    QVERIFY(!w.action(QStringLiteral("Undo1"))->isEnabled());
+    QVERIFY(!enabled(w, "Undo1"));
 
     QVERIFY(run(w, "Redo1"));
     QCOMPARE(gridState(w.grid()), after);
@@ -193,7 +199,7 @@ void TestUndoRedo::retrievalIsOneStep()
     QVERIFY(run(w, "Undo1"));
     QCOMPARE(gridState(w.grid()), before);
     QCOMPARE(w.Label1->text(), total);
-    QVERIFY(!w.action(QStringLiteral("Undo1"))->isEnabled()); // three prices, one step
+    QVERIFY(!enabled(w, "Undo1")); // three prices, one step
     QVERIFY(run(w, "Redo1"));
     QCOMPARE(gridState(w.grid()), after);
 }
@@ -289,7 +295,7 @@ void TestUndoRedo::openingAnotherListForgetsTheSteps()
     QVERIFY(run(w, command.toLatin1().constData()));
     const QString shown = gridState(w.grid());
 
-    QVERIFY(!w.action(QStringLiteral("Undo1"))->isEnabled());
+    QVERIFY(!enabled(w, "Undo1"));
     QCOMPARE(itemText(w, "Undo1"), QStringLiteral("Undo"));
     QTest::keyClick(w.StringGrid1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(gridState(w.grid()), shown);

@@ -62,6 +62,7 @@ private slots:
     void readingBackJoinsTheStepBefore();
     void changesOutsideCommands();
     void readingAListIsNoStep();
+    void oldestStepsGo();
 };
 
 void TestGridHistory::undoGivesBackTheGridExactly_data()
@@ -240,6 +241,22 @@ void TestGridHistory::readingAListIsNoStep()
     }
     QCOMPARE(history.stack()->count(), 0);
     QCOMPARE(grid.cell(0, 1), QStringLiteral("XYZ"));
+}
+
+void TestGridHistory::oldestStepsGo()
+{
+    GridModel grid(9, 2);
+    fill(grid);
+    GridHistory history(grid);
+    history.clear();
+    for (int n = 1; n <= GridHistory::kStepsKept + 5; ++n) {
+        const GridModel::EditScope scope(grid, QStringLiteral("Typing"));
+        grid.setCell(3, 1, QString::number(n));
+    }
+    while (history.stack()->canUndo())
+        history.undo();
+    // The steps before the kept ones stay made.
+    QCOMPARE(grid.cell(3, 1), QStringLiteral("5"));
 }
 
 QTEST_MAIN(TestGridHistory)
