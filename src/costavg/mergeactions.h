@@ -22,7 +22,12 @@ public:
     void saveWith(const QString &savedList, const QString &shownList);
     // The merged rows are gone unsaved: their records go too.
     void discard() { m_pending.clear(); }
+    // Source ledger -> its records, waiting for the next save. A merge taken back puts back
+    // what waited before it.
+    using Records = QList<QPair<QString, QStringList>>;
+    Records pending() const { return m_pending; }
+    void setPending(const Records &records) { m_pending = records; }
 
 private:
-    QList<QPair<QString, QStringList>> m_pending; // source ledger -> its records
+    Records m_pending;
 };

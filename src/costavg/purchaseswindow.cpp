@@ -489,6 +489,8 @@ bool TCostAve1::FormClose()
                             .arg(m_holding.symbol));
         return true;
     }
+    // What reaches the holdings grid is one step there, to be taken back as a whole.
+    const GridModel::EditScope step(m_holdings, QStringLiteral("Purchases"));
     QString quantity = m_holdings.cell(GridText::kQuantity, row);
     if (quantity.isEmpty() || quantity == m_holdings.cell(GridText::kSymbol, row)) {
         quantity = QStringLiteral("0.00");

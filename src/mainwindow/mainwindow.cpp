@@ -14,6 +14,7 @@
 #include "mainwindow/rowcommands.h"
 #include "app/settingsactions.h"
 #include "platform/errorguard.h"
+#include "platform/gridhistory.h"
 #include "platform/plaintext.h"
 #include "platform/gridtablemodel.h"
 #include "platform/gridview.h"
@@ -40,10 +41,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QFileSystemWatcher>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -88,6 +91,9 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
 
     for (int c = 0; c < 9; ++c)
         m_grid.setCell(c, 0, QString::fromLatin1(kHeadings[c]));
+    // Every change from here on can be taken back; a save marks the list unchanged.
+    d->history = new GridHistory(m_grid, this);
+    connect(d->history->stack(), &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
     // Headings are not part of the list; every other change is.
     // The totals follow the amounts too, once for a run of changes (a paste of many rows,
     // prices arriving one after another), not once per cell.
@@ -101,7 +107,8 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
         listChanged();
         // What a list says it is worth is always its price times its quantity; a list
         // being read keeps the amounts of its file.
-        if (d->loading == 0 && !d->rows->movingRows() && (col == GridText::kQuantity || col == GridText::kPrice)) {
+        if (d->loading == 0 && !d->rows->movingRows() && !m_grid.replaying()
+            && (col == GridText::kQuantity || col == GridText::kPrice)) {
             Valuation::followQuantityAndPrice(m_grid, row, Globals());
             if (!totalsFollow->isActive())
                 totalsFollow->start();
@@ -361,8 +368,14 @@ void TVantori1::ReadStockList()
     QStringList unreadable;
     {
         QScopedValueRollback<int> loading(d->loading, d->loading + 1);
+        // Another list replaces this one: nothing of it is to be taken back. A merge is a
+        // step of its own (the merge command names it).
+        const GridModel::EditScope reading(m_grid, QStringLiteral("Read"),
+                                           MergeMode ? GridModel::Recording::Changes : GridModel::Recording::Off);
         read = StockListFile::readInto(m_grid, path, MergeMode, Globals().GridColor, &unreadable);
     }
+    if (!MergeMode && d->saving == 0)
+        d->history->clear();
     if (!unreadable.isEmpty())
         reportUnreadableLines(path, unreadable);
     if (!MergeMode) {
@@ -421,7 +434,7 @@ bool TVantori1::HasDuplicateSymbols()
     return true;
 }
 
-void TVantori1::TSaveBtnClick()
+void TVantori1::TSaveBtnClick(bool askName)
 {
     if (HasDuplicateSymbols()) {
         prompts().error(QStringLiteral("You cannot have Duplicate Stock or Fund Symbols - ")
@@ -430,9 +443,16 @@ void TVantori1::TSaveBtnClick()
         StringGrid1->setFocus();
         return;
     }
+    // A list read from its file, or saved once, goes back to that file at once; a new list,
+    // or Save As, asks for a name.
+    const QString own = resolveListPath(CurrentListPath);
+    const bool named = !own.isEmpty() && (!d->shownList.isEmpty() || QFileInfo::exists(own));
     const QString chosen =
-        prompts().saveFile(QStringLiteral("Save Stock List"), Globals().StockListsPath, CurrentListPath,
-                           QStringLiteral("Stock Files (*.Stk)"), QStringLiteral("Stk"));
+        named && !askName
+            ? QFileInfo(own).absoluteFilePath()
+            : prompts().saveFile(askName ? QStringLiteral("Save Stock List As") : QStringLiteral("Save Stock List"),
+                                 Globals().StockListsPath, CurrentListPath, QStringLiteral("Stock Files (*.Stk)"),
+                                 QStringLiteral("Stk"));
     if (chosen.isEmpty())
         return;
     QString error;
@@ -440,6 +460,13 @@ void TVantori1::TSaveBtnClick()
         throw AppError(error); // the list keeps its name and its unsaved mark
     d->merge->saveWith(chosen, d->shownList);
     CurrentListPath = chosen;
+
+    // The list is read back as saved (old amounts become the amounts just saved): that is
+    // part of the last step, so undoing it gives back the grid as it was before it.
+    QScopedValueRollback<int> saving(d->saving, d->saving + 1);
+    std::optional<GridModel::EditScope> readBack;
+    readBack.emplace(m_grid, QStringLiteral("Save"), GridModel::Recording::Compare);
+    readBack->joinPrevious();
 
     // The grid goes on showing the list just saved, under its own name, whichever
     // folder it went to; the tree is read again so it holds the amounts of this save.
@@ -461,6 +488,8 @@ void TVantori1::TSaveBtnClick()
         TreeView1->clearSelection();
     }
     statusBar()->showMessage(QStringLiteral("Saved %1").arg(chosen), 5000);
+    readBack.reset();
+    d->history->markSaved();
 }
 
 void TVantori1::TOpenBtnClick()
@@ -484,8 +513,10 @@ void TVantori1::TNewBtnClick()
         return;
     {
         QScopedValueRollback<int> loading(d->loading, d->loading + 1);
+        const GridModel::EditScope clearing(m_grid, QStringLiteral("New"), GridModel::Recording::Off);
         GridText::ClearGrid(m_grid, Globals().GridColor);
     }
+    d->history->clear();
     setGridBackground();
     CurrentListPath.clear();
     CurrentListName.clear();
@@ -624,6 +655,7 @@ void TVantori1::deleteSelectedList()
     d->library->removeListNode(node);
     if (shown) {
         // The grid now holds the only copy of that list: closing or opening another asks first.
+        d->history->markUnsaved();
         setWindowModified(true);
         selectShownList();
         setStatusText(QStringLiteral("Deleted %1. Its holdings stay in the grid until you open another list; "

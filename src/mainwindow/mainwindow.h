@@ -102,7 +102,7 @@ private:
     bool ReadColorsFile();
     void ReadStockList();
     bool HasDuplicateSymbols();
-    void TSaveBtnClick();
+    void TSaveBtnClick(bool askName = false); // asks only for a new list, or when asked to
     void TOpenBtnClick();
     void TNewBtnClick();
     void TMergeBtnClick();

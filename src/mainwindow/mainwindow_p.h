@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+class GridHistory;
 class QSplitter;
 class RowCommands;
 class SettingsActions;
@@ -23,6 +24,8 @@ struct TVantori1::Private {
     bool shown = false;
     int loading = 0;  // reading a list into the grid is not a change to it
     int treeBusy = 0; // the tree is being rebuilt: no second rebuild inside it
+    int saving = 0;   // a save reads the list back: its steps stay undoable
+    GridHistory *history = nullptr;
     QSet<QString> startUpReports;
     QStringList pendingReports; // damaged-list warnings waiting for the command to end
     RowCommands *rows = nullptr;

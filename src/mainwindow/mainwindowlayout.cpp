@@ -7,6 +7,7 @@
 #include "app/settingsactions.h"
 #include "help/helpactions.h"
 #include "mainwindow/rowcommands.h"
+#include "platform/gridhistory.h"
 #include "platform/gridview.h"
 #include "quotes/quoteretrieval.h"
 #include "reports/reportactions.h"
@@ -22,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <functional>
 #include <utility>
@@ -59,13 +61,25 @@ void TVantori1::buildActions()
         {"OpenStockList1", "Open Stock List", "open", QKeySequence(Qt::CTRL | Qt::Key_O), nullptr,
          &TVantori1::TOpenBtnClick},
         {"AddStocksorFundstoAccount1", "Save Stock List", "save", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr,
-         &TVantori1::TSaveBtnClick},
+         [](TVantori1 &w) { w.TSaveBtnClick(); }},
+        {"SaveAs1", "Save Stock List &As...", nullptr, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), nullptr,
+         [](TVantori1 &w) { w.TSaveBtnClick(true); }},
         {"CreateNewStockList1", "Create New Stock List", "new", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr,
          &TVantori1::TNewBtnClick},
         {"MergeStockLists1", "Merge Stock Lists", "merge", QKeySequence(Qt::CTRL | Qt::Key_M), nullptr,
          &TVantori1::TMergeBtnClick},
         {"Exit1", "Exit", "exit", QKeySequence(Qt::Key_F12), nullptr, &TVantori1::Exit1Click},
         // Edit menu
+        {"Undo1", "&Undo", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Z), nullptr,
+         [](TVantori1 &w) {
+             w.d->history->undo();
+             w.ShowTotals();
+         }},
+        {"Redo1", "&Redo", nullptr, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), nullptr,
+         [](TVantori1 &w) {
+             w.d->history->redo();
+             w.ShowTotals();
+         }},
         {"Cut1", "Cut", "cut", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr,
          [](TVantori1 &w) { w.d->rows->Cut1Click(); }},
         {"Copy1", "&Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr,
@@ -117,7 +131,7 @@ void TVantori1::buildActions()
         {"TOpenBtn", "Open", "open", QKeySequence(), "Open Stock List", &TVantori1::TOpenBtnClick},
         {"TRefreshBtn", "Refresh", "refresh", QKeySequence(), nullptr, &TVantori1::TRefreshBtnClick},
         {"TNewBtn", "New", "new", QKeySequence(), "Create New Stock List", &TVantori1::TNewBtnClick},
-        {"TSaveBtn", "Save", "save", QKeySequence(), "Save Stock List", &TVantori1::TSaveBtnClick},
+        {"TSaveBtn", "Save", "save", QKeySequence(), "Save Stock List", [](TVantori1 &w) { w.TSaveBtnClick(); }},
         {"TAddBtn", "Add Row", "addrow", QKeySequence(), "Add Row to Grid",
          [](TVantori1 &w) { w.d->rows->TAddBtnClick(); }},
         {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), "Delete Row From Grid",
@@ -198,6 +212,25 @@ void TVantori1::buildActions()
     openList->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     TreeView1->addAction(openList);
 
+    // Undo and Redo name the step they take back or make again: "Undo Paste".
+    QAction *undo = action(QStringLiteral("Undo1"));
+    QAction *redo = action(QStringLiteral("Redo1"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    const QUndoStack *steps = d->history->stack();
+    const auto name = [](QAction *a, const QString &verb, const QString &step) {
+        const QString text = step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+        a->setText(QLatin1Char('&') + text);
+        a->setToolTip(withShortcut(text, a->shortcut()));
+    };
+    connect(steps, &QUndoStack::undoTextChanged, undo,
+            [undo, name](const QString &step) { name(undo, QStringLiteral("Undo"), step); });
+    connect(steps, &QUndoStack::redoTextChanged, redo,
+            [redo, name](const QString &step) { name(redo, QStringLiteral("Redo"), step); });
+    connect(steps, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(steps, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    undo->setEnabled(steps->canUndo());
+    redo->setEnabled(steps->canRedo());
+
     QAction *stop = action(QStringLiteral("StopQuotes1"));
     QAction *getQuotes = action(QStringLiteral("GetQuotes1"));
     connect(stop, &QAction::enabledChanged, getQuotes, [getQuotes](bool running) { getQuotes->setEnabled(!running); });
@@ -211,12 +244,16 @@ void TVantori1::buildMenus()
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, "OpenStockList1");
     add(file, "AddStocksorFundstoAccount1");
+    add(file, "SaveAs1");
     add(file, "CreateNewStockList1");
     add(file, "MergeStockLists1");
     file->addSeparator()->setObjectName(QStringLiteral("N2"));
     add(file, "Exit1");
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    add(edit, "Undo1");
+    add(edit, "Redo1");
+    edit->addSeparator();
     add(edit, "Cut1");
     add(edit, "Copy1");
     add(edit, "Paste1");
@@ -272,9 +309,9 @@ void TVantori1::buildContextMenus()
         return menu;
     };
 
-    QMenu *gridMenu =
-        menuOf(StringGrid1, "GridMenu",
-               {"Cut1", "Copy1", "Paste1", "Clear1", nullptr, "AddRow1", "DeleteRow1", "MoveUp1", "MoveDown1"});
+    QMenu *gridMenu = menuOf(StringGrid1, "GridMenu",
+                             {"Undo1", "Redo1", nullptr, "Cut1", "Copy1", "Paste1", "Clear1", nullptr, "AddRow1",
+                              "DeleteRow1", "MoveUp1", "MoveDown1"});
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringGrid1, &QWidget::customContextMenuRequested, this,
             [this, gridMenu](const QPoint &pos) { gridMenu->popup(StringGrid1->viewport()->mapToGlobal(pos)); });

@@ -68,6 +68,7 @@ void TVantori1::ShowTotals()
 
 void TVantori1::TCalcBtnClick()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Recalculate"));
     // Each row is compared with what its own symbol had in the last saved file of the
     // list the grid shows; a list never saved has nothing to compare with.
     QHash<QString, QString> saved;
@@ -88,6 +89,7 @@ void TVantori1::TCalcBtnClick()
 
 void TVantori1::TCalcBtn2Click()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Recalculate"));
     showRecalculation(Valuation::costAmountMode(m_grid, Globals(), ReferenceTotal),
                       QStringLiteral("Recalculated against the cost of each holding."));
 }

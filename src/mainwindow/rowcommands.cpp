@@ -15,6 +15,7 @@ RowCommands::RowCommands(GridModel &grid, GridView *view, QObject *parent) : QOb
 
 void RowCommands::TAddBtnClick()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Add Row"));
     m_grid.setRowCount(m_grid.rowCount() + 1);
     m_view->focusCell(0, m_grid.rowCount() - 1);
     m_view->setFocus();
@@ -24,23 +25,41 @@ void RowCommands::TAddBtnClick()
 
 void RowCommands::TDeleteBtnClick()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Delete Row"));
     if (m_grid.rowCount() < 2)
         return;
     const int r = m_grid.currentRow();
     const int last = m_grid.rowCount() - 1;
     if (r < 1)
         return;
-    // Rows move up as they are, amounts and all.
+    // Rows move up as they are, amounts and all; colours, hints and the cell button stay
+    // where they were. The row goes to the end whole, so that Undo keeps one move and the
+    // few looks that differ, not every text of a long list.
     QScopedValueRollback<int> moving(m_moving, m_moving + 1);
-    for (int k = r; k <= last - 1; ++k)
-        for (int c = 0; c < 9; ++c)
-            m_grid.setCell(c, k, m_grid.cell(c, k + 1));
+    QVector<QVector<GridModel::Cell>> looks;
+    looks.reserve(last - r);
+    for (int k = r; k < last; ++k)
+        looks.append(m_grid.rowCells(k));
+    const GridModel::CellButton button = m_grid.button();
+    m_grid.moveRow(r, last);
+    for (int k = r; k < last; ++k) {
+        const QVector<GridModel::Cell> &was = looks.at(k - r);
+        for (int c = 0; c < int(was.size()); ++c) {
+            const GridModel::Cell now = m_grid.cellData(c, k);
+            if (now.color != was[c].color || now.colorTo != was[c].colorTo || now.fontColor != was[c].fontColor)
+                m_grid.setCellColors(c, k, was[c].color, was[c].colorTo, was[c].fontColor);
+            m_grid.setCellHint(c, k, was[c].hint);
+        }
+    }
+    if (button.isValid() && m_grid.button().row != button.row)
+        m_grid.addButton(button.col, button.row, button.caption, button.width, button.height);
     m_grid.clearRow(last);
     m_grid.setRowCount(last);
 }
 
 void RowCommands::TUpBtnClick()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Move Up"));
     const int r = m_grid.currentRow();
     if (m_grid.rowCount() < 2 || r <= 1)
         return;
@@ -50,6 +69,7 @@ void RowCommands::TUpBtnClick()
 
 void RowCommands::TDownBtnClick()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Move Down"));
     const int r = m_grid.currentRow();
     if (m_grid.rowCount() < 2 || r < 1 || r >= m_grid.rowCount() - 1)
         return;
@@ -64,12 +84,14 @@ void RowCommands::Copy1Click()
 
 void RowCommands::Cut1Click()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Cut"));
     Copy1Click();
     m_view->clearSelectedCells();
 }
 
 void RowCommands::Paste1Click()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Paste"));
     const QRect pasted = m_grid.pasteText(QGuiApplication::clipboard()->text(), GridModel::PasteRows::Add);
     if (pasted.isValid())
         m_grid.setSelection(pasted);
@@ -77,5 +99,6 @@ void RowCommands::Paste1Click()
 
 void RowCommands::Clear1Click()
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Clear"));
     m_view->clearSelectedCells();
 }

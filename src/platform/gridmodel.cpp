@@ -1,7 +1,228 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gridmodel.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+using Row = std::vector<GridModel::Cell>;
+
+bool sameCell(const GridModel::Cell &a, const GridModel::Cell &b)
+{
+    return a.text == b.text && a.color == b.color && a.colorTo == b.colorTo && a.fontColor == b.fontColor
+           && a.hint == b.hint;
+}
+
+// Rows and cells that are not there are empty ones.
+bool sameRows(const std::vector<Row> &a, const std::vector<Row> &b)
+{
+    static const Row none;
+    for (size_t r = 0; r < std::max(a.size(), b.size()); ++r) {
+        const Row &x = r < a.size() ? a[r] : none;
+        const Row &y = r < b.size() ? b[r] : none;
+        for (size_t c = 0; c < std::max(x.size(), y.size()); ++c)
+            if (!sameCell(c < x.size() ? x[c] : GridModel::Cell(), c < y.size() ? y[c] : GridModel::Cell()))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+GridModel::EditScope::EditScope(GridModel &grid, const QString &name, Recording how, int mergeKey)
+    : m_grid(grid), m_outermost(grid.m_scopes == 0)
+{
+    ++grid.m_scopes;
+    if (!m_outermost)
+        return;
+    grid.m_how = how;
+    if (!grid.m_recording || grid.m_replaying || how == Recording::Off)
+        return;
+    auto edit = std::make_shared<Edit>();
+    edit->name = name;
+    edit->mergeKey = mergeKey;
+    edit->currentBefore = QPoint(grid.m_currentCol, grid.m_currentRow);
+    edit->selectionBefore = grid.m_selection;
+    grid.m_edit = std::move(edit);
+    if (how == Recording::Compare) {
+        grid.m_countBefore = grid.m_rowCount;
+        grid.m_rowsBefore = grid.m_rows;
+    }
+}
+
+GridModel::EditScope::~EditScope()
+{
+    --m_grid.m_scopes;
+    if (m_outermost)
+        m_grid.closeEdit();
+}
+
+void GridModel::EditScope::joinPrevious()
+{
+    if (m_grid.m_edit)
+        m_grid.m_edit->joinsPrevious = true;
+}
+
+void GridModel::EditScope::alongside(std::function<void(bool)> redone)
+{
+    if (m_grid.m_edit)
+        m_grid.m_edit->alongside = std::move(redone);
+}
+
+bool GridModel::journaling() const
+{
+    return m_recording && !m_replaying && (m_scopes == 0 || (m_edit && m_how == Recording::Changes));
+}
+
+void GridModel::record(Edit::Change &&change, bool textual)
+{
+    if (m_scopes > 0) {
+        m_edit->changes.push_back(std::move(change));
+        return;
+    }
+    // A change made outside any command: texts and rows are steps of their own; a colour
+    // the grid shows for a moment (a click's look) is not.
+    if (!textual)
+        return;
+    auto loose = std::make_shared<Edit>();
+    loose->name = QStringLiteral("Change");
+    loose->mergeKey = -1;
+    loose->currentBefore = loose->currentAfter = QPoint(m_currentCol, m_currentRow);
+    loose->selectionBefore = loose->selectionAfter = m_selection;
+    loose->changes.push_back(std::move(change));
+    emit edited(loose);
+}
+
+void GridModel::recordLook(int col, int row, const Cell &before, const Cell &after)
+{
+    if (!journaling() || sameCell(before, after))
+        return;
+    Edit::Change change;
+    change.a = col;
+    change.b = row;
+    change.before = before;
+    change.after = after;
+    record(std::move(change), false);
+}
+
+std::vector<std::vector<GridModel::Cell>> GridModel::tailFrom(int row) const
+{
+    if (row >= int(m_rows.size()))
+        return {};
+    return std::vector<Row>(m_rows.begin() + row, m_rows.end());
+}
+
+void GridModel::setTail(int row, const std::vector<std::vector<Cell>> &tail)
+{
+    m_rows.resize(row);
+    m_rows.insert(m_rows.end(), tail.begin(), tail.end());
+}
+
+void GridModel::putCell(int col, int row, const Cell &cell)
+{
+    Cell *c = cellPtr(col, row);
+    if (!c)
+        return;
+    const bool newText = c->text != cell.text;
+    *c = cell;
+    if (row < m_rowCount && col < m_colCount) {
+        emit cellChanged(col, row);
+        if (newText)
+            emit textChanged(col, row);
+    }
+}
+
+void GridModel::applyEdit(const Edit &edit, bool forward)
+{
+    QScopedValueRollback<bool> replaying(m_replaying, true);
+    const auto apply = [this, forward](const Edit::Change &ch) {
+        switch (ch.kind) {
+        case Edit::Change::Kind::Cell:
+            putCell(ch.a, ch.b, forward ? ch.after : ch.before);
+            break;
+        case Edit::Change::Kind::Move:
+            if (forward)
+                moveRow(ch.a, ch.b);
+            else
+                moveRow(ch.b, ch.a);
+            break;
+        case Edit::Change::Kind::RowCount: {
+            const int target = forward ? ch.b : ch.a;
+            const int from = std::min(ch.a, ch.b);
+            const auto &tail = forward ? ch.tailAfter : ch.tailBefore;
+            // Rows coming into sight hold their texts before they show.
+            if (target > m_rowCount) {
+                setTail(from, tail);
+                setRowCount(target);
+            } else {
+                setRowCount(target);
+                setTail(from, tail);
+            }
+            break;
+        }
+        }
+    };
+    if (forward) {
+        for (const Edit::Change &ch : edit.changes)
+            apply(ch);
+    } else {
+        for (auto it = edit.changes.rbegin(); it != edit.changes.rend(); ++it)
+            apply(*it);
+    }
+    if (edit.alongside)
+        edit.alongside(forward);
+    const QPoint current = forward ? edit.currentAfter : edit.currentBefore;
+    setCurrentCell(current.x(), current.y());
+    setSelection(forward ? edit.selectionAfter : edit.selectionBefore);
+}
+
+void GridModel::closeEdit()
+{
+    const std::shared_ptr<Edit> edit = std::exchange(m_edit, nullptr);
+    const std::vector<Row> before = std::exchange(m_rowsBefore, {});
+    if (!edit)
+        return;
+    if (m_how == Recording::Compare) {
+        static const Row none;
+        const int shared = std::min(m_countBefore, m_rowCount);
+        for (int row = 0; row < shared; ++row) {
+            const Row &was = row < int(before.size()) ? before[row] : none;
+            const Row &now = row < int(m_rows.size()) ? m_rows[row] : none;
+            for (size_t col = 0; col < std::max(was.size(), now.size()); ++col) {
+                const Cell a = col < was.size() ? was[col] : Cell();
+                const Cell b = col < now.size() ? now[col] : Cell();
+                if (sameCell(a, b))
+                    continue;
+                Edit::Change ch;
+                ch.a = int(col);
+                ch.b = row;
+                ch.before = a;
+                ch.after = b;
+                edit->changes.push_back(std::move(ch));
+            }
+        }
+        std::vector<Row> tailBefore;
+        if (shared < int(before.size()))
+            tailBefore.assign(before.begin() + shared, before.end());
+        std::vector<Row> tailAfter = tailFrom(shared);
+        if (m_countBefore != m_rowCount || !sameRows(tailBefore, tailAfter)) {
+            Edit::Change ch;
+            ch.kind = Edit::Change::Kind::RowCount;
+            ch.a = m_countBefore;
+            ch.b = m_rowCount;
+            ch.tailBefore = std::move(tailBefore);
+            ch.tailAfter = std::move(tailAfter);
+            edit->changes.push_back(std::move(ch));
+        }
+    }
+    edit->currentAfter = QPoint(m_currentCol, m_currentRow);
+    edit->selectionAfter = m_selection;
+    if (!edit->changes.empty())
+        emit edited(edit);
+}
 
 GridModel::GridModel(int colCount, int rowCount, QObject *parent)
     : QObject(parent), m_colCount(colCount), m_rowCount(std::max(1, rowCount))
@@ -14,10 +235,22 @@ void GridModel::setRowCount(int count)
     if (count == m_rowCount)
         return;
     const int old = m_rowCount;
+    const bool journal = journaling();
+    Edit::Change change;
+    if (journal) {
+        change.kind = Edit::Change::Kind::RowCount;
+        change.a = old;
+        change.b = count;
+        change.tailBefore = tailFrom(std::min(old, count));
+    }
     emit rowCountAboutToChange(old, count);
     if (count<old &&int(m_rows.size())> count)
         m_rows.resize(count);
     m_rowCount = count;
+    if (journal) {
+        change.tailAfter = tailFrom(std::min(old, count));
+        record(std::move(change), true);
+    }
     if (m_button.isValid() && m_button.row >= count)
         m_button = CellButton();
     emit rowCountChanged(old, count);
@@ -26,8 +259,16 @@ void GridModel::setRowCount(int count)
 
 void GridModel::dropHiddenRows()
 {
-    if (int(m_rows.size()) > m_rowCount)
-        m_rows.resize(m_rowCount);
+    if (int(m_rows.size()) <= m_rowCount)
+        return;
+    if (journaling()) {
+        Edit::Change change;
+        change.kind = Edit::Change::Kind::RowCount;
+        change.a = change.b = m_rowCount;
+        change.tailBefore = tailFrom(m_rowCount);
+        record(std::move(change), false);
+    }
+    m_rows.resize(m_rowCount);
 }
 
 QString GridModel::cell(int col, int row) const
@@ -63,7 +304,17 @@ void GridModel::setCell(int col, int row, const QString &text)
     Cell *c = cellPtr(col, row);
     if (!c || c->text == text)
         return;
-    c->text = text;
+    if (journaling()) {
+        Edit::Change change;
+        change.a = col;
+        change.b = row;
+        change.before = *c;
+        c->text = text;
+        change.after = *c;
+        record(std::move(change), true);
+    } else {
+        c->text = text;
+    }
     if (row < m_rowCount && col < m_colCount) {
         emit cellChanged(col, row);
         emit textChanged(col, row);
@@ -75,9 +326,11 @@ void GridModel::setCellColors(int col, int row, ColorValue color, ColorValue col
     Cell *c = cellPtr(col, row);
     if (!c)
         return;
+    const Cell before = *c;
     c->color = color;
     c->colorTo = colorTo;
     c->fontColor = fontColor;
+    recordLook(col, row, before, *c);
     if (row < m_rowCount && col < m_colCount)
         emit cellChanged(col, row);
 }
@@ -87,7 +340,9 @@ void GridModel::setCellFontColor(int col, int row, ColorValue fontColor)
     Cell *c = cellPtr(col, row);
     if (!c)
         return;
+    const Cell before = *c;
     c->fontColor = fontColor;
+    recordLook(col, row, before, *c);
     if (row < m_rowCount && col < m_colCount)
         emit cellChanged(col, row);
 }
@@ -97,7 +352,9 @@ void GridModel::setCellHint(int col, int row, const QString &hint)
     Cell *c = cellPtr(col, row);
     if (!c || c->hint == hint)
         return;
+    const Cell before = *c;
     c->hint = hint;
+    recordLook(col, row, before, *c);
     if (row < m_rowCount && col < m_colCount)
         emit cellChanged(col, row);
 }
@@ -133,8 +390,11 @@ void GridModel::clearRow(int row)
 {
     for (int c = 0; c < m_colCount; ++c)
         setCell(c, row, QString());
-    if (row >= 0 && row < int(m_rows.size()) && int(m_rows[row].size()) > m_colCount)
+    if (row >= 0 && row < int(m_rows.size()) && int(m_rows[row].size()) > m_colCount) {
+        for (int c = m_colCount; c < int(m_rows[row].size()); ++c)
+            recordLook(c, row, m_rows[row][c], Cell());
         m_rows[row].resize(m_colCount);
+    }
 }
 
 void GridModel::moveRow(int from, int to)
@@ -156,6 +416,13 @@ void GridModel::moveRow(int from, int to)
             --b;
         else if (from > to && b >= to && b < from)
             ++b;
+    }
+    if (journaling()) {
+        Edit::Change change;
+        change.kind = Edit::Change::Kind::Move;
+        change.a = from;
+        change.b = to;
+        record(std::move(change), true);
     }
     emit rowMoved(from, to);
 }
@@ -220,8 +487,19 @@ QRect GridModel::pasteText(const QString &text, PasteRows rows)
     if (rows == PasteRows::Add && top >= 1 && top + int(lines.size()) > m_rowCount) {
         // New rows start empty: texts left unseen below the grid must not show up.
         const int needed = top + int(lines.size());
+        const bool journal = journaling() && int(m_rows.size()) > m_rowCount;
+        Edit::Change change;
+        if (journal) {
+            change.kind = Edit::Change::Kind::RowCount;
+            change.a = change.b = m_rowCount;
+            change.tailBefore = tailFrom(m_rowCount);
+        }
         for (int row = m_rowCount; row < std::min(needed, int(m_rows.size())); ++row)
             m_rows[row] = std::vector<Cell>();
+        if (journal) {
+            change.tailAfter = tailFrom(m_rowCount);
+            record(std::move(change), false);
+        }
         setRowCount(needed);
     }
     int maxCol = left;

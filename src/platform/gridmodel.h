@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // The text grid every window of the program shows: plain cells of text with three
@@ -33,7 +35,59 @@ public:
         bool isValid() const { return col >= 0 && row >= 0; }
     };
 
+    // One change as the user makes it (a paste, a row deleted, the prices of a retrieval):
+    // every cell and row count it changed, before and after, in the order it changed them,
+    // so that it can be taken back and made again exactly. Only what changed is kept.
+    struct Edit {
+        struct Change {
+            enum class Kind { Cell, RowCount, Move } kind = Kind::Cell;
+            int a = 0; // Cell: column; RowCount: count before; Move: from
+            int b = 0; // Cell: row; RowCount: count after; Move: to
+            Cell before, after;
+            // RowCount: the rows from the smaller count on, shown or not, before and after.
+            std::vector<std::vector<Cell>> tailBefore, tailAfter;
+        };
+        QString name;
+        int mergeKey = 0;           // edits with the same non-zero key in a row make one step
+        bool joinsPrevious = false; // part of the step before it: a list read back after a save
+        QPoint currentBefore, currentAfter;
+        QRect selectionBefore, selectionAfter;
+        std::vector<Change> changes;
+        // What else the step takes back and makes again with the grid (true: made again).
+        std::function<void(bool)> alongside;
+    };
+    // How the changes made while a scope is open are kept.
+    enum class Recording {
+        Changes, // each change as it is made
+        Compare, // the grid before and after, cell by cell: for reading a file back
+        Off,     // not at all: a list being read replaces everything
+    };
+    // Everything changed while the outermost scope is open is one Edit, said by `edited` when
+    // it closes. Scopes inside it add to it. Only a grid with recording on keeps anything.
+    class EditScope {
+    public:
+        EditScope(GridModel &grid, const QString &name, Recording how = Recording::Changes, int mergeKey = 0);
+        ~EditScope();
+        EditScope(const EditScope &) = delete;
+        EditScope &operator=(const EditScope &) = delete;
+        void joinPrevious();
+        void alongside(std::function<void(bool)> redone);
+
+    private:
+        GridModel &m_grid;
+        bool m_outermost;
+    };
+
     explicit GridModel(int colCount = 9, int rowCount = 2, QObject *parent = nullptr);
+
+    // On: every change makes an Edit (changes outside a scope too, each texts change its own).
+    void setRecording(bool on) { m_recording = on; }
+    // Takes an Edit back or makes it again; the grid must be as the Edit left it, or as it
+    // found it.
+    void undoEdit(const Edit &edit) { applyEdit(edit, false); }
+    void redoEdit(const Edit &edit) { applyEdit(edit, true); }
+    // An Edit is being taken back or made again: what follows a change is not to be done.
+    bool replaying() const { return m_replaying; }
 
     int colCount() const { return m_colCount; }
     int rowCount() const { return m_rowCount; }
@@ -98,10 +152,20 @@ signals:
     void currentCellChanged(int col, int row);
     void selectionChanged(const QRect &range);
     void buttonChanged();
+    void edited(const std::shared_ptr<GridModel::Edit> &edit);
 
 private:
     Cell *cellPtr(int col, int row);
     void clampCurrent();
+    bool journaling() const;
+    void record(Edit::Change &&change, bool textual);
+    // A cell's colours, hint or hidden text changed: kept inside a command only.
+    void recordLook(int col, int row, const Cell &before, const Cell &after);
+    std::vector<std::vector<Cell>> tailFrom(int row) const;
+    void setTail(int row, const std::vector<std::vector<Cell>> &tail);
+    void putCell(int col, int row, const Cell &cell);
+    void applyEdit(const Edit &edit, bool forward);
+    void closeEdit();
 
     int m_colCount;
     int m_rowCount;
@@ -110,4 +174,11 @@ private:
     int m_currentRow = 1;
     QRect m_selection{0, 1, 1, 1};
     CellButton m_button;
+    bool m_recording = false;
+    bool m_replaying = false;
+    int m_scopes = 0;
+    Recording m_how = Recording::Changes;
+    std::shared_ptr<Edit> m_edit; // the Edit of the open scopes
+    int m_countBefore = 0;        // Compare: the grid when the scope opened
+    std::vector<std::vector<Cell>> m_rowsBefore;
 };

@@ -96,6 +96,7 @@ bool GridTableModel::setData(const QModelIndex &index, const QVariant &value, in
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
+    const GridModel::EditScope typing(*m_grid, QStringLiteral("Typing"));
     m_grid->setCell(index.column(), index.row() + 1, value.toString());
     return true;
 }

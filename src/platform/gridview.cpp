@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -86,6 +87,35 @@ public:
             return true;
         }
         return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+    // Undo and Redo in a cell being edited take back what was typed there first; with nothing
+    // of its own to take back, the keys go on to the window's Undo and Redo.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(object);
+        if (edit && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            const bool undo = mods == Qt::ControlModifier && key->key() == Qt::Key_Z;
+            const bool redo = (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_Z)
+                              || (mods == Qt::ControlModifier && key->key() == Qt::Key_Y);
+            if (undo || redo) {
+                if (undo ? !edit->isUndoAvailable() : !edit->isRedoAvailable()) {
+                    event->ignore();
+                    return true;
+                }
+                event->accept();
+                if (event->type() == QEvent::KeyPress) {
+                    if (undo)
+                        edit->undo();
+                    else
+                        edit->redo();
+                }
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
@@ -399,6 +429,7 @@ void GridView::clearSelectedCells()
     const QRect range = m_grid->selection();
     if (m_table->rowCount() == 0)
         return;
+    const GridModel::EditScope clearing(*m_grid, QStringLiteral("Clear"));
     for (int col = range.left(); col <= range.right(); ++col)
         if (m_table->flags(m_table->index(0, col)) & Qt::ItemIsEditable)
             m_grid->clearCells(QRect(col, range.top(), 1, range.height()));

@@ -18,4 +18,5 @@ list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/stylesheet.h
   ${CMAKE_CURRENT_LIST_DIR}/gridtablemodel.h ${CMAKE_CURRENT_LIST_DIR}/gridtablemodel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gridview.h ${CMAKE_CURRENT_LIST_DIR}/gridview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gridhistory.h ${CMAKE_CURRENT_LIST_DIR}/gridhistory.cpp
 )

@@ -88,6 +88,7 @@ void QuoteRetrieval::RetrieveQuotes()
     if (WebData1->isRunning())
         return; // the running retrieval owns the requests until it ends
     m_round = Retrieval::Round(m_grid);
+    ++m_rounds;
     const QStringList symbols = m_round.symbols();
     WebData1->setService(m_settings.QuoteService);
     WebData1->setSource(QuoteSources::effective(m_settings.QuoteSourceChoice, m_settings.QuoteService),
@@ -130,6 +131,7 @@ void QuoteRetrieval::Timer1Timer()
 
 void QuoteRetrieval::writeAnswer(int index)
 {
+    const GridModel::EditScope step(m_grid, QStringLiteral("Get Quotes"), GridModel::Recording::Changes, m_rounds);
     const Retrieval::Outcome outcome =
         m_round.write(m_grid, m_settings, index, WebData1->results().value(index), QDateTime::currentDateTime());
     if (outcome == Retrieval::Outcome::Priced && !m_totalsDue->isActive())
@@ -139,6 +141,7 @@ void QuoteRetrieval::writeAnswer(int index)
 Retrieval::Summary QuoteRetrieval::finishRound()
 {
     m_totalsDue->stop();
+    const GridModel::EditScope step(m_grid, QStringLiteral("Get Quotes"), GridModel::Recording::Changes, m_rounds);
     const Retrieval::Round round = std::exchange(m_round, Retrieval::Round());
     const Retrieval::Summary summary = round.finish(m_grid);
     if (!WebData1->wasStopped())

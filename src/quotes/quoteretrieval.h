@@ -61,6 +61,7 @@ private:
     TGlobals &m_settings;
     SoundPlayer *m_sound;
     Retrieval::Round m_round;
+    int m_rounds = 0; // the prices of one retrieval are one step to take back
     QTimer *m_totalsDue = nullptr;
     QSet<QString> m_reportedSounds;
 };

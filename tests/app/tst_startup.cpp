@@ -219,7 +219,6 @@ void TestStartup::damagedStartUpListIsReadWhole()
     // Showing it never changes the file, and saving it writes every line back.
     const QString path = f.listsFolder() + QStringLiteral("/Mine.Stk");
     QCOMPARE(WindowFixture::read(path), list);
-    f.prompts.saveAnswers << path;
     w.action(QStringLiteral("TSaveBtn"))->trigger();
     QCOMPARE(WindowFixture::read(path),
              WindowFixture::crlf(

@@ -110,8 +110,8 @@ void TestGridEditing::commandsTakeTheCellBeingEdited()
     QVERIFY(server.isListening());
     WindowFixture f;
     TVantori1 &w = startWith(f, {"AAA", "BBB", "CCC"}, server.service());
-    const QString saved = f.listsFolder() + QStringLiteral("/Saved.Stk");
-    f.prompts.saveAnswers.enqueue(saved);
+    // Ctrl+S writes the list over its own file, asking nothing.
+    const QString saved = f.listsFolder() + QStringLiteral("/Rows.Stk");
     QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
 
     // BBB: cost 20.00, now 7 shares at 20.50; typed, not yet entered. The symbol of AAA
@@ -244,11 +244,11 @@ void TestGridEditing::gridMenu()
     QMenu *menu = openContextMenu(w.StringGrid1->viewport(), w.StringGrid1->visualRect(second).center());
 
     QVERIFY(menu);
-    QCOMPARE(menuTexts(menu),
-             QStringList({"Cut\tCtrl+X", "Copy\tCtrl+C", "Paste\tCtrl+V", "Clear\tDel", "-", "Add Row\tCtrl++",
-                          "Delete Row\tCtrl+-", "Move Up\tAlt+Up", "Move Down\tAlt+Down"}));
+    QCOMPARE(menuTexts(menu), QStringList({"Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z", "-", "Cut\tCtrl+X", "Copy\tCtrl+C",
+                                           "Paste\tCtrl+V", "Clear\tDel", "-", "Add Row\tCtrl++", "Delete Row\tCtrl+-",
+                                           "Move Up\tAlt+Up", "Move Down\tAlt+Down"}));
     // Its commands act on the cell the menu was opened on.
-    QAction *up = menu->actions().at(7);
+    QAction *up = menu->actions().at(10);
     menu->close();
     QCOMPARE(w.grid().currentRow(), 2);
     up->trigger();
@@ -354,7 +354,6 @@ void TestGridEditing::amountsFollowQuantityAndPrice()
     QTRY_COMPARE(w.Label1->text().section(u':', 1).trimmed(), total);
 
     const QString saved = f.listsFolder() + QStringLiteral("/Rows.Stk");
-    f.prompts.saveAnswers << saved;
     w.action(QStringLiteral("TSaveBtn"))->trigger();
     const QList<QByteArray> fields = WindowFixture::read(saved).split('\n').value(0).split('|');
     QCOMPARE(QString::fromUtf8(fields.value(10)), amounts[0]); // the sixth field

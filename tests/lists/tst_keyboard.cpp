@@ -74,6 +74,24 @@ void TestKeyboard::everyCommandHasAMenuItemAndAKey_data()
                           << "Ctrl+S"
                           << "TSaveBtn"
                           << "Save Stock List";
+    QTest::newRow("Save As") << "File"
+                             << "SaveAs1"
+                             << "Save Stock List As..."
+                             << "Ctrl+Shift+S"
+                             << ""
+                             << "";
+    QTest::newRow("Undo") << "Edit"
+                          << "Undo1"
+                          << "Undo"
+                          << "Ctrl+Z"
+                          << ""
+                          << "";
+    QTest::newRow("Redo") << "Edit"
+                          << "Redo1"
+                          << "Redo"
+                          << "Ctrl+Shift+Z"
+                          << ""
+                          << "";
     QTest::newRow("New") << "File"
                          << "CreateNewStockList1"
                          << "Create New Stock List"

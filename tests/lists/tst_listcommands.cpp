@@ -56,13 +56,18 @@ void TestListCommands::saveWritesTheGridAndShowsTheSavedList_data()
     const QString h2 = QStringLiteral("ABB - ABB Corp - 20.50 x 200.00 = 200.00");
     const QString b1 = QStringLiteral("BBB - BBB Corp - 10.50 x 100.00 = 100.00");
     const QString o1 = QStringLiteral("AAA - AAA Corp - 10.50 x 100.00 = 100.00");
+    // Save writes the list over its own file at once; Save As asks for the file.
     QTest::newRow("over itself") << "TSaveBtn"
                                  << "L/Alpha.Stk" << QStringList{"Alpha.Stk", h1, h2, "Beta.Stk", b1} << 0;
-    QTest::newRow("new name in the lists folder, from the menu")
+    QTest::newRow("over itself, from the menu")
         << "AddStocksorFundstoAccount1"
+        << "L/Alpha.Stk" << QStringList{"Alpha.Stk", h1, h2, "Beta.Stk", b1} << 0;
+    QTest::newRow("new name in the lists folder, Save As")
+        << "SaveAs1"
         << "L/Gamma.Stk" << QStringList{"Alpha.Stk", o1, h2, "Beta.Stk", b1, "Gamma.Stk", h1, h2} << 5;
-    QTest::newRow("another folder") << "TSaveBtn"
-                                    << "P/Elsewhere.Stk" << QStringList{"Alpha.Stk", o1, h2, "Beta.Stk", b1} << -1;
+    QTest::newRow("another folder, Save As")
+        << "SaveAs1"
+        << "P/Elsewhere.Stk" << QStringList{"Alpha.Stk", o1, h2, "Beta.Stk", b1} << -1;
 }
 
 void TestListCommands::saveWritesTheGridAndShowsTheSavedList()
@@ -76,15 +81,22 @@ void TestListCommands::saveWritesTheGridAndShowsTheSavedList()
     TVantori1 &w = startOnAlpha(f);
     const QString path = (target.startsWith(QLatin1String("L/")) ? f.listsFolder() : f.programFolder()) + target.mid(1);
     w.grid().setCell(1, 1, QStringLiteral("Edited Name"));
-    f.prompts.saveAnswers << path;
+    const bool asks = command == QLatin1String("SaveAs1");
+    if (asks)
+        f.prompts.saveAnswers << path;
+    QAction *save = w.action(command);
+    QVERIFY(save);
 
-    w.action(command)->trigger();
+    save->trigger();
 
     QCOMPARE(f.prompts.errorTexts(), QStringList());
-    QCOMPARE(f.prompts.fileDialogs.size(), 1);
-    QCOMPARE(f.prompts.fileDialogs[0].folder, f.listsFolder());
-    QCOMPARE(f.prompts.fileDialogs[0].fileName, f.listsFolder() + QStringLiteral("/Alpha.Stk"));
-    QCOMPARE(f.prompts.fileDialogs[0].filter, QStringLiteral("Stock Files (*.Stk)"));
+    QCOMPARE(f.prompts.fileDialogs.size(), asks ? 1 : 0);
+    if (asks) {
+        QCOMPARE(f.prompts.fileDialogs[0].caption, QStringLiteral("Save Stock List As"));
+        QCOMPARE(f.prompts.fileDialogs[0].folder, f.listsFolder());
+        QCOMPARE(f.prompts.fileDialogs[0].fileName, f.listsFolder() + QStringLiteral("/Alpha.Stk"));
+        QCOMPARE(f.prompts.fileDialogs[0].filter, QStringLiteral("Stock Files (*.Stk)"));
+    }
     // Old Amt. holds the amount read, the extended amount of the last save.
     QCOMPARE(WindowFixture::read(path), QByteArray("AAA|@|Edited Name|@|10.00|@|1|@|10.50|@|100.00|@|100.00|@|\r\n"
                                                    "ABB|@|ABB Corp|@|20.00|@|2|@|20.50|@|200.00|@|200.00|@|\r\n"));
@@ -201,7 +213,7 @@ void TestListCommands::cancelledSaveChangesNothing()
     const QStringList nodes = f.nodeTexts();
     f.prompts.saveAnswers << QString();
 
-    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    w.action(QStringLiteral("SaveAs1"))->trigger();
 
     QCOMPARE(f.prompts.fileDialogs.size(), 1);
     QVERIFY(f.prompts.messages.isEmpty());
@@ -227,7 +239,7 @@ void TestListCommands::failedSaveKeepsEveryFile()
     const QStringList nodes = f.nodeTexts();
     f.prompts.saveAnswers << path;
 
-    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    w.action(QStringLiteral("SaveAs1"))->trigger();
 
     QCOMPARE(f.prompts.messages.size(), 1);
     QCOMPARE(f.prompts.messages[0].caption, QStringLiteral("Error! "));

@@ -32,6 +32,7 @@ private slots:
     void purchasesShowTheMergedRecords();
     void discardedMergeLeavesNoRecords();
     void saveUnderANewNameTakesTheHistory();
+    void undoneMergeTakesItsRecordsAlong();
 
 private:
     // A.Stk (AAA, BBB) shown at start-up, B.Stk (CCC) beside it; ledgers as given.
@@ -105,11 +106,12 @@ void TestMergeCommand::mergeIntoTheShownList()
     QCOMPARE(fileOrNone(path(f, "B.Sdt")), ledgerB);
     QVERIFY(!w.MergeMode);
 
-    // Save proposes A's own name; A's ledger then holds B's records too.
-    f.prompts.saveAnswers << path(f, "A.Stk");
+    // Save writes A over its own file, asking nothing; A's ledger then holds B's records too.
     w.action(QStringLiteral("TSaveBtn"))->trigger();
-    QCOMPARE(f.prompts.fileDialogs.size(), 2);
-    QCOMPARE(f.prompts.fileDialogs[1].fileName, path(f, "A.Stk"));
+    QCOMPARE(f.prompts.fileDialogs.size(), 1);
+    const QList<QByteArray> saved = readBytes(path(f, "A.Stk")).split('\n');
+    QCOMPARE(saved.size(), 4); // three lines, each ended
+    QVERIFY(saved[2].startsWith("CCC|@|CCC Corp|@|"));
     QCOMPARE(fileOrNone(path(f, "A.Sdt")), mergedA);
     QCOMPARE(fileOrNone(path(f, "B.Sdt")), ledgerB);
     QCOMPARE(readBytes(path(f, "B.Stk")), WindowFixture::holdings({"CCC"}));
@@ -230,13 +232,12 @@ void TestMergeCommand::discardedMergeLeavesNoRecords()
             QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
         }
     }
-    f.prompts.saveAnswers << path(f, "A.Stk");
+    const int dialogs = f.prompts.fileDialogs.size();
     w.action(QStringLiteral("TSaveBtn"))->trigger();
-    QCOMPARE(QFileInfo(f.prompts.fileDialogs.last().fileName).fileName(), QStringLiteral("A.Stk"));
+    QCOMPARE(f.prompts.fileDialogs.size(), dialogs); // A is saved over its own file
     QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA + kLedgerB);
     QCOMPARE(readBytes(path(f, "B.Sdt")), kLedgerB);
     // A second save adds nothing.
-    f.prompts.saveAnswers << path(f, "A.Stk");
     w.action(QStringLiteral("TSaveBtn"))->trigger();
     QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA + kLedgerB);
     QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
@@ -249,11 +250,36 @@ void TestMergeCommand::saveUnderANewNameTakesTheHistory()
     f.prompts.openAnswers << path(f, "B.Stk");
     w.action(QStringLiteral("TMergeBtn"))->trigger();
     f.prompts.saveAnswers << path(f, "C.Stk");
-    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    w.action(QStringLiteral("SaveAs1"))->trigger();
     QCOMPARE(fileOrNone(path(f, "C.Sdt")), kLedgerA + kLedgerB);
     QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
     QCOMPARE(readBytes(path(f, "B.Sdt")), kLedgerB);
     QCOMPARE(readBytes(path(f, "B.Stk")), WindowFixture::holdings({"CCC"}));
+}
+
+void TestMergeCommand::undoneMergeTakesItsRecordsAlong()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f, kLedgerA, kLedgerB);
+    f.prompts.openAnswers << path(f, "B.Stk");
+    w.action(QStringLiteral("TMergeBtn"))->trigger();
+    QAction *undo = w.action(QStringLiteral("Undo1"));
+    QVERIFY(undo);
+    undo->trigger();
+    QCOMPARE(f.symbols(), QStringList({"AAA", "BBB"}));
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA);
+
+    // Made again, the merged rows bring their records back to wait for the next save.
+    w.action(QStringLiteral("Redo1"))->trigger();
+    QCOMPARE(f.symbols(), QStringList({"AAA", "BBB", "CCC"}));
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA + kLedgerB);
+    // Taken back after that save, they are in the ledger for good: a save is not undone.
+    undo->trigger();
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA + kLedgerB);
+    QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
 }
 
 QTEST_MAIN(TestMergeCommand)

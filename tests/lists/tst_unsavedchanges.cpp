@@ -182,14 +182,20 @@ void TestUnsavedChanges::failedSaveKeepsTheMarkAndTheList()
     WindowFixture f;
     TVantori1 &w = startOnAlpha(f);
     w.grid().setCell(1, 1, QStringLiteral("Edited"));
-    // Saving into a folder that is not there fails; closing must then stay open.
+    // Save writes the list over its own file, which a folder now stands in the place of:
+    // the save fails, and closing must then stay open.
+    const QString alpha = f.listsFolder() + QStringLiteral("/Alpha.Stk");
+    QVERIFY(QFile::remove(alpha));
+    QVERIFY(QDir().mkdir(alpha));
     f.prompts.saveChangesAnswers << SaveChoice::Save;
-    f.prompts.saveAnswers << f.listsFolder() + QStringLiteral("/gone/Alpha.Stk");
 
     w.close();
 
     QVERIFY(w.isVisible());
     QCOMPARE(f.prompts.errorTexts().size(), 1);
+    QVERIFY2(f.prompts.errorTexts()[0].startsWith(QStringLiteral("Cannot write \"") + alpha),
+             qPrintable(f.prompts.errorTexts()[0]));
+    QVERIFY(f.prompts.fileDialogs.isEmpty());
     QVERIFY(w.listModified());
     QCOMPARE(w.grid().cell(1, 1), QStringLiteral("Edited"));
     QCOMPARE(w.CurrentListPath, f.listsFolder() + QStringLiteral("/Alpha.Stk"));
