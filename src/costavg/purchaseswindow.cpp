@@ -468,6 +468,11 @@ bool TCostAve1::FormClose()
                                + QStringLiteral("?")))
             TSaveBtnClick();
     }
+    // An extension left from before a change of quantity or price would give a cost the
+    // rows do not show: the cost comes from each row's quantity and price, as Calculate does.
+    // Dates first, so a window kept open to be mended shows its rows as they were.
+    CostAverage::checkDates(m_rows);
+    CostAverage::CalculateRows(m_rows);
     const std::optional<CostAverage::Result> result = CostAverage::CloseComputation(m_rows);
     if (!result)
         return true;

@@ -44,6 +44,8 @@ private slots:
 
     void closeWritesBack_data();
     void closeWritesBack();
+    void closeWorksTheCostOutOfQuantityAndPrice_data();
+    void closeWorksTheCostOutOfQuantityAndPrice();
     void closeRightAfterAddingAsksToSave_data();
     void closeRightAfterAddingAsksToSave();
     void rowWithoutDateKeepsTheWindowOpen();
@@ -160,6 +162,57 @@ void TestCostAver::closeWritesBack()
     QCOMPARE(w.grid().cell(3, 1), newQuantity);
     QCOMPARE(w.grid().cell(2, 1), aveCost);
     QCOMPARE(w.grid().rowTexts(2).mid(0, 4), QStringList({"XYZ", "XYZ Growth Fund", "12.00", "1,000"}));
+    QCOMPARE(readBytes(ledgerPath(f)), ledger);
+}
+
+// A row changed without Calculate still carries its old extension; the cost comes from
+// what the rows show, while the ledger, not saved, keeps its records.
+void TestCostAver::closeWorksTheCostOutOfQuantityAndPrice_data()
+{
+    QTest::addColumn<QString>("quantity"); // ABC's Quantity cell
+    QTest::addColumn<QByteArray>("ledger");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("aveCost");
+
+    QTest::newRow("quantity 45 made 40") << "45" << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|45|@|158.60|@|7,137.00"})
+                                         << 1 << 2 << "40"
+                                         << "158.6";
+    QTest::newRow("price of the second lot raised")
+        << "200"
+        << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                        "ABC|@|Purchase|@|2/10/2006|@|100|@|20.00|@|2,000.00"})
+        << 2 << 3 << "30.00"
+        << "20";
+    QTest::newRow("lot left after a sale made smaller")
+        << "150"
+        << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                        "ABC|@|Purchase|@|2/10/2006|@|100|@|20.00|@|2,000.00",
+                        "ABC|@|Sell|@|3/10/2006|@|-50|@|25.00|@|-1,250.00"})
+        << 2 << 2 << "50"
+        << "15";
+}
+
+void TestCostAver::closeWorksTheCostOutOfQuantityAndPrice()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QByteArray, ledger);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, aveCost);
+
+    WindowFixture f;
+    TVantori1 &w = start(f, {quantity, ledger});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->grid().setCell(col, row, typed);
+    f.prompts.questionAnswers << false << false; // neither save the rows nor change the quantity
+    QVERIFY(c->close());
+
+    QCOMPARE(w.grid().cell(2, 1), aveCost);
+    QCOMPARE(w.grid().cell(3, 1), quantity);
     QCOMPARE(readBytes(ledgerPath(f)), ledger);
 }
 
