@@ -702,7 +702,8 @@ void TestHelpWindows::tipsFollowASchemeChange()
     using SchemeChange::kAny;
     QCOMPARE(SchemeChange::differences(shot.of(tips.Frame1), g.TipsColor, g.TipsColorTo), QString());
     QCOMPARE(SchemeChange::differences(shot.of(tips.Label1), kAny, kAny, g.TipsTextColor), QString());
-    QCOMPARE(SchemeChange::differences(shot.of(tips.Memo1->viewport()), kAny, kAny, g.TreeTextColor), QString());
+    QCOMPARE(SchemeChange::differences(shot.of(tips.Memo1->viewport()), g.TreeColor, g.TreeColor, g.TreeTextColor),
+             QString());
     for (QPushButton *b : {tips.OKBtn1, tips.CancelBtn, tips.HelpBtn})
         QCOMPARE(SchemeChange::differences(shot.of(b), g.ButtonColor, g.ButtonColorTo, g.ButtonTextColor), QString());
 }
