@@ -9,6 +9,7 @@
 #include "platform/plaintext.h"
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
+#include "platform/stylesheet.h"
 #include "quotes/quotefetcher.h"
 
 #include <QCheckBox>
@@ -643,10 +644,22 @@ void TSetConf1::FormShow()
 
 void TSetConf1::InitColors()
 {
+    using StyleSheet::css;
+    const TGlobals &g = m_globals;
+    // Faces and captions in the scheme's button colours, as on the other small windows:
+    // a caption alone would turn light on a light face.
+    const QString sheet =
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                       " padding: 2px 6px; }"
+                       "QPushButton:hover, QPushButton:focus { border: 2px solid %3; }"
+                       "QPushButton:pressed { background: %4; }")
+            .arg(StyleSheet::mirrorGradient(css(g.ButtonColor), css(g.ButtonColorTo)), css(g.ButtonTextColor),
+                 css(g.ButtonTextColor), StyleSheet::mirrorGradient(css(g.ButtonColorTo), css(g.ButtonColor)));
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn}) {
         QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, toQColor(m_globals.ButtonTextColor));
+        pal.setColor(QPalette::ButtonText, toQColor(g.ButtonTextColor));
         b->setPalette(pal);
+        b->setStyleSheet(sheet);
     }
 }
 

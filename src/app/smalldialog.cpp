@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 SmallDialog::SmallDialog(Prompts &prompts, QWidget *parent, Qt::WindowFlags flags)
@@ -15,6 +16,9 @@ SmallDialog::SmallDialog(Prompts &prompts, QWidget *parent, Qt::WindowFlags flag
     // InitColors is the subclass's; by the time a signal arrives the window is whole.
     connect(&settingsEvents(), &SettingsEvents::schemeChanged, this,
             [this] { guarded(m_prompts, [this] { InitColors(); }); });
+    // F1 asks for the window's own page, as its Help button does.
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { guarded(m_prompts, [this] { HelpBtnClick(); }); });
 }
 
 void SmallDialog::CancelBtnClick()

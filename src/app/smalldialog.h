@@ -9,7 +9,7 @@ class QFrame;
 class QPushButton;
 
 // What the program's small windows share: the panel behind them, the OK, Cancel and Help
-// buttons, the request for a help page, and a look that follows the colour scheme. Every
+// buttons, the request for a help page (Help or F1), and a look that follows the colour scheme. Every
 // one repaints from the settings record when the scheme changes, shown or hidden.
 class SmallDialog : public QDialog {
     Q_OBJECT

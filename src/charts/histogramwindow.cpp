@@ -66,6 +66,7 @@ TGrProLos1::TGrProLos1(Prompts &prompts, const GridModel &holdings, const TGloba
                QStringLiteral("Close Profit/Loss Window"), QStringLiteral("Help for Profit/Loss Window"));
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn})
         b->setStatusTip(b->toolTip());
+    OKBtn1->setDefault(true); // Enter in the symbol list draws the picks
 
     buildChart();
 

@@ -247,7 +247,7 @@ void TCostAve1::buildActions()
         {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), &TCostAve1::TDeleteBtnClick},
         {"TCalcBtn", "Calculate", "calc", QKeySequence(), &TCostAve1::TCalcBtnClick},
         {"TSaveBtn", "Save", "save", QKeySequence(), &TCostAve1::TSaveBtnClick},
-        {"THelpBtn", "Help", "help", QKeySequence(), nullptr},
+        {"THelpBtn", "Help", "help", QKeySequence(Qt::Key_F1), nullptr},
     };
     for (const Command &c : commands) {
         auto *a = new QAction(QString::fromLatin1(c.text), this);
@@ -304,7 +304,18 @@ void TCostAve1::showFor(int row)
     if (isVisible()) {
         raise();
         activateWindow();
-        return;
+        const QString symbol = m_holdings.cell(GridText::kSymbol, row);
+        const QString list = m_shownList ? m_shownList() : QString();
+        if (symbol == m_holding.symbol && list == m_holding.list)
+            return;
+        // One holding at a time: the user chooses, and the switch asks what closing asks.
+        if (!m_prompts.question(
+                QStringLiteral("The purchases of %1 %2 are open. Close them and show the purchases "
+                               "of %3 %4?")
+                    .arg(m_holding.symbol, m_holding.name, symbol, m_holdings.cell(GridText::kStockName, row))))
+            return;
+        if (!close())
+            return; // kept open to be mended
     }
     m_holding = Holding();
     m_holding.row = row;
@@ -468,6 +479,11 @@ bool TCostAve1::FormClose()
                                + QStringLiteral("?")))
             TSaveBtnClick();
     }
+    // An extension left from before a change of quantity or price would give a cost the
+    // rows do not show: the cost comes from each row's quantity and price, as Calculate does.
+    // Dates first, so a window kept open to be mended shows its rows as they were.
+    CostAverage::checkDates(m_rows);
+    CostAverage::CalculateRows(m_rows);
     const std::optional<CostAverage::Result> result = CostAverage::CloseComputation(m_rows);
     if (!result)
         return true;

@@ -24,8 +24,8 @@ public:
               QWidget *parent = nullptr);
     ~TCostAve1() override;
 
-    // Shows the purchases of holdings row `row`. A window already shown is only brought
-    // to the front: nothing is reloaded.
+    // Shows the purchases of holdings row `row`. A window already shown for that holding is
+    // only brought to the front; shown for another, it offers to close and show this one.
     void showFor(int row);
 
     GridModel &grid() { return m_rows; }

@@ -18,12 +18,19 @@
 #include <QMouseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 
 namespace {
+
+// The caption names the page shown: its path without the ending.
+QString captionFor(const QString &page)
+{
+    return QStringLiteral("Help with ") + page.chopped(std::min<qsizetype>(4, page.size()));
+}
 
 struct IndexEntry {
     const char *item;
@@ -132,10 +139,14 @@ TMDIChild9::TMDIChild9(Prompts &prompts, HelpDesk &desk, TGlobals &globals, QWid
     connect(WebBrowser1, &QTextBrowser::sourceChanged, this, [this](const QUrl &url) {
         // One form for every address: a page's local path, as the requests are made.
         m_desk.LastHelpPage = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        setWindowTitle(captionFor(m_desk.LastHelpPage));
     });
 
     buildToolBar();
     buildIndexPanel();
+    // F1 here asks for the viewer's own help: the contents.
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { guarded(m_prompts, [this] { THomeBtnClick(); }); });
     connect(&settingsEvents(), &SettingsEvents::schemeChanged, this, [this] { InitColors(); });
 
     guarded(m_prompts, [this] { FormShow(); });
@@ -222,8 +233,7 @@ void TMDIChild9::FormShow()
 {
     NewPage();
     m_desk.LastHelpPage = m_globals.HelpPage;
-    setWindowTitle(QStringLiteral("Help with ")
-                   + m_globals.HelpPage.chopped(std::min<qsizetype>(4, m_globals.HelpPage.size())));
+    setWindowTitle(captionFor(m_globals.HelpPage));
 
     TGlobals &g = m_globals;
     g.HelpLeft = corrected(g.HelpLeft, 1000, 100);
@@ -289,11 +299,16 @@ void TMDIChild9::NewPage()
                                  .arg(page.toHtmlEscaped()));
     }
     m_desk.LastHelpPage = page;
+    setWindowTitle(captionFor(page));
 }
 
 void TMDIChild9::pageRequested()
 {
     m_requestPending = true;
+    // A minimised viewer comes back as it was before, maximised or not.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
     // Also when the desktop does not hand the focus over (it already had it, or it

@@ -5,6 +5,7 @@
 #include "help/tipfile.h"
 #include "platform/errorguard.h"
 #include "platform/qtcolors.h"
+#include "platform/stylesheet.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -104,6 +105,9 @@ void TQuikTips1::InitColors()
     memo.setColor(QPalette::Base, toQColor(g.TreeColor));
     memo.setColor(QPalette::Text, toQColor(g.TreeTextColor));
     Memo1->setPalette(memo);
+    // Under the frame's style sheet the box would keep the style's white: the sheet names it.
+    Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit#Memo1 { background: %1; color: %2; }")
+                             .arg(StyleSheet::css(g.TreeColor), StyleSheet::css(g.TreeTextColor)));
 
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn})
         HelpLook::paintButton(

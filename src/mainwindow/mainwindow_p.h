@@ -2,8 +2,10 @@
 #pragma once
 // What the main window keeps for itself; only its own sources read it.
 #include "mainwindow/mainwindow.h"
+#include "quotes/valuation.h"
 
 #include <QSet>
+#include <optional>
 
 class GridHistory;
 class QSplitter;
@@ -41,4 +43,5 @@ struct TVantori1::Private {
     HelpActions *help = nullptr;
     CostAverageActions *costAverage = nullptr;
     MergeActions *merge = nullptr;
+    std::optional<Valuation::Colors> paintedCells; // the scheme the grid's cells were painted in
 };

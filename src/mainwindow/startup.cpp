@@ -12,6 +12,7 @@
 #include "platform/qtcolors.h"
 #include "platform/stylesheet.h"
 #include "quotes/quoteretrieval.h"
+#include "quotes/valuation.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -230,11 +231,39 @@ const char *const kGlowButtons[] = {"TOpenBtn",   "TRefreshBtn", "TNewBtn",   "T
 const char *const kBoldButtons[] = {"TOpenBtn",   "TRefreshBtn", "TNewBtn",   "TSaveBtn",  "TAddBtn",
                                     "TDeleteBtn", "TRunBtn",     "TPrintBtn", "TMergeBtn", "THelpBtn"};
 
+// Cells keep the colours they were painted with. After a change of scheme each takes the
+// new colours of what it shows: a gain, a loss, or plain grid colours.
+void recolourCells(GridModel &grid, const Valuation::Colors &was, const Valuation::Colors &now)
+{
+    for (int row = 1; row < grid.rowCount(); ++row)
+        for (int col = 0; col < grid.colCount(); ++col) {
+            const GridModel::Cell c = grid.cellData(col, row);
+            const auto is = [&c](ColorValue color, ColorValue colorTo, ColorValue text) {
+                return c.color == color && c.colorTo == colorTo && c.fontColor == text;
+            };
+            if (is(was.gain, was.gainTo, was.gainText)) {
+                grid.setCellColors(col, row, now.gain, now.gainTo, now.gainText);
+            } else if (is(was.loss, was.lossTo, was.lossText)) {
+                grid.setCellColors(col, row, now.loss, now.lossTo, now.lossText);
+            } else {
+                const auto plain = [&](ColorValue v, ColorValue old, ColorValue fresh) { return v == old ? fresh : v; };
+                const ColorValue color = plain(c.color, was.plain, now.plain);
+                const ColorValue colorTo = plain(c.colorTo, was.plain, now.plain);
+                const ColorValue text = plain(c.fontColor, was.plainText, now.plainText);
+                if (color != c.color || colorTo != c.colorTo || text != c.fontColor)
+                    grid.setCellColors(col, row, color, colorTo, text);
+            }
+        }
+}
+
 } // namespace
 
 void TVantori1::ApplyColorScheme()
 {
     const TGlobals &g = Globals();
+    if (d->paintedCells)
+        recolourCells(m_grid, *d->paintedCells, Valuation::Colors(g));
+    d->paintedCells = Valuation::Colors(g);
 
     // Window.
     QPalette pal = palette();
@@ -300,8 +329,12 @@ void TVantori1::ApplyColorScheme()
     tree.setColor(QPalette::WindowText, toQColor(g.TreeTextColor)); // the branch arrows
     TreeView1->setPalette(tree);
 
-    // Holdings grid.
+    // Holdings grid. Its headings in the grid's colours, as the other windows' grids show
+    // them: the text colour alone would be light on a light heading in a dark scheme.
     StringGrid1->setGridColors(g.GridColor, g.GridColorTo, g.GridTextColor);
+    QPalette heading = StringGrid1->horizontalHeader()->palette();
+    heading.setColor(QPalette::Button, toQColor(g.GridColor));
+    StringGrid1->horizontalHeader()->setPalette(heading);
 
     // Bold type on the tree, the grid and all tool bar buttons but the arrows and the
     // two recalculations.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour scheme on the main window as a user sees it: which colours the menus, tool
 // bar, buttons, tree and grid are drawn in, bold type, and the grid's lines.
+#include "support/controls.h"
 #include "support/schemechange.h"
 #include "support/windowfixture.h"
 
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -24,6 +26,7 @@ private slots:
     void colorsFileIsReadAtStartUp();
     void schemeSignalRecoloursTheWindow();
     void darkSchemeOnAShownList();
+    void cellsTakeTheNewSchemeColours();
     void gridLines_data();
     void gridLines();
     void boldText_data();
@@ -187,7 +190,42 @@ void TestColorScheme::darkSchemeOnAShownList()
     QCOMPARE(differences(shot.of(grid->viewport(), symbol), g.GridColor, g.GridColor, g.GridTextColor), QString());
     QHeaderView *header = grid->horizontalHeader();
     const QRect heading(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height());
-    QCOMPARE(differences(shot.of(header, heading), SchemeChange::kAny, SchemeChange::kAny, g.GridTextColor), QString());
+    QCOMPARE(differences(shot.of(header, heading), g.GridColor, g.GridColor, g.GridTextColor), QString());
+}
+
+// Cells painted before the change take the new scheme's colours at once: gains and losses
+// their new colours, the Ave. Cost text of the holding last clicked the new grid text.
+void TestColorScheme::cellsTakeTheNewSchemeColours()
+{
+    WindowFixture f;
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/Main.Stk"),
+                         WindowFixture::crlf(QList<QByteArray>{
+                             WindowFixture::line({"GAN", "Gain Corp", "10.00", "10", "12.00", "120.00", "100.00"}),
+                             WindowFixture::line({"LOS", "Loss Corp", "50.00", "10", "40.00", "400.00", "500.00"})}));
+    f.writeOptions(WindowFixture::options(QStringLiteral("Main.Stk"), f.listsFolder()));
+    TVantori1 &w = f.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    GridView *grid = w.StringGrid1;
+    w.action(QStringLiteral("TCalcBtn2"))->trigger(); // gains and losses against the cost
+    clickCell(grid, 2, 1);                            // the Purchases button, then away from it
+    const QPointer<QWidget> button = grid->indexWidget(grid->model()->index(0, 2));
+    QVERIFY(button);
+    clickCell(grid, 0, 2);
+    QCOMPARE(w.ButtonRow, 1);
+    QTRY_VERIFY(!button);
+    SchemeChange::toDark();
+    const TGlobals &g = Globals();
+    using SchemeChange::differences;
+    const auto cell = [&](int col, int row) {
+        const QRect r = cellRect(grid, col, row); // scrolled into sight first
+        return SchemeChange::Shot(&w).of(grid->viewport(), r);
+    };
+    for (int col : {7, 8}) {
+        QCOMPARE(differences(cell(col, 1), g.GainColor, g.GainColorTo, g.GainTextColor), QString());
+        QCOMPARE(differences(cell(col, 2), g.LossColor, g.LossColorTo, g.LossTextColor), QString());
+    }
+    QCOMPARE(differences(cell(2, 1), SchemeChange::kAny, SchemeChange::kAny, g.GridTextColor), QString());
+    QCOMPARE(differences(cell(1, 1), g.GridColor, g.GridColor, g.GridTextColor), QString());
 }
 
 void TestColorScheme::gridLines_data()

@@ -518,7 +518,8 @@ void TestSetConf::helpNamesThePageShown()
 QTEST_MAIN(TestSetConf)
 #include "tst_settingsdialog.moc"
 
-// The dialog stays open over the windows it recolours: its buttons take the new text colour.
+// The dialog stays open over the windows it recolours: its buttons take the new colours,
+// faces and text, as the other small windows' buttons do.
 void TestSetConf::buttonsFollowASchemeChange()
 {
     Session s;
@@ -528,7 +529,7 @@ void TestSetConf::buttonsFollowASchemeChange()
     const TGlobals &g = Globals();
     const SchemeChange::Shot shot(s.dialog);
     for (const char *caption : {"OK", "Cancel", "Help"})
-        QCOMPARE(SchemeChange::differences(shot.of(s.button(QLatin1String(caption))), SchemeChange::kAny,
-                                           SchemeChange::kAny, g.ButtonTextColor),
+        QCOMPARE(SchemeChange::differences(shot.of(s.button(QLatin1String(caption))), g.ButtonColor, g.ButtonColorTo,
+                                           g.ButtonTextColor),
                  QString());
 }

@@ -99,6 +99,8 @@ private slots:
     void clickPicksAndOkDrawsThePickedPairs();
     void clickingTwiceUnpicksAndOkEmptiesTheChart();
     void spaceBarPicksTheCurrentSymbol();
+    void enterInTheListPressesOk_data();
+    void enterInTheListPressesOk();
     void repeatedAndEmptySymbolsEachGetTheirPair();
     void amountThatIsNoNumberIsReportedAndEarlierBarsStay();
     void pickedHoldingDeletedIsReported();
@@ -200,6 +202,28 @@ void TestChartWindows::spaceBarPicksTheCurrentSymbol()
     QCOMPARE(w.symbols().cellColor(0, 1), m_globals.GridTextColor);
     QTest::keyClick(list, Qt::Key_Space);
     QCOMPARE(w.symbols().cellColor(0, 1), m_globals.GridColor);
+}
+
+// Picked with the space bar and drawn with Enter: the keyboard alone makes the chart.
+void TestChartWindows::enterInTheListPressesOk_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
+}
+
+void TestChartWindows::enterInTheListPressesOk()
+{
+    QFETCH(int, key);
+    TGrProLos1 w(m_prompts, m_holdings, m_globals);
+    w.show();
+    GridView *list = byName<GridView>(&w, QStringLiteral("Click on Symbol to Select"));
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Space);
+    QTest::keyClick(list, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(shownBars(w), QStringList{"BBB 2710 2550"});
+    QVERIFY(m_prompts.errorTexts().isEmpty());
 }
 
 void TestChartWindows::repeatedAndEmptySymbolsEachGetTheirPair()

@@ -44,6 +44,8 @@ private slots:
 
     void closeWritesBack_data();
     void closeWritesBack();
+    void closeWorksTheCostOutOfQuantityAndPrice_data();
+    void closeWorksTheCostOutOfQuantityAndPrice();
     void closeRightAfterAddingAsksToSave_data();
     void closeRightAfterAddingAsksToSave();
     void rowWithoutDateKeepsTheWindowOpen();
@@ -54,6 +56,9 @@ private slots:
     void keepsToItsHoldingWhenAnotherIsClicked();
     void holdingDeletedMeanwhileGetsNothing();
     void showingAgainOnlyRaises();
+    void anotherHoldingsButtonOffersToSwitch_data();
+    void anotherHoldingsButtonOffersToSwitch();
+    void f1OpensThePurchasesHelp();
     void waysOutAskThePurchasesFirst_data();
     void waysOutAskThePurchasesFirst();
     void keysActInThePurchasesWindowOnly();
@@ -160,6 +165,57 @@ void TestCostAver::closeWritesBack()
     QCOMPARE(w.grid().cell(3, 1), newQuantity);
     QCOMPARE(w.grid().cell(2, 1), aveCost);
     QCOMPARE(w.grid().rowTexts(2).mid(0, 4), QStringList({"XYZ", "XYZ Growth Fund", "12.00", "1,000"}));
+    QCOMPARE(readBytes(ledgerPath(f)), ledger);
+}
+
+// A row changed without Calculate still carries its old extension; the cost comes from
+// what the rows show, while the ledger, not saved, keeps its records.
+void TestCostAver::closeWorksTheCostOutOfQuantityAndPrice_data()
+{
+    QTest::addColumn<QString>("quantity"); // ABC's Quantity cell
+    QTest::addColumn<QByteArray>("ledger");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("aveCost");
+
+    QTest::newRow("quantity 45 made 40") << "45" << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|45|@|158.60|@|7,137.00"})
+                                         << 1 << 2 << "40"
+                                         << "158.6";
+    QTest::newRow("price of the second lot raised")
+        << "200"
+        << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                        "ABC|@|Purchase|@|2/10/2006|@|100|@|20.00|@|2,000.00"})
+        << 2 << 3 << "30.00"
+        << "20";
+    QTest::newRow("lot left after a sale made smaller")
+        << "150"
+        << ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00",
+                        "ABC|@|Purchase|@|2/10/2006|@|100|@|20.00|@|2,000.00",
+                        "ABC|@|Sell|@|3/10/2006|@|-50|@|25.00|@|-1,250.00"})
+        << 2 << 2 << "50"
+        << "15";
+}
+
+void TestCostAver::closeWorksTheCostOutOfQuantityAndPrice()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QByteArray, ledger);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, aveCost);
+
+    WindowFixture f;
+    TVantori1 &w = start(f, {quantity, ledger});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->grid().setCell(col, row, typed);
+    f.prompts.questionAnswers << false << false; // neither save the rows nor change the quantity
+    QVERIFY(c->close());
+
+    QCOMPARE(w.grid().cell(2, 1), aveCost);
+    QCOMPARE(w.grid().cell(3, 1), quantity);
     QCOMPARE(readBytes(ledgerPath(f)), ledger);
 }
 
@@ -369,6 +425,78 @@ void TestCostAver::showingAgainOnlyRaises()
     QCOMPARE(openPurchases(w, 1), c);
     QCOMPARE(c->grid().cell(2, 1), "1");
     QVERIFY(!c->isWindowModified());
+}
+
+// The Purchases button of another holding while one holding's purchases are open: the
+// user chooses, and a switch goes as closing and opening again would.
+void TestCostAver::anotherHoldingsButtonOffersToSwitch_data()
+{
+    QTest::addColumn<bool>("changed"); // a row of ABC changed on screen, not saved
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");       // the first row's quantity in the window
+    QTest::addColumn<QString>("abcQuantity"); // in the main grid afterwards
+
+    const QString offer = QStringLiteral("The purchases of ABC ABC Industries are open. Close them and show the "
+                                         "purchases of XYZ XYZ Growth Fund?");
+    const QString save = QStringLiteral("Do You want to Save the Dollar Cost Averaging For - ABC Industries?");
+    const QString update = QStringLiteral("Do You want to Update the Stock List File Quantity - 1 with 7?");
+    const QString abc = QStringLiteral("Cost Average Purchases/Sales for: ABC ABC Industries");
+    const QString xyz = QStringLiteral("Cost Average Purchases/Sales for: XYZ XYZ Growth Fund");
+    QTest::newRow("stay") << false << QList<bool>{false} << QStringList{offer} << abc << "1"
+                          << "1";
+    QTest::newRow("stay with a change") << true << QList<bool>{false} << QStringList{offer} << abc << "7"
+                                        << "1";
+    QTest::newRow("switch") << false << QList<bool>{true} << QStringList{offer} << xyz << "1000"
+                            << "1";
+    QTest::newRow("switch with a change, quantity taken")
+        << true << QList<bool>{true, false, true} << QStringList{offer, save, update} << xyz << "1000"
+        << "7";
+}
+
+void TestCostAver::anotherHoldingsButtonOffersToSwitch()
+{
+    QFETCH(bool, changed);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+    QFETCH(QString, abcQuantity);
+
+    WindowFixture f;
+    const QByteArray ledger = ledgerLines(
+        {"ABC|@|Purchase|@|1/10/2006|@|1|@|1.00|@|1.00", "XYZ|@|Purchase|@|1/10/2006|@|1000|@|12.00|@|12,000.00"});
+    TVantori1 &w = start(f, {QStringLiteral("1"), ledger});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    if (changed)
+        c->grid().setCell(2, 1, QStringLiteral("7"));
+    f.prompts.questionAnswers << answers;
+    QCOMPARE(openPurchases(w, 2), c);
+
+    QStringList asked;
+    for (const auto &m : std::as_const(f.prompts.messages))
+        asked << m.text;
+    QCOMPARE(asked, questions);
+    QVERIFY(f.prompts.unexpected.isEmpty());
+    QVERIFY(c->isVisible());
+    QCOMPARE(plainCaption(c), caption);
+    QCOMPARE(c->grid().cell(2, 1), shown);
+    QCOMPARE(w.grid().cell(3, 1), abcQuantity);
+    QCOMPARE(readBytes(ledgerPath(f)), ledger); // nothing saved
+}
+
+void TestCostAver::f1OpensThePurchasesHelp()
+{
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(c));
+    QTest::keyClick(c->StringGrid1, Qt::Key_F1);
+    QCOMPARE(Globals().HelpPage, f.programFolder() + QStringLiteral("/Help/") + TCostAve1::helpPage());
 }
 
 // Every way out of the shown list: the purchases window's questions first, what the user

@@ -83,6 +83,12 @@ private slots:
     void settingsHelpSwitchesTheOpenViewer();
     void everyHelpButtonOpensItsPage_data();
     void everyHelpButtonOpensItsPage();
+    void f1OpensTheWindowsOwnPage_data();
+    void f1OpensTheWindowsOwnPage();
+    void f1InTheViewerOpensTheContents();
+    void minimisedViewerComesBack_data();
+    void minimisedViewerComesBack();
+    void captionNamesThePageShown();
     void indexSearch_data();
     void indexSearch();
     void enterTwiceKeepsTheTextTwice();
@@ -272,6 +278,126 @@ void TestHelpWindows::everyHelpButtonOpensItsPage()
     QCOMPARE(Globals().HelpPage, f->programFolder() + QStringLiteral("/Help/") + page);
     QCOMPARE(w.help().helpDesk().LastHelpPage, Globals().HelpPage);
     QVERIFY(f->prompts.errorTexts().isEmpty());
+}
+
+// F1 in a window does what its Help button does.
+void TestHelpWindows::f1OpensTheWindowsOwnPage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("pie chart") << "PieChartDistribution1"
+                               << "distribution_of_assets.htm";
+    QTest::newRow("histogram") << "ProfitLossHistogram1"
+                               << "profit__loss_histogram.htm";
+    QTest::newRow("stock list report") << "PrintcurrentStockList1"
+                                       << "using_vantori.htm";
+    QTest::newRow("average cost report") << "PrintDollarCostAverages1"
+                                         << "print_dollar_cost_averaging_repo.htm";
+    QTest::newRow("quick tips") << "QuickTips1"
+                                << "vantori quick tips.htm";
+    QTest::newRow("about box") << "AboutVantori1"
+                               << "about vantori.htm";
+    QTest::newRow("set colors") << "SetColors1"
+                                << "setting_program_colors.htm";
+    QTest::newRow("set options") << "SetOptions1"
+                                 << "setting_program_options.htm";
+}
+
+void TestHelpWindows::f1OpensTheWindowsOwnPage()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, page);
+    f->writeList(QStringLiteral("Mine.Stk"), WindowFixture::holdings({"AAA", "BBB"}));
+    TVantori1 &w = f->startOn(QStringLiteral("Mine.Stk"));
+    w.action(command)->trigger();
+    QWidget *window = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != &w && byName<QPushButton>(top, QStringLiteral("Help")))
+            window = top;
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F1);
+    QCOMPARE(openViewers().size(), 1);
+    QCOMPARE(Globals().HelpPage, f->programFolder() + QStringLiteral("/Help/") + page);
+    QVERIFY(f->prompts.errorTexts().isEmpty());
+}
+
+// In the viewer, F1 goes to the contents, the viewer's own help.
+void TestHelpWindows::f1InTheViewerOpensTheContents()
+{
+    copyData(f->programFolder());
+    HelpDesk desk(f->prompts, Globals(), f->programFolder(), nullptr);
+    desk.OpenHelpPage(QStringLiteral("about vantori.htm"));
+    TMDIChild9 *v = desk.viewer();
+    QVERIFY(v);
+    v->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(v));
+    QTest::keyClick(v->WebBrowser1, Qt::Key_F1);
+    QCOMPARE(openViewers(), QList<TMDIChild9 *>{v});
+    QCOMPARE(desk.LastHelpPage, f->programFolder() + QStringLiteral("/Help/Index.htm"));
+}
+
+// A request for a page brings a minimised viewer back, in front, on that page.
+void TestHelpWindows::minimisedViewerComesBack_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Help Table of Contents") << "contents"
+                                            << "Index.htm";
+    QTest::newRow("a Help button") << "button"
+                                   << "setting_program_colors.htm";
+    QTest::newRow("F1 in a window") << "F1"
+                                    << "setting_program_colors.htm";
+}
+
+void TestHelpWindows::minimisedViewerComesBack()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, page);
+    copyData(f->programFolder());
+    TVantori1 &w = f->start();
+    w.help().helpDesk().OpenHelpPage(QStringLiteral("about vantori.htm"));
+    TMDIChild9 *viewer = openViewers().value(0);
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    viewer->showMinimized();
+    QTRY_VERIFY(viewer->isMinimized());
+
+    if (way == QLatin1String("contents")) {
+        w.action(QStringLiteral("HelpTableofContents1"))->trigger();
+    } else {
+        w.action(QStringLiteral("SetColors1"))->trigger();
+        TSetConf1 *settings = w.settingsDialog();
+        if (way == QLatin1String("button")) {
+            settings->HelpBtn->click();
+        } else {
+            settings->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(settings));
+            QTest::keyClick(settings, Qt::Key_F1);
+        }
+    }
+    QCOMPARE(openViewers(), QList<TMDIChild9 *>{viewer});
+    QVERIFY(!viewer->isMinimized());
+    QTRY_COMPARE(QApplication::activeWindow(), viewer);
+    QCOMPARE(w.help().helpDesk().LastHelpPage, f->programFolder() + QStringLiteral("/Help/") + page);
+}
+
+void TestHelpWindows::captionNamesThePageShown()
+{
+    copyData(f->programFolder());
+    HelpDesk desk(f->prompts, Globals(), f->programFolder(), nullptr);
+    desk.OpenHelpPage(QStringLiteral("Index.htm"));
+    TMDIChild9 *v = desk.viewer();
+    QVERIFY(v);
+    const QString help = QStringLiteral("Help with ") + f->programFolder() + QStringLiteral("/Help/");
+    QCOMPARE(v->windowTitle(), help + QStringLiteral("Index"));
+    desk.OpenHelpPage(QStringLiteral("about vantori.htm"));
+    QCOMPARE(v->windowTitle(), help + QStringLiteral("about vantori"));
+    v->TBackBtnClick();
+    QCOMPARE(v->windowTitle(), help + QStringLiteral("Index"));
+    v->TfrwdBtnClick();
+    QCOMPARE(v->windowTitle(), help + QStringLiteral("about vantori"));
 }
 
 void TestHelpWindows::indexSearch_data()
@@ -702,7 +828,8 @@ void TestHelpWindows::tipsFollowASchemeChange()
     using SchemeChange::kAny;
     QCOMPARE(SchemeChange::differences(shot.of(tips.Frame1), g.TipsColor, g.TipsColorTo), QString());
     QCOMPARE(SchemeChange::differences(shot.of(tips.Label1), kAny, kAny, g.TipsTextColor), QString());
-    QCOMPARE(SchemeChange::differences(shot.of(tips.Memo1->viewport()), kAny, kAny, g.TreeTextColor), QString());
+    QCOMPARE(SchemeChange::differences(shot.of(tips.Memo1->viewport()), g.TreeColor, g.TreeColor, g.TreeTextColor),
+             QString());
     for (QPushButton *b : {tips.OKBtn1, tips.CancelBtn, tips.HelpBtn})
         QCOMPARE(SchemeChange::differences(shot.of(b), g.ButtonColor, g.ButtonColorTo, g.ButtonTextColor), QString());
 }
