@@ -179,16 +179,7 @@ bool TPrntAveC1::eventFilter(QObject *watched, QEvent *event)
 
 void TPrntAveC1::OKBtn1Click()
 {
-    Label1->setVisible(false);
-    guarded(m_prompts, [this] {
-        bool printed = false;
-        {
-            ReportWindow::BusyCursor busy;
-            printed = PrintReport();
-        }
-        if (printed)
-            ReportWindow::showOutcome(Label1, m_canvas.savedFile());
-    });
+    ReportWindow::printAndShow(m_prompts, Label1, m_canvas, [this] { return PrintReport(); });
 }
 
 bool TPrntAveC1::PrintReport()

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What both report windows share: the busy pointer around a job and the line that
-// says where the report went.
+// What both report windows share: the busy pointer around a job, the line that says where
+// the report went, and OK running the one through the other.
 #include "platform/colorvalue.h"
+#include "platform/errorguard.h"
 #include "platform/plaintext.h"
 #include "platform/qtcolors.h"
 #include "platform/stylesheet.h"
+#include "reports/reportcanvas.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -34,6 +36,23 @@ inline void showOutcome(QLabel *label, const QString &savedFile)
     }
     label->setAccessibleName(label->text());
     label->setVisible(true);
+}
+
+// OK: the outcome line goes while `print` runs under the busy pointer, and comes back saying
+// where the report went when it printed; an error becomes a message.
+template <typename Print>
+void printAndShow(Prompts &prompts, QLabel *outcome, const ReportCanvas &canvas, Print &&print)
+{
+    outcome->setVisible(false);
+    guarded(prompts, [&] {
+        bool printed = false;
+        {
+            BusyCursor busy;
+            printed = print();
+        }
+        if (printed)
+            showOutcome(outcome, canvas.savedFile());
+    });
 }
 
 using StyleSheet::css;

@@ -64,16 +64,7 @@ void TPrntStck1::InitColors()
 
 void TPrntStck1::OKBtn1Click()
 {
-    Label1->setVisible(false);
-    guarded(m_prompts, [this] {
-        bool printed = false;
-        {
-            ReportWindow::BusyCursor busy;
-            printed = PrintReport();
-        }
-        if (printed)
-            ReportWindow::showOutcome(Label1, m_canvas.savedFile());
-    });
+    ReportWindow::printAndShow(m_prompts, Label1, m_canvas, [this] { return PrintReport(); });
 }
 
 bool TPrntStck1::PrintReport()
