@@ -5,6 +5,7 @@
 #include "platform/textfile.h"
 #include "quotes/markersearch.h"
 #include "quotes/quotefetcher.h"
+#include "quotes/sourcefiles.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -450,7 +451,7 @@ Source classic(const QString &service)
     return c;
 }
 
-QList<Source> builtIns()
+QList<Source> compiledIns()
 {
     QList<Source> list;
     list << classic(QString());
@@ -511,6 +512,12 @@ QList<Source> builtIns()
     custom.unknownSymbol.clear();
     list << custom;
     return list;
+}
+
+QList<Source> builtIns()
+{
+    QList<Source> read = readDefinitions();
+    return read.isEmpty() ? compiledIns() : read;
 }
 
 Source builtIn(const QString &id)
