@@ -75,8 +75,9 @@ and loss colours, averages costs, draws charts and prints reports.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcsv3 is found by the library scan too; named here so the package says it needs it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcsv3")
+# libcsv3 and libqt6keychain1 are found by the library scan too; named here so the package
+# says it needs them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcsv3, libqt6keychain1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -6,6 +6,7 @@
 #include "platform/textfile.h"
 
 #include "app/folders.h"
+#include "quotes/keychainstore.h"
 #include "transfer/commandline.h"
 
 #include <QApplication>
@@ -22,6 +23,11 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // Keys go to the desktop's key ring where a session has one to offer; else they stay in
+    // the owner-only options file. The command line reads them the same way.
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        ApiKeys::setStore(std::make_unique<KeychainStore>());
+
     // Export, import, help and version run without a window, so without a display too.
     if (CommandLine::wantsNoWindow(arguments)) {
         QCoreApplication core(argc, argv);

@@ -12,6 +12,7 @@
 #include "platform/qtcolors.h"
 #include "platform/stylesheet.h"
 #include "quotes/quoteretrieval.h"
+#include "quotes/sourcefiles.h"
 #include "quotes/valuation.h"
 
 #include <QCloseEvent>
@@ -74,12 +75,19 @@ void TVantori1::FormShow()
     Settings::SetDefaultOptions(g, d->listsFolder);
     ReadColorsFile();
     LoadStartUpList();
+    const QStringList sourceFileMessages = QuoteSources::loadDefinitions(ProgramFolder, d->settingsFolder);
     g.QuoteSourceChoice = QuoteSources::readChoice(d->settingsFolder + QStringLiteral("/QuoteSource.Ini"));
     applyStoredGeometry();
     ApplyColorScheme();
     g.TimerCount = 0;
     TreeListName.clear();
     StartUpDone = true;
+    // Said once the window is up, so the message stands over it.
+    if (!sourceFileMessages.isEmpty())
+        QTimer::singleShot(0, this, [this, sourceFileMessages] {
+            prompts().error(QStringLiteral("A quote source's definition file does not read.\n\n")
+                            + sourceFileMessages.join(QLatin1Char('\n')));
+        });
     // Once the window stands, so the tips come up over it.
     if (g.ShowStartTips)
         QTimer::singleShot(0, this, [this] { guarded(prompts(), [this] { d->help->showTips(); }); });

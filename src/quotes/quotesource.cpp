@@ -3,8 +3,10 @@
 
 #include "platform/numbers.h"
 #include "platform/textfile.h"
+#include "quotes/keystore.h"
 #include "quotes/markersearch.h"
 #include "quotes/quotefetcher.h"
+#include "quotes/sourcefiles.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -450,7 +452,7 @@ Source classic(const QString &service)
     return c;
 }
 
-QList<Source> builtIns()
+QList<Source> compiledIns()
 {
     QList<Source> list;
     list << classic(QString());
@@ -511,6 +513,12 @@ QList<Source> builtIns()
     custom.unknownSymbol.clear();
     list << custom;
     return list;
+}
+
+QList<Source> builtIns()
+{
+    QList<Source> read = readDefinitions();
+    return read.isEmpty() ? compiledIns() : read;
 }
 
 Source builtIn(const QString &id)
@@ -924,6 +932,14 @@ Choice readChoice(const QString &path)
     ini.endGroup();
     if (choice.id == customId() && !QUrl(c.urlTemplate).isValid())
         choice.id = classicId();
+    bool moved = false;
+    if (effective(choice, QString()).needsKey)
+        choice.key = ApiKeys::read(choice.id, choice.key, &moved);
+    if (moved) { // the desktop's key ring holds it now
+        ini.remove(QStringLiteral("Source/Key"));
+        ini.sync();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     return choice;
 }
 
@@ -946,7 +962,8 @@ bool writeChoice(const QString &path, const Choice &choice, QString *error)
     QSettings ini(path, QSettings::IniFormat);
     ini.clear();
     ini.setValue(QStringLiteral("Source/Id"), choice.id);
-    ini.setValue(QStringLiteral("Source/Key"), choice.key);
+    ini.setValue(QStringLiteral("Source/Key"),
+                 effective(choice, QString()).needsKey ? ApiKeys::forFile(choice.id, choice.key) : choice.key);
     const Source &c = choice.custom;
     ini.beginGroup(QStringLiteral("Custom"));
     ini.setValue(QStringLiteral("Address"), c.urlTemplate);

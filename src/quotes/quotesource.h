@@ -12,8 +12,11 @@
 // and stays the default.
 namespace QuoteSources {
 
-// Built-in sources in the order the drop-down lists them, "Custom" last.
+// Built-in sources in the order the drop-down lists them, "Custom" last: as the definition
+// files read at start say (sourcefiles.h), or as compiled in before they are read.
 QList<Source> builtIns();
+// The definitions compiled into the program, in the same order.
+QList<Source> compiledIns();
 // The built-in source with this id; the classic one for an unknown id.
 Source builtIn(const QString &id);
 

@@ -11,3 +11,12 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/quotesource.h ${CMAKE_CURRENT_LIST_DIR}/quotesource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markersearch.h ${CMAKE_CURRENT_LIST_DIR}/markersearch.cpp
 )
+list(APPEND VANTORI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/sourcefiles.h ${CMAKE_CURRENT_LIST_DIR}/sourcefiles.cpp
+)
+list(APPEND VANTORI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/keystore.h ${CMAKE_CURRENT_LIST_DIR}/keystore.cpp
+)
+list(APPEND VANTORI_KEYCHAIN_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/keychainstore.h ${CMAKE_CURRENT_LIST_DIR}/keychainstore.cpp
+)

@@ -3,6 +3,8 @@
 // list it shows, where the window stands, and what closing leaves on disk.
 #include "support/windowfixture.h"
 
+#include "quotes/quotesource.h"
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,6 +29,7 @@ private slots:
     void storedGeometryIsApplied();
     void geometryIsStoredAtClose();
     void colourThatIsNoColourIsNamed();
+    void sourceFilesAreReadAtStart();
     void closingWritesOnlyTheOptionsFile_data();
     void closingWritesOnlyTheOptionsFile();
 };
@@ -329,6 +332,32 @@ void TestStartup::colourThatIsNoColourIsNamed()
              qPrintable(text));
     QCOMPARE(Globals().GainColor, ColorValue(8421504));
     QCOMPARE(Globals().LossColor, systemColor(5));
+}
+
+void TestStartup::sourceFilesAreReadAtStart()
+{
+    // A mended Finnhub file is used; a broken Yahoo file is named once the window is up and
+    // the one built in takes its place.
+    WindowFixture f;
+    QDir(f.programFolder()).mkpath(QStringLiteral("sources"));
+    WindowFixture::write(f.programFolder() + QStringLiteral("/sources/yahoo.json"), "{\"id\":\"yahoo\",");
+    WindowFixture::write(f.programFolder() + QStringLiteral("/sources/finnhub.json"),
+                         "{\"id\":\"finnhub\",\"name\":\"Finnhub mended\",\"needsKey\":true,"
+                         "\"address\":\"https://finnhub.io/api/v2/quote?symbol={SYMBOL}&token={KEY}\","
+                         "\"price\":{\"jsonPath\":\"quote.c\"}}");
+    TVantori1 &w = f.start();
+    Q_UNUSED(w);
+    QTRY_COMPARE(f.prompts.errorTexts().size(), 1);
+    const QString text = f.prompts.errorTexts().first();
+    QVERIFY2(text.contains(QStringLiteral("sources/yahoo.json in %1 does not read: it is not JSON")
+                               .arg(QDir::toNativeSeparators(f.programFolder())))
+                 && text.endsWith(QStringLiteral("the built-in definition is used.")),
+             qPrintable(text));
+    QCOMPARE(QuoteSources::builtIn(QStringLiteral("yahoo")), QuoteSources::compiledIns().at(1));
+    const QuoteSources::Source finnhub = QuoteSources::builtIn(QStringLiteral("finnhub"));
+    QCOMPARE(finnhub.name, QStringLiteral("Finnhub mended"));
+    QCOMPARE(QuoteSources::requestUrl(finnhub, QStringLiteral("IBM"), QStringLiteral("k")),
+             QStringLiteral("https://finnhub.io/api/v2/quote?symbol=IBM&token=k"));
 }
 
 void TestStartup::geometryIsStoredAtClose()

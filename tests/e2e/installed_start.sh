@@ -18,7 +18,8 @@ start_work
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     fail "install failed"$'\n'"$(cat "$work/install.log")"
-for f in bin/vantori share/vantori/Stocks1.Stk share/applications/org.vantori.Vantori.desktop \
+for f in bin/vantori share/vantori/Stocks1.Stk share/vantori/sources/yahoo.json \
+         share/applications/org.vantori.Vantori.desktop \
          share/metainfo/org.vantori.Vantori.metainfo.xml share/mime/packages/org.vantori.Vantori.xml \
          share/icons/hicolor/scalable/apps/org.vantori.Vantori.svg \
          share/icons/hicolor/48x48/apps/org.vantori.Vantori.png share/man/man1/vantori.1.gz; do
