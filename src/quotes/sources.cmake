@@ -11,3 +11,7 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/quotesource.h ${CMAKE_CURRENT_LIST_DIR}/quotesource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markersearch.h ${CMAKE_CURRENT_LIST_DIR}/markersearch.cpp
 )
+list(APPEND VANTORI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/currency.h ${CMAKE_CURRENT_LIST_DIR}/currency.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/symbolfacts.h ${CMAKE_CURRENT_LIST_DIR}/symbolfacts.cpp
+)
