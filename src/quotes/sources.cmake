@@ -15,3 +15,6 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/currency.h ${CMAKE_CURRENT_LIST_DIR}/currency.cpp
   ${CMAKE_CURRENT_LIST_DIR}/symbolfacts.h ${CMAKE_CURRENT_LIST_DIR}/symbolfacts.cpp
 )
+list(APPEND VANTORI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/eurorates.h ${CMAKE_CURRENT_LIST_DIR}/eurorates.cpp
+)
