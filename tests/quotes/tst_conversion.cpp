@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Amounts in a holding's currency turned into the base currency through the euro rates,
 // the note a converted cell carries, and the totals line made of them.
+#include "quoteserver.h"
+
 #include "platform/numbers.h"
 #include "quotes/conversion.h"
+#include "quotes/quotefetcher.h"
+#include "quotes/symbolfacts.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Conversion;
@@ -20,6 +26,8 @@ private slots:
     void totals();
     void rateText_data();
     void rateText();
+    void pricedListTotalsInTheBase_data();
+    void pricedListTotalsInTheBase();
 };
 
 namespace {
@@ -201,6 +209,104 @@ void TestConversion::rateText()
     QFETCH(double, rate);
     QFETCH(QString, text);
     QCOMPARE(Conversion::rateText(rate), text);
+}
+
+namespace {
+
+QuoteServer::Answer chart(const char *symbol, const char *currency, const char *price)
+{
+    QuoteServer::Answer a =
+        page(QByteArray("{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"") + currency + "\",\"symbol\":\"" + symbol
+             + "\",\"regularMarketTime\":1765468800,\"regularMarketPrice\":" + price + "}}],\"error\":null}}");
+    a.contentType = "application/json";
+    return a;
+}
+
+} // namespace
+
+void TestConversion::pricedListTotalsInTheBase_data()
+{
+    QTest::addColumn<QByteArray>("ratesLines");
+    QTest::addColumn<QStringList>("cells"); // Ext. Amt. in USD, or as priced when no rate
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("line");
+
+    const QString note = QStringLiteral("1 GBP = 1.2941 USD, ECB 2026-12-11");
+    QTest::newRow("every rate") << QByteArray("<Cube currency='USD' rate='1.10'/><Cube currency='GBP' rate='0.85'/>")
+                                << QStringList{"22,069.00", "933.58", "1,320.00"}
+                                << QStringList{"", note, "1 EUR = 1.1000 USD, ECB 2026-12-11"}
+                                << " Total: 24,322.58 USD";
+    QTest::newRow("no pound rate") << QByteArray("<Cube currency='USD' rate='1.10'/><Cube currency='GBP' rate='0'/>")
+                                   << QStringList{"22,069.00", "721.40", "1,320.00"}
+                                   << QStringList{"",
+                                                  "No GBP rate in the ECB rates of 2026-12-11: the amount is in GBP "
+                                                  "and left out of the total",
+                                                  "1 EUR = 1.1000 USD, ECB 2026-12-11"}
+                                   << " Total: 23,389.00 USD (1 holding without a GBP rate)";
+}
+
+// From a source's answers and the ECB's file, both from a local stand-in, to the totals line:
+// AAPL in dollars, VOD.L in pence, SAP.DE in euros, totalled in dollars.
+void TestConversion::pricedListTotalsInTheBase()
+{
+    QFETCH(QByteArray, ratesLines);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, line);
+
+    QuoteServer server;
+    QVERIFY(server.isListening());
+    server.setAnswer(QStringLiteral("AAPL"), chart("AAPL", "USD", "220.69"));
+    server.setAnswer(QStringLiteral("VOD.L"), chart("VOD.L", "GBp", "72.14"));
+    server.setAnswer(QStringLiteral("SAP.DE"), chart("SAP.DE", "EUR", "120.00"));
+    server.setAnswer(QStringLiteral("eurofxref-daily.xml"),
+                     page("<?xml version='1.0' encoding='UTF-8'?><gesmes:Envelope "
+                          "xmlns:gesmes='http://www.gesmes.org/xml/2002-08-01' "
+                          "xmlns='http://www.ecb.int/vocabulary/2002-08-01/eurofxref'><Cube><Cube time='2026-12-11'>"
+                          + ratesLines + "</Cube></Cube></gesmes:Envelope>"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    QuoteFetcher quotes;
+    QuoteSources::Source yahoo =
+        QuoteSources::withService(QuoteSources::builtIn(QStringLiteral("yahoo")), server.service());
+    yahoo.minGapMs = 0;
+    quotes.setSource(yahoo);
+    const QStringList symbols{"AAPL", "VOD.L", "SAP.DE"};
+    const QStringList quantities{"100", "1,000", "10"};
+    QSignalSpy priced(&quotes, &QuoteFetcher::finished);
+    QVERIFY(quotes.start(symbols));
+    QVERIFY(priced.wait(20000));
+
+    EuroRatesFetch rates;
+    rates.setAddress(server.service() + QStringLiteral("/stats/eurofxref/eurofxref-daily.xml"));
+    rates.setCacheFile(dir.filePath(EuroRates::cacheFileName()));
+    QSignalSpy fetched(&rates, &EuroRatesFetch::finished);
+    QVERIFY(rates.start());
+    QVERIFY(fetched.wait(20000));
+
+    SymbolFacts facts(dir.filePath(SymbolFacts::fileName()));
+    QVERIFY(facts.load());
+    QList<Holding> holdings;
+    for (int i = 0; i < symbols.size(); ++i) {
+        const QuoteSources::Answer &answer = quotes.results().at(i).answer;
+        QVERIFY2(!answer.priceText.isEmpty(), qPrintable(quotes.results().at(i).failure));
+        QCOMPARE(facts.merge(symbols[i], {answer.currency, answer.name, {}, yahoo.id}), QString());
+        const double extended = GridText::StrToFloat(GridText::StripCommas(GridText::format2n(
+            GridText::StrToFloat(answer.priceText) * GridText::StrToFloat(GridText::StripCommas(quantities[i])))));
+        holdings << Holding{symbols[i], extended, facts.currency(symbols[i])};
+    }
+    QCOMPARE(holdings[1].amount, 721.40); // 1,000 at 72.14 GBp, in pounds
+
+    QStringList shownCells, shownNotes;
+    for (const Holding &h : std::as_const(holdings)) {
+        const Amount a = Conversion::convert(h.amount, h.currency, QStringLiteral("USD"), rates.table());
+        shownCells << GridText::format2n(a.value);
+        shownNotes << a.note;
+    }
+    QCOMPARE(shownCells, cells);
+    QCOMPARE(shownNotes, notes);
+    QCOMPARE(totalsText(total(holdings, QStringLiteral("USD"), rates.table())), line);
 }
 
 QTEST_GUILESS_MAIN(TestConversion)
