@@ -29,6 +29,11 @@ void ImportSession::setBytes(const QByteArray &bytes, const QString &path)
 {
     m_bytes = bytes;
     m_path = path;
+    detectAgain();
+}
+
+void ImportSession::detectAgain()
+{
     m_choices = CsvImport::Choices();
     m_savedName.clear();
     reread();
@@ -176,10 +181,11 @@ QList<ImportSession::TableRow> ImportSession::tableRows() const
             out << TableRow{m_rawLines.value(i), m_raw[i], QString(), false};
         return out;
     }
+    int moreBad = 0;
     for (int i = 0; i < m_preview.rows.size(); ++i) {
         const CsvImport::Row &r = m_preview.rows[i];
         const bool bad = r.kind == RowKind::Unreadable;
-        if (i >= kFirstRows && !bad)
+        if (i >= kFirstRows && (!bad || ++moreBad > kMoreBadRows))
             continue;
         QString status;
         switch (r.kind) {

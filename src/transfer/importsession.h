@@ -50,9 +50,12 @@ public:
     bool useSaved(const QString &name, QString *error);
     bool saveAs(const QString &name, QString *error);
     QString savedName() const { return m_savedName; } // the mapping last taken or saved
+    // Back to what the file itself tells: the user's choices are forgotten.
+    void detectAgain();
 
     // The table: a column per field of the widest row, headed by the file's heading and the
-    // role it holds; the first rows of the file and every row that will not read after them.
+    // role it holds; the first rows of the file and the rows that will not read after them
+    // (so many at most: a wrong choice can make every row of a large file bad).
     struct TableRow {
         int line = 0;
         QStringList cells;
@@ -60,6 +63,7 @@ public:
         bool bad = false;
     };
     static constexpr int kFirstRows = 100;
+    static constexpr int kMoreBadRows = 400;
     int columnCount() const;
     QStringList headings() const;
     QList<TableRow> tableRows() const;

@@ -188,8 +188,10 @@ TImportCsv1::TImportCsv1(Prompts &prompts, const QString &settingsFolder, const 
     connect(ContentsBox, &QComboBox::currentIndexChanged, this,
             on([this] { m_session.setContents(ImportSession::Contents(ContentsBox->currentData().toInt())); }));
     connect(SavedBox, &QComboBox::currentIndexChanged, this, on([this] {
-                if (SavedBox->currentIndex() <= 0)
+                if (SavedBox->currentIndex() <= 0) {
+                    m_session.detectAgain();
                     return;
+                }
                 QString error;
                 if (!m_session.useSaved(SavedBox->currentText(), &error))
                     throw AppError(error);

@@ -87,6 +87,7 @@ void TestImportSession::brokerFileThroughASavedMapping()
     QCOMPARE(next.summary(),
              QStringLiteral("0 holding(s) and 3 transaction(s) to import; 3 row(s) will not read and are skipped."));
     QCOMPARE(next.problems().size(), 3);
+    QCOMPARE(next.savedName(), QStringLiteral("Hausbank"));
     QVERIFY(next.problems().first().startsWith(QStringLiteral("Line 6: ")));
 
     GridModel grid(9, 2);
@@ -108,6 +109,11 @@ void TestImportSession::brokerFileThroughASavedMapping()
     QVERIFY2(ImportSession::report(twice).startsWith(
                  QStringLiteral("Nothing new imported: all 3 transaction(s) of the file are in the ledger already.")),
              qPrintable(ImportSession::report(twice)));
+
+    // "(as detected)" leaves the mapping: the columns are guessed again.
+    next.detectAgain();
+    QCOMPARE(next.roleOf(3), std::nullopt);
+    QCOMPARE(next.savedName(), QString());
 }
 
 void TestImportSession::choicesChangeWhatTheRowsReadAs_data()
@@ -205,7 +211,7 @@ void TestImportSession::fileWithoutHeadingsIsMappedByHand()
 void TestImportSession::badRowsAfterTheFirstRowsAreShownToo()
 {
     QByteArray file = "Date,Symbol,Quantity,Price\n";
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 600; ++i)
         file += "2025-03-01,AAA," + QByteArray::number(i + 1) + ",2.00\n";
     file += "2025-03-01,,1,2.00\n";
     QTemporaryDir settings;
@@ -214,9 +220,16 @@ void TestImportSession::badRowsAfterTheFirstRowsAreShownToo()
     const QList<ImportSession::TableRow> rows = s.tableRows();
     QCOMPARE(rows.size(), ImportSession::kFirstRows + 1);
     QVERIFY(rows.last().bad);
-    QCOMPARE(rows.last().line, 302);
+    QCOMPARE(rows.last().line, 602);
     QCOMPARE(s.summary(),
-             QStringLiteral("0 holding(s) and 300 transaction(s) to import; 1 row(s) will not read and are skipped."));
+             QStringLiteral("0 holding(s) and 600 transaction(s) to import; 1 row(s) will not read and are skipped."));
+
+    // A wrong date format makes every row bad: the table stays of a size to show.
+    s.setDateFormat(QStringLiteral("dd.MM.yyyy"));
+    QCOMPARE(s.tableRows().size(), ImportSession::kFirstRows + ImportSession::kMoreBadRows);
+    QCOMPARE(s.problems().size(), 601);
+    QVERIFY2(s.summary().endsWith(QStringLiteral("601 row(s) will not read and are skipped.")),
+             qPrintable(s.summary()));
 }
 
 void TestImportSession::unreadableFileSaysWhy()
