@@ -23,6 +23,7 @@
 #include "quotes/quoteretrieval.h"
 #include "quotes/valuation.h"
 #include "reports/reportactions.h"
+#include "transfer/transferactions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,8 +164,14 @@ void TVantori1::buildFeatures()
         prompts(), m_grid, [this] { return d->shownList; }, this);
     d->merge = new MergeActions(prompts(), this);
     d->settings = new SettingsActions(prompts(), d->settingsFolder, this);
+    TransferActions::Hooks transferHooks;
+    transferHooks.shownList = [this] { return d->shownList; };
+    transferHooks.listsFolder = listsFolder;
+    transferHooks.report = [this](const QString &text) { setStatusText(text); };
+    transferHooks.beforeLedgerChange = [this] { return d->costAverage->closeWindowFirst(); };
+    d->transfer = new TransferActions(prompts(), m_grid, d->settingsFolder, std::move(transferHooks), this);
     for (FeatureActions *feature :
-         std::initializer_list<FeatureActions *>{d->charts, d->reports, d->costAverage, d->settings})
+         std::initializer_list<FeatureActions *>{d->charts, d->reports, d->costAverage, d->settings, d->transfer})
         connect(feature, &FeatureActions::helpRequested, d->help, &HelpActions::OpenHelpPage);
 }
 
@@ -196,6 +203,11 @@ HelpActions &TVantori1::help()
 CostAverageActions &TVantori1::costAverage()
 {
     return *d->costAverage;
+}
+
+TransferActions &TVantori1::transfer()
+{
+    return *d->transfer;
 }
 
 QList<QToolButton *> TVantori1::captionedButtons() const

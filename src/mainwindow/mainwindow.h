@@ -22,6 +22,7 @@ class QTreeWidget;
 class QuoteRetrieval;
 class ReportActions;
 class TSetConf1;
+class TransferActions;
 
 // The main window: the library tree of stock lists beside the holdings grid, the menus and
 // tool bar, and the state every other window reads. Each feature plugs in through its actions
@@ -60,6 +61,7 @@ public:
     ReportActions &reports();
     HelpActions &help();
     CostAverageActions &costAverage();
+    TransferActions &transfer();
     TSetConf1 *settingsDialog();
     QAction *action(const QString &objectName) const;
 

@@ -11,6 +11,7 @@ class GridHistory;
 class QSplitter;
 class RowCommands;
 class SettingsActions;
+class TransferActions;
 
 struct TVantori1::Private {
     QString settingsFolder; // options and colours files
@@ -43,5 +44,6 @@ struct TVantori1::Private {
     HelpActions *help = nullptr;
     CostAverageActions *costAverage = nullptr;
     MergeActions *merge = nullptr;
+    TransferActions *transfer = nullptr;
     std::optional<Valuation::Colors> paintedCells; // the scheme the grid's cells were painted in
 };

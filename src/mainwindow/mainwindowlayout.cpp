@@ -11,6 +11,7 @@
 #include "platform/gridview.h"
 #include "quotes/quoteretrieval.h"
 #include "reports/reportactions.h"
+#include "transfer/transferactions.h"
 
 #include <QAction>
 #include <QLabel>
@@ -68,6 +69,8 @@ void TVantori1::buildActions()
          &TVantori1::TNewBtnClick},
         {"MergeStockLists1", "Merge Stock Lists", "merge", QKeySequence(Qt::CTRL | Qt::Key_M), nullptr,
          &TVantori1::TMergeBtnClick},
+        {"Import1", "&Import...", nullptr, QKeySequence(), nullptr, [](TVantori1 &w) { w.transfer().Import1Click(); }},
+        {"Export1", "&Export...", nullptr, QKeySequence(), nullptr, [](TVantori1 &w) { w.transfer().Export1Click(); }},
         {"Exit1", "Exit", "exit", QKeySequence(Qt::Key_F12), nullptr, &TVantori1::Exit1Click},
         // Edit menu
         {"Undo1", "&Undo", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Z), nullptr,
@@ -247,6 +250,9 @@ void TVantori1::buildMenus()
     add(file, "SaveAs1");
     add(file, "CreateNewStockList1");
     add(file, "MergeStockLists1");
+    file->addSeparator();
+    add(file, "Import1");
+    add(file, "Export1");
     file->addSeparator()->setObjectName(QStringLiteral("N2"));
     add(file, "Exit1");
 

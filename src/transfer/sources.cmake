@@ -7,4 +7,10 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mappingstore.h ${CMAKE_CURRENT_LIST_DIR}/mappingstore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transferfiles.h ${CMAKE_CURRENT_LIST_DIR}/transferfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commandline.h ${CMAKE_CURRENT_LIST_DIR}/commandline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/importsession.h ${CMAKE_CURRENT_LIST_DIR}/importsession.cpp
+)
+list(APPEND VANTORI_GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/importwindow.h ${CMAKE_CURRENT_LIST_DIR}/importwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exportwindow.h ${CMAKE_CURRENT_LIST_DIR}/exportwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transferactions.h ${CMAKE_CURRENT_LIST_DIR}/transferactions.cpp
 )

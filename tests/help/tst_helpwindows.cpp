@@ -301,6 +301,8 @@ void TestHelpWindows::f1OpensTheWindowsOwnPage_data()
                                 << "setting_program_colors.htm";
     QTest::newRow("set options") << "SetOptions1"
                                  << "setting_program_options.htm";
+    QTest::newRow("export") << "Export1"
+                            << "import_and_export.htm";
 }
 
 void TestHelpWindows::f1OpensTheWindowsOwnPage()

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "transfer/transferactions.h"
+
+#include "app/globals.h"
+#include "costavg/ledger.h"
+#include "platform/gridmodel.h"
+#include "platform/prompts.h"
+#include "platform/textfile.h"
+#include "transfer/exportwindow.h"
+#include "transfer/importsession.h"
+#include "transfer/importwindow.h"
+#include "transfer/transferfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TransferActions::TransferActions(Prompts &prompts, GridModel &holdings, const QString &settingsFolder, Hooks hooks,
+                                 QWidget *windowParent)
+    : FeatureActions(prompts, windowParent), m_holdings(holdings), m_settingsFolder(settingsFolder),
+      m_hooks(std::move(hooks))
+{
+}
+
+QString TransferActions::ledgerPath() const
+{
+    const QString list = m_hooks.shownList ? m_hooks.shownList() : QString();
+    if (list.trimmed().isEmpty())
+        return QString();
+    return Ledger::LedgerPath(m_hooks.listsFolder(), list);
+}
+
+void TransferActions::Export1Click()
+{
+    bringUp(m_exportWindow, [this] {
+        return new TExportCsv1(
+            prompts(), Globals(), [this](const CsvExport::Options &o) { return exportAs(o); }, windowParent());
+    });
+}
+
+bool TransferActions::exportAs(const CsvExport::Options &options)
+{
+    QStringList ledger;
+    QString error;
+    const QString ledgerFile = ledgerPath();
+    if (!ledgerFile.isEmpty() && !TransferFiles::readLedgerLines(ledgerFile, &ledger, &error)) {
+        prompts().error(error + QStringLiteral(" Nothing was exported."));
+        return false;
+    }
+    const QString list = m_hooks.shownList ? m_hooks.shownList() : QString();
+    const QString name =
+        list.isEmpty() ? QStringLiteral("Stock List.csv") : QFileInfo(list).completeBaseName() + QStringLiteral(".csv");
+    const QString folder = m_lastFolder.isEmpty() ? m_hooks.listsFolder() : m_lastFolder;
+    const QString path = prompts().saveFile(QStringLiteral("Export to a CSV File"), folder, name,
+                                            QStringLiteral("CSV Files (*.csv);;All Files (*)"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return false;
+    m_lastFolder = QFileInfo(path).absolutePath();
+    const QByteArray csv = CsvExport::toCsv(m_holdings, ledger, options);
+    // Written beside and renamed over: a write that fails leaves no half file behind.
+    if (!TextFile::writeAtomic(path, csv, &error)) {
+        prompts().error(QStringLiteral("The export was not written. %1").arg(error));
+        return false;
+    }
+    if (m_hooks.report)
+        m_hooks.report(QStringLiteral("Exported to %1.").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+void TransferActions::Import1Click()
+{
+    const QString folder = m_lastFolder.isEmpty() ? m_hooks.listsFolder() : m_lastFolder;
+    const QString path = prompts().openFile(QStringLiteral("Import from a CSV File"), folder, QString(),
+                                            QStringLiteral("CSV Files (*.csv *.CSV *.txt *.TXT);;All Files (*)"));
+    if (path.isEmpty())
+        return;
+    m_lastFolder = QFileInfo(path).absolutePath();
+    TImportCsv1 *window = ensure(m_importWindow, [this] {
+        return new TImportCsv1(
+            prompts(), m_settingsFolder, Globals(), [this](const ImportSession &s) { return importRows(s); },
+            windowParent());
+    });
+    if (!window->showFile(path))
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool TransferActions::importRows(const ImportSession &session)
+{
+    const QString ledgerFile = session.transactionCount() > 0 ? ledgerPath() : QString();
+    if (session.transactionCount() > 0) {
+        if (ledgerFile.isEmpty()) {
+            prompts().error(QStringLiteral(
+                "Save the stock list before importing purchases and sales: they are kept in a ledger beside the "
+                "list's file. Or choose Holdings under \"The file holds\" to import only the holdings."));
+            return false;
+        }
+        if (m_hooks.beforeLedgerChange && !m_hooks.beforeLedgerChange())
+            return false;
+    }
+    QStringList before;
+    QString error;
+    if (!ledgerFile.isEmpty() && !TransferFiles::readLedgerLines(ledgerFile, &before, &error)) {
+        prompts().error(error + QStringLiteral(" Nothing was imported."));
+        return false;
+    }
+    // The ledger is written first, from a trial on a copy of the grid: when that write fails,
+    // the grid has not changed either.
+    GridModel trial(m_holdings.colCount(), m_holdings.rowCount());
+    for (int r = 0; r < m_holdings.rowCount(); ++r)
+        for (int c = 0; c < m_holdings.colCount(); ++c)
+            trial.setCell(c, r, m_holdings.cell(c, r));
+    QStringList after = before;
+    session.apply(trial, after);
+    const bool ledgerGrows = after.size() != before.size();
+    if (ledgerGrows && !TextFile::writeLines(ledgerFile, after, &error)) {
+        prompts().error(QStringLiteral("Nothing was imported: the ledger was not written. %1").arg(error));
+        return false;
+    }
+    GridModel::EditScope importing(m_holdings, QStringLiteral("Import"));
+    QStringList ledger = before;
+    const CsvImport::Outcome outcome = session.apply(m_holdings, ledger);
+    if (ledgerGrows) {
+        // Undo takes the records out of the ledger again and Redo puts them back, unless the
+        // ledger has changed in between (the Purchases window wrote it): then it stays.
+        Prompts *ask = &prompts();
+        importing.alongside([ask, ledgerFile, before, after](bool redone) {
+            QStringList now;
+            QString why;
+            if (!TransferFiles::readLedgerLines(ledgerFile, &now, &why) || now != (redone ? before : after))
+                return;
+            if (!TextFile::writeLines(ledgerFile, redone ? after : before, &why))
+                ask->error(QStringLiteral("The ledger was not changed back. %1").arg(why));
+        });
+    }
+    if (m_hooks.report)
+        m_hooks.report(ImportSession::report(outcome));
+    return true;
+}
+
+TExportCsv1 *TransferActions::exportWindow() const
+{
+    return m_exportWindow.data();
+}
+
+TImportCsv1 *TransferActions::importWindow() const
+{
+    return m_importWindow.data();
+}
