@@ -6,3 +6,5 @@ vantori_add_test(tst_csvroundtrip CORE tst_csvroundtrip.cpp)
 vantori_add_test(tst_commandline CORE tst_commandline.cpp)
 # Runs the built program.
 add_dependencies(tst_commandline vantori)
+vantori_add_test(tst_sharedlist GUI tst_sharedlist.cpp)
+add_dependencies(tst_sharedlist vantori)
