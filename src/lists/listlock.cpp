@@ -43,6 +43,11 @@ bool ListLock::isLocked() const
     return m_file.isLocked();
 }
 
+bool ListLock::heldByAnother() const
+{
+    return m_file.error() == QLockFile::LockFailedError;
+}
+
 QString ListLock::holder() const
 {
     qint64 pid = 0;

@@ -20,6 +20,9 @@ public:
     // could not: see holder() and problem().
     bool tryLock(int waitMs);
     bool isLocked() const;
+    // After tryLock failed: another process holds the lock (rather than the lock file not
+    // being made at all, which a write to the same folder then reports in its own words).
+    bool heldByAnother() const;
 
     // Who holds the lock, for a message: "a price update run from the command line
     // (process 4711)", "a Vantori window (process 4711)", ...

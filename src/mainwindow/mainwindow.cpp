@@ -478,7 +478,7 @@ void TVantori1::TSaveBtnClick(bool askName)
     // Held until the list and its ledger are written: a command-line update or import of
     // the same list waits for it, or this save for them.
     ListLock lock(chosen);
-    if (!lock.tryLock(kSaveLockWaitMs)) {
+    if (!lock.tryLock(kSaveLockWaitMs) && lock.heldByAnother()) {
         prompts().error(lock.problem()
                         + QStringLiteral(". Nothing was saved; your changes stay in the grid. Save again when it "
                                          "is done."));
@@ -673,7 +673,8 @@ void TVantori1::followShownListOnDisk()
     const TCostAve1 *purchases = d->costAverage->costAverageWindow();
     if (!isWindowModified() && !typing && !(purchases && purchases->isVisible())) {
         // Nothing of the user's would be lost: the grid shows the list as it is now.
-        CurrentListPath = d->diskPath;
+        if (QFileInfo(resolveListPath(CurrentListPath)) != QFileInfo(d->diskPath))
+            CurrentListPath = d->diskPath;
         ReadStockList();
         d->library->markLosses(m_grid, Globals().LossColor);
         setStatusText(QStringLiteral("%1 was changed by another program and is shown as it is now.").arg(name));

@@ -116,10 +116,12 @@ void TestSharedList::unchangedListFollowsTheFile()
 {
     TVantori1 &w = m_f->startOn(QStringLiteral("Mine.Stk"));
     QCOMPARE(w.grid().cell(4, 1), QStringLiteral("41.60"));
+    const QString caption = w.caption();
 
     QVERIFY(TextFile::writeAtomic(listPath(), kUpdated));
 
     QTRY_COMPARE(w.grid().cell(4, 1), QStringLiteral("44.00"));
+    QCOMPARE(w.caption(), caption);
     QCOMPARE(w.grid().cell(5, 1), QStringLiteral("66,000.00"));
     QCOMPARE(w.statusText(), QStringLiteral("Mine.Stk was changed by another program and is shown as it is now."));
     QVERIFY(!w.listModified());
