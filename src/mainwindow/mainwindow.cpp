@@ -6,8 +6,10 @@
 #include "charts/chartactions.h"
 #include "costavg/costaverageactions.h"
 #include "costavg/mergeactions.h"
+#include "costavg/purchaseswindow.h"
 #include "help/helpactions.h"
 #include "lists/gridtext.h"
+#include "lists/listlock.h"
 #include "platform/numbers.h"
 #include "lists/stocklistfile.h"
 #include "mainwindow/librarytree.h"
@@ -28,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -56,6 +59,19 @@ const char *const kHeadings[9] = {"Symbol",   "Stock Name          ", "Ave. Cost
                                   "Old Amt.", "Difference",           "Percent"};
 // Wide enough for "1,234,567.89" in the desktop's usual font.
 const int kDesignedWidths[9] = {70, 160, 72, 64, 72, 88, 88, 84, 64};
+// Another window's save or a short import is over by then; a price update is not waited for.
+constexpr int kSaveLockWaitMs = 1500;
+
+// Empty when the file cannot be read.
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    return hash.result();
+}
 
 } // namespace
 
@@ -233,6 +249,7 @@ void TVantori1::buildCentral()
         guarded(prompts(), [this] {
             rereadLibrary();
             d->library->markLosses(m_grid, Globals().LossColor);
+            followShownListOnDisk();
         });
     });
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -392,6 +409,9 @@ void TVantori1::ReadStockList()
         reportUnreadableLines(path, unreadable);
     if (!MergeMode) {
         d->shownList = read ? QFileInfo(path).fileName() : QString();
+        d->diskPath = QFileInfo(path).absoluteFilePath();
+        d->diskDigest = read ? digestOf(path) : QByteArray();
+        d->toldDigest.clear();
         d->merge->discard(); // merged rows that were not saved are gone, their records too
     }
     // Lines appended by a merge are not in any file yet.
@@ -466,6 +486,22 @@ void TVantori1::TSaveBtnClick(bool askName)
                                  Globals().StockListsPath, CurrentListPath, QStringLiteral("Stock Files (*.Stk)"),
                                  QStringLiteral("Stk"));
     if (chosen.isEmpty())
+        return;
+    // Held until the list and its ledger are written: a command-line update or import of
+    // the same list waits for it, or this save for them.
+    ListLock lock(chosen);
+    if (!lock.tryLock(kSaveLockWaitMs) && lock.heldByAnother()) {
+        prompts().error(lock.problem()
+                        + QStringLiteral(". Nothing was saved; your changes stay in the grid. Save again when it "
+                                         "is done."));
+        return;
+    }
+    if (QFileInfo(chosen) == QFileInfo(d->diskPath) && shownListChangedOnDisk()
+        && !prompts().question(QStringLiteral("%1 was changed by another program (a price update or an import run "
+                                              "from the command line?) since the grid read it. Save the grid over "
+                                              "it? What that program wrote is then lost.\n\nNo keeps the file as it "
+                                              "is; your changes stay in the grid.")
+                                   .arg(QFileInfo(chosen).fileName())))
         return;
     QString error;
     if (!StockListFile::write(chosen, m_grid, &error))
@@ -628,6 +664,41 @@ void TVantori1::rereadLibrary()
     d->library->rebuild(d->listFolder, d->listFiles);
     selectShownList();
     d->library->watch(d->listFolder, d->listFiles);
+}
+
+bool TVantori1::shownListChangedOnDisk() const
+{
+    if (d->diskPath.isEmpty() || d->diskDigest.isEmpty())
+        return false;
+    const QByteArray now = digestOf(d->diskPath);
+    // A list deleted or unreadable now is no new content to show.
+    return !now.isEmpty() && now != d->diskDigest;
+}
+
+void TVantori1::followShownListOnDisk()
+{
+    if (MergeMode || d->treeBusy > 0 || !shownListChangedOnDisk())
+        return;
+    const QString name = QFileInfo(d->diskPath).fileName();
+    const QWidget *focus = QApplication::focusWidget();
+    const bool typing = focus && focus != StringGrid1 && StringGrid1->isAncestorOf(focus);
+    const TCostAve1 *purchases = d->costAverage->costAverageWindow();
+    if (!isWindowModified() && !typing && !(purchases && purchases->isVisible())) {
+        // Nothing of the user's would be lost: the grid shows the list as it is now.
+        if (QFileInfo(resolveListPath(CurrentListPath)) != QFileInfo(d->diskPath))
+            CurrentListPath = d->diskPath;
+        ReadStockList();
+        d->library->markLosses(m_grid, Globals().LossColor);
+        setStatusText(QStringLiteral("%1 was changed by another program and is shown as it is now.").arg(name));
+        return;
+    }
+    const QByteArray now = digestOf(d->diskPath);
+    if (now == d->toldDigest)
+        return;
+    d->toldDigest = now;
+    setStatusText(QStringLiteral("%1 was changed by another program. The grid keeps your unsaved changes; Save asks "
+                                 "before writing over that program's.")
+                      .arg(name));
 }
 
 void TVantori1::TreeView1DblClick()

@@ -142,6 +142,11 @@ private:
     bool pointFileListAt(const QString &folder); // false when the folder cannot be entered
     void selectShownList();
     void rereadLibrary(); // the tree from the folder as it is now; the grid stays as it is
+    // The shown list's file holds other bytes than the grid last read from it or wrote.
+    bool shownListChangedOnDisk() const;
+    // After a change in the folder: a shown list changed on disk is read again when the grid
+    // holds nothing unsaved, else the user is told.
+    void followShownListOnDisk();
     void deleteSelectedList();
 
     PlatformServices m_services;

@@ -46,4 +46,10 @@ struct TVantori1::Private {
     MergeActions *merge = nullptr;
     TransferActions *transfer = nullptr;
     std::optional<Valuation::Colors> paintedCells; // the scheme the grid's cells were painted in
+    // The file the grid last read the shown list from, and a digest of its bytes then: a
+    // change since is another program's (a price update from the command line) and is
+    // never written over unasked.
+    QString diskPath;
+    QByteArray diskDigest;
+    QByteArray toldDigest; // the change on disk the user was last told of
 };

@@ -5,10 +5,13 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "costavg/ledger.h"
+#include "lists/listlock.h"
 #include "platform/textfile.h"
+#include "quotes/quotesource.h"
 #include "transfer/csvfile.h"
 #include "transfer/csvvalues.h"
 #include "transfer/mappingstore.h"
+#include "transfer/quoteupdate.h"
 #include "transfer/transferfiles.h"
 
 #include <QCommandLineParser>
@@ -16,12 +19,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace CommandLine {
 
 namespace {
 
 constexpr int kDone = 0;
 constexpr int kUsageOrFile = 2;
+// A window's save takes a moment: waited for. A list another update or import is writing
+// is refused after this.
+constexpr int kLockWaitMs = 3000;
 
 const QString kExport = QStringLiteral("export-csv");
 const QString kImport = QStringLiteral("import-csv");
@@ -32,6 +40,7 @@ const QString kSeparator = QStringLiteral("separator");
 const QString kDecimalMark = QStringLiteral("decimal-mark");
 const QString kDateFormat = QStringLiteral("date-format");
 const QString kUpdateHoldings = QStringLiteral("update-holdings");
+const QString kUpdateQuotes = QStringLiteral("update-quotes");
 
 void say(std::FILE *to, const QString &text)
 {
@@ -45,13 +54,21 @@ int usage(std::FILE *err, const QString &text)
     return kUsageOrFile;
 }
 
-// The stock lists folder: the one the options name, else the program's.
-QString listsFolderOf(const ProgramFolders &folders)
+// The options as the window reads them at start, with the chosen quote source.
+TGlobals settingsOf(const ProgramFolders &folders)
 {
     TGlobals g;
+    Settings::SetDefaultColors(g);
     Settings::SetDefaultOptions(g, folders.lists);
     WindowGeometry geometry;
     Settings::ReadOptionsFile(folders.settings + QStringLiteral("/Options.Ini"), g, geometry);
+    g.QuoteSourceChoice = QuoteSources::readChoice(folders.settings + QStringLiteral("/QuoteSource.Ini"));
+    return g;
+}
+
+// The stock lists folder: the one the options name, else the program's.
+QString listsFolderOf(const TGlobals &g, const ProgramFolders &folders)
+{
     const QString named = g.StockListsPath.trimmed();
     return !named.isEmpty() && QFileInfo(named).isDir() ? named : folders.lists;
 }
@@ -163,6 +180,11 @@ int importCsv(const QCommandLineParser &p, const ProgramFolders &folders, const 
         say(err, QStringLiteral("vantori: there is no folder for the list \"%1\"").arg(list));
         return kUsageOrFile;
     }
+    ListLock lock(list);
+    if (!lock.tryLock(kLockWaitMs)) {
+        say(err, QStringLiteral("vantori: %1; nothing imported. Try again when it is done.").arg(lock.problem()));
+        return kUsageOrFile;
+    }
     const TransferFiles::ImportResult r = TransferFiles::importInto(
         csv, list, Ledger::LedgerPath(listsFolder, QFileInfo(list).fileName()), choices, p.isSet(kUpdateHoldings));
     if (!r.error.isEmpty()) {
@@ -187,15 +209,74 @@ int importCsv(const QCommandLineParser &p, const ProgramFolders &folders, const 
     return kDone;
 }
 
+// The progress line, on a terminal only: rewritten in place, wiped at the end.
+class ProgressLine {
+public:
+    explicit ProgressLine(std::FILE *to) : m_to(to), m_shown(isatty(fileno(to)) == 1) {}
+    ~ProgressLine() { clear(); }
+    void show(const QString &text)
+    {
+        if (!m_shown)
+            return;
+        const QByteArray bytes = "\r" + text.toUtf8() + "\x1b[K";
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_to);
+        std::fflush(m_to);
+        m_dirty = true;
+    }
+    void clear()
+    {
+        if (!m_dirty)
+            return;
+        std::fputs("\r\x1b[K", m_to);
+        std::fflush(m_to);
+        m_dirty = false;
+    }
+
+private:
+    std::FILE *m_to;
+    bool m_shown;
+    bool m_dirty = false;
+};
+
+// Each list priced, valued and saved in turn; a list that fails leaves the others to go on.
+int updateQuotes(const QCommandLineParser &p, const ProgramFolders &folders, const TGlobals &g, std::FILE *out,
+                 std::FILE *err)
+{
+    const QString listsFolder = listsFolderOf(g, folders);
+    QStringList paths;
+    for (const QString &list : p.positionalArguments())
+        paths << listPathOf(list, listsFolder);
+    // The list the window starts on.
+    if (paths.isEmpty())
+        paths << listsFolder + QLatin1Char('/')
+                     + (g.StartUpList.trimmed().isEmpty() ? Folders::defaultListName() : g.StartUpList);
+    int status = kDone;
+    ProgressLine progress(err);
+    for (const QString &path : std::as_const(paths)) {
+        const QString name = QFileInfo(path).completeBaseName();
+        const QuoteUpdate::ListResult r = QuoteUpdate::updateList(
+            path, g, kLockWaitMs, [&](const QString &text) { progress.show(name + QStringLiteral(": ") + text); });
+        progress.clear();
+        for (const QString &problem : r.problems)
+            say(err, QStringLiteral("vantori: %1").arg(problem));
+        if (!r.summary.isEmpty()) {
+            say(out, r.summary);
+            std::fflush(out);
+        }
+        status = std::max(status, int(r.status));
+    }
+    return status;
+}
+
 } // namespace
 
 bool wantsNoWindow(const QStringList &arguments)
 {
     for (const QString &a : arguments.mid(1)) {
         const QString name = a.section(QLatin1Char('='), 0, 0);
-        for (const char *option :
-             {"--export-csv", "--import-csv", "--into", "--mapping", "--save-mapping", "--separator", "--decimal-mark",
-              "--date-format", "--update-holdings", "--help", "-h", "-?", "--help-all", "--version", "-v"})
+        for (const char *option : {"--update-quotes", "--export-csv", "--import-csv", "--into", "--mapping",
+                                   "--save-mapping", "--separator", "--decimal-mark", "--date-format",
+                                   "--update-holdings", "--help", "-h", "-?", "--help-all", "--version", "-v"})
             if (name == QLatin1String(option))
                 return true;
     }
@@ -207,14 +288,19 @@ void addOptions(QCommandLineParser &parser)
     parser.setApplicationDescription(QStringLiteral(
         "Keeps stock lists and values them at current prices.\n\n"
         "Without a window, for scripts:\n"
+        "  vantori --update-quotes [LIST...]  prices the lists (the start-up list without LIST) and saves them\n"
         "  vantori --export-csv LIST [FILE]   a list and its ledger as CSV (to the standard output without FILE)\n"
         "  vantori --import-csv FILE --into LIST [--mapping NAME]\n"
         "                                     holdings and transactions from a broker's CSV\n"
         "LIST is a stock list file, or the name of one in the stock lists folder.\n"
-        "Exit status: 0 done, 2 a usage error or a file that cannot be read or written."));
+        "Exit status: 0 done (every symbol priced), 1 some symbols got no price, 2 a usage error, a file\n"
+        "that cannot be read or written, or a list another Vantori is writing."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
+        {kUpdateQuotes,
+         QStringLiteral("Price the stock lists named after the options (the start-up list when none is named) "
+                        "as Get Quotes does, and save them.")},
         {kExport, QStringLiteral("Write the stock list <list> and its ledger as CSV to [file]."),
          QStringLiteral("list")},
         {kImport, QStringLiteral("Import holdings and transactions from the CSV <file>."), QStringLiteral("file")},
@@ -249,11 +335,19 @@ int run(const QStringList &arguments, ProgramFolders folders, std::FILE *out, st
         say(out, QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
         return kDone;
     }
-    if (p.isSet(kExport) == p.isSet(kImport))
-        return usage(err, QStringLiteral("give either --export-csv or --import-csv"));
+    if (int(p.isSet(kExport)) + int(p.isSet(kImport)) + int(p.isSet(kUpdateQuotes)) != 1)
+        return usage(err, QStringLiteral("give one of --update-quotes, --export-csv or --import-csv"));
+    if (p.isSet(kUpdateQuotes))
+        for (const QString &option :
+             {kInto, kMapping, kSaveMapping, kSeparator, kDecimalMark, kDateFormat, kUpdateHoldings})
+            if (p.isSet(option))
+                return usage(err, QStringLiteral("--%1 does not go with --update-quotes").arg(option));
     for (const QString &message : Folders::prepare(folders))
         say(err, QStringLiteral("vantori: %1").arg(message));
-    const QString listsFolder = listsFolderOf(folders);
+    const TGlobals settings = settingsOf(folders);
+    if (p.isSet(kUpdateQuotes))
+        return updateQuotes(p, folders, settings, out, err);
+    const QString listsFolder = listsFolderOf(settings, folders);
     if (p.isSet(kExport)) {
         for (const QString &option : {kInto, kMapping, kSaveMapping, kDateFormat, kUpdateHoldings})
             if (p.isSet(option))

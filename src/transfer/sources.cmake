@@ -6,6 +6,7 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/csvexport.h ${CMAKE_CURRENT_LIST_DIR}/csvexport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mappingstore.h ${CMAKE_CURRENT_LIST_DIR}/mappingstore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transferfiles.h ${CMAKE_CURRENT_LIST_DIR}/transferfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quoteupdate.h ${CMAKE_CURRENT_LIST_DIR}/quoteupdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commandline.h ${CMAKE_CURRENT_LIST_DIR}/commandline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/importsession.h ${CMAKE_CURRENT_LIST_DIR}/importsession.cpp
 )

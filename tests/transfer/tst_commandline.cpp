@@ -1,13 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built program run from a script with no display at all: CSV export and import, the
-// help and the version, and what it says and returns when something is wrong.
+// price update, the help and the version, and what it says and returns when something is
+// wrong.
+#include "quotes/quoteserver.h"
 #include "support/files.h"
+
+#include "lists/listlock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +43,45 @@ struct Run {
     QString err;
 };
 
+// The list after an update that priced ORVT at 44.00, MLRV at 13.50 and TNDG at 12.40: each
+// Ext. Amt. is the new price times the quantity, each Old Amt. the amount saved before.
+const QByteArray kORVT = "ORVT|@|Orvane Tech, Inc.|@|38.10|@|1,500|@|44.00|@|66,000.00|@|62,400.00|@|\r\n";
+const QByteArray kMLRV = "MLRV|@|Mellow River|@|12.5|@|7|@|13.50|@|94.50|@|91.35|@|\r\n";
+const QByteArray kTNDG = "TNDG|@|Tandem Grid|@|11.00|@|.5|@|12.40|@|6.20|@|6.00|@|\r\n";
+// TNDG without a price: its price and amount stay, the Old Amt. too.
+const QByteArray kTNDGUnpriced = "TNDG|@|Tandem Grid|@|11.00|@|.5|@|12.00|@|6.00|@|6.00|@|\r\n";
+
+// A terminal for the error output: the program sees one, the test reads what it wrote.
+class PseudoTerminal {
+public:
+    PseudoTerminal()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
+            m_slave = QString::fromLocal8Bit(ptsname(m_master));
+        if (m_master >= 0)
+            fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    }
+    ~PseudoTerminal()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    QString slave() const { return m_slave; }
+    QByteArray readAll()
+    {
+        QByteArray all;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_master, buffer, sizeof buffer)) > 0;)
+            all.append(buffer, n);
+        return all;
+    }
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
+
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -46,12 +94,22 @@ private slots:
     void exportThenImport();
     void brokerFileThroughASavedMapping();
     void badFileLeavesListAndLedger();
+    void updateQuotes_data();
+    void updateQuotes();
+    void progressOnATerminalOnly();
+    void lockedListIsRefused_data();
+    void lockedListIsRefused();
+    void lockOfAKilledUpdateIsTakenOver();
 
 private:
-    Run run(const QStringList &arguments);
+    Run run(const QStringList &arguments, const QString &errorTerminal = QString());
+    void startProgram(QProcess &p, const QStringList &arguments);
+    // The options a window would have saved: "Mine.Stk" to start on, prices from the stand-in.
+    void writeOptions();
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QuoteServer> m_server;
 };
 
 // The program in a folder of its own, which is then its lists and settings folder too.
@@ -64,11 +122,27 @@ void TestCommandLine::init()
     QVERIFY(writeBytes(path(QStringLiteral("Mine.Stk")), kList));
     QVERIFY(writeBytes(path(QStringLiteral("Mine.Sdt")), kLedger));
     QVERIFY(writeBytes(path(QStringLiteral("broker.csv")), kBroker));
+    m_server = std::make_unique<QuoteServer>();
+    QVERIFY(m_server->isListening());
+    m_server->setAnswer(QStringLiteral("ORVT"), page(quotePage("44.00")));
+    m_server->setAnswer(QStringLiteral("MLRV"), page(quotePage("13.50")));
+    m_server->setAnswer(QStringLiteral("TNDG"), page(quotePage("12.40")));
+    writeOptions();
 }
 
-Run TestCommandLine::run(const QStringList &arguments)
+void TestCommandLine::writeOptions()
 {
-    QProcess p;
+    QStringList lines{QStringLiteral("Mine.Stk"), m_dir->path(), QString()};
+    for (const char *number : {"0", "0", "0", "0", "1500", "100", "1400", "1000", "60"})
+        lines << QLatin1String(number);
+    for (int i = 0; i < 7; ++i)
+        lines << QStringLiteral("FALSE");
+    lines << m_server->service();
+    QVERIFY(writeBytes(path(QStringLiteral("Options.Ini")), lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"));
+}
+
+void TestCommandLine::startProgram(QProcess &p, const QStringList &arguments)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         env.remove(QLatin1String(name));
@@ -77,8 +151,18 @@ Run TestCommandLine::run(const QStringList &arguments)
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(m_dir->path());
     p.start(path(QStringLiteral("vantori")), arguments);
+}
+
+// Runs the program to its end; the event loop goes on meanwhile, so the stand-in answers.
+Run TestCommandLine::run(const QStringList &arguments, const QString &errorTerminal)
+{
+    QProcess p;
+    if (!errorTerminal.isEmpty())
+        p.setStandardErrorFile(errorTerminal);
+    QSignalSpy finished(&p, &QProcess::finished);
+    startProgram(p, arguments);
     Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+    if (!finished.wait(60000) || p.exitStatus() != QProcess::NormalExit)
         return r;
     r.status = p.exitCode();
     r.out = p.readAllStandardOutput();
@@ -99,8 +183,15 @@ void TestCommandLine::usage_data()
     QTest::newRow("no such list") << QStringList{"--export-csv", "Nothing"} << 2 << "There is no stock list";
     QTest::newRow("import without into") << QStringList{"--import-csv", "broker.csv"} << 2
                                          << "--import-csv needs --into LIST";
+    QTest::newRow("help names update") << QStringList{"--help"} << 0 << "--update-quotes";
+    QTest::newRow("update with an import option")
+        << QStringList{"--update-quotes", "--into", "Mine"} << 2 << "--into does not go with --update-quotes";
+    QTest::newRow("update and export") << QStringList{"--update-quotes", "--export-csv", "Mine"} << 2
+                                       << "give one of --update-quotes, --export-csv or --import-csv";
+    QTest::newRow("update of no such list")
+        << QStringList{"--update-quotes", "Nothing"} << 2 << "vantori: There is no stock list \"";
     QTest::newRow("both") << QStringList{"--export-csv", "Mine", "--import-csv", "broker.csv"} << 2
-                          << "give either --export-csv or --import-csv";
+                          << "give one of --update-quotes, --export-csv or --import-csv";
     QTest::newRow("missing csv") << QStringList{"--import-csv", "gone.csv", "--into", "Mine"} << 2
                                  << "Cannot read \"gone.csv\"";
     QTest::newRow("unknown mapping") << QStringList{"--import-csv", "broker.csv", "--into", "Mine", "--mapping", "X"}
@@ -186,6 +277,124 @@ void TestCommandLine::badFileLeavesListAndLedger()
     QCOMPARE(r.err, QStringLiteral("vantori: bad.csv: Line 2 opens a quote that is never closed.\n"));
     QCOMPARE(readBytes(path(QStringLiteral("Mine.Stk"))), kList);
     QCOMPARE(readBytes(path(QStringLiteral("Mine.Sdt"))), kLedger);
+}
+
+void TestCommandLine::updateQuotes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("tandemAnswer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QByteArray>("saved");
+
+    const QString all = QStringLiteral("Mine: 3 priced, 0 failed, total 66,100.70\n");
+    const QByteArray priced = kORVT + kMLRV + kTNDG;
+    QTest::newRow("named by name") << QStringList{"--update-quotes", "Mine"} << QByteArray("12.40") << 0 << all
+                                   << QString() << priced;
+    QTest::newRow("named by path") << QStringList{"--update-quotes", "./Mine.Stk"} << QByteArray("12.40") << 0 << all
+                                   << QString() << priced;
+    QTest::newRow("the start-up list") << QStringList{"--update-quotes"} << QByteArray("12.40") << 0 << all << QString()
+                                       << priced;
+    QTest::newRow("one unknown symbol")
+        << QStringList{"--update-quotes", "Mine"} << QByteArray("NA") << 1
+        << "Mine: 2 priced, 1 failed (TNDG: unknown symbol, the service answered NA), total 66,100.50\n"
+        << QString() << kORVT + kMLRV + kTNDGUnpriced;
+    QTest::newRow("a missing list beside") << QStringList{"--update-quotes", "Mine", "Gone"} << QByteArray("12.40") << 2
+                                           << all << "vantori: There is no stock list \"%1/Gone.Stk\".\n"
+                                           << priced;
+}
+
+void TestCommandLine::updateQuotes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, tandemAnswer);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QByteArray, saved);
+    m_server->setAnswer(QStringLiteral("TNDG"), page(quotePage(tandemAnswer)));
+
+    const Run r = run(arguments);
+
+    QCOMPARE(r.err, err.contains(QLatin1String("%1")) ? err.arg(m_dir->path()) : err);
+    QCOMPARE(QString::fromUtf8(r.out), out);
+    QCOMPARE(r.status, status);
+    QCOMPARE(readBytes(path(QStringLiteral("Mine.Stk"))), saved);
+    QCOMPARE(m_server->seen.size(), 3);
+    // The lock went with the program; the ledger is no part of a price update.
+    QVERIFY(!QFileInfo::exists(ListLock::lockPathOf(path(QStringLiteral("Mine.Stk")))));
+    QCOMPARE(readBytes(path(QStringLiteral("Mine.Sdt"))), kLedger);
+}
+
+void TestCommandLine::progressOnATerminalOnly()
+{
+    PseudoTerminal terminal;
+    QVERIFY(!terminal.slave().isEmpty());
+    const Run r = run({QStringLiteral("--update-quotes"), QStringLiteral("Mine")}, terminal.slave());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray("Mine: 3 priced, 0 failed, total 66,100.70\n"));
+    const QByteArray shown = terminal.readAll();
+    // Each progress text over the last one, and the line wiped before the result.
+    QVERIFY2(shown.startsWith("\rMine: Getting quotes 0 of 3\x1b[K"), shown.constData());
+    QVERIFY2(shown.contains("\rMine: Getting quotes 3 of 3\x1b[K"), shown.constData());
+    QVERIFY2(shown.endsWith("\r\x1b[K"), shown.constData());
+}
+
+void TestCommandLine::lockedListIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("update") << QStringList{"--update-quotes", "Mine"}
+                            << "vantori: Mine.Stk is being written by another program, %1 (process %2); not updated. "
+                               "Try again when it is done.\n";
+    QTest::newRow("import") << QStringList{"--import-csv", "broker.csv", "--into", "Mine"}
+                            << "vantori: Mine.Stk is being written by another program, %1 (process %2); nothing "
+                               "imported. Try again when it is done.\n";
+}
+
+void TestCommandLine::lockedListIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    ListLock held(path(QStringLiteral("Mine.Stk")));
+    QVERIFY(held.tryLock(0));
+
+    const Run r = run(arguments);
+
+    QCOMPARE(r.status, 2);
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QCOMPARE(r.err, err.arg(self).arg(QCoreApplication::applicationPid()));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(readBytes(path(QStringLiteral("Mine.Stk"))), kList);
+    QCOMPARE(readBytes(path(QStringLiteral("Mine.Sdt"))), kLedger);
+    QVERIFY(m_server->seen.isEmpty());
+}
+
+void TestCommandLine::lockOfAKilledUpdateIsTakenOver()
+{
+    QuoteServer::Answer never;
+    never.silent = true;
+    m_server->setAnswer(QStringLiteral("MLRV"), never);
+    const QString lockPath = ListLock::lockPathOf(path(QStringLiteral("Mine.Stk")));
+    {
+        QProcess p;
+        startProgram(p, {QStringLiteral("--update-quotes"), QStringLiteral("Mine")});
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->seen.size(), 3, 30000);
+        QVERIFY(QFileInfo::exists(lockPath));
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+    }
+    QVERIFY(QFileInfo::exists(lockPath)); // left behind by the killed process
+    QCOMPARE(readBytes(path(QStringLiteral("Mine.Stk"))), kList);
+
+    m_server->setAnswer(QStringLiteral("MLRV"), page(quotePage("13.50")));
+    const Run r = run({QStringLiteral("--update-quotes"), QStringLiteral("Mine")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(readBytes(path(QStringLiteral("Mine.Stk"))), kORVT + kMLRV + kTNDG);
+    QVERIFY(!QFileInfo::exists(lockPath));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
