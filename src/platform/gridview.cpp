@@ -562,8 +562,10 @@ int GridView::minimumColumnWidth(int col) const
 
 void GridView::fitHeadings()
 {
-    for (int col = 0; col < m_table->columnCount(); ++col)
-        enforceWidth(col);
+    // Only that column: the others keep their widths, so the amounts stay in sight together.
+    if (!horizontalHeader()->isSortIndicatorShown())
+        return;
+    enforceWidth(horizontalHeader()->sortIndicatorSection());
     fitStretchColumn();
 }
 

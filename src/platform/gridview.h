@@ -62,7 +62,7 @@ public:
     void setFittedColumns(const QList<int> &columns);
     // The narrowest `col` may be: its heading, and the widest text of a fitted column.
     int minimumColumnWidth(int col) const;
-    // Widens the columns whose headings no longer fit (a sort arrow came into them).
+    // Widens the column that shows the sort arrow when its heading no longer fits beside it.
     void fitHeadings();
     // Whether the text of the cell shows whole in its column.
     bool cellTextFits(int col, int row) const;
