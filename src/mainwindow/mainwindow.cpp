@@ -145,6 +145,7 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     buildMenus();
     buildContextMenus();
     buildToolBar();
+    buildSortAndFilter();
     statusBar()->setSizeGripEnabled(true);
     d->statusLabel = new QLabel;
     d->statusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -167,7 +168,7 @@ TVantori1::~TVantori1()
 void TVantori1::buildFeatures()
 {
     d->charts = new ChartActions(
-        prompts(), m_grid, [this] { return Label1->text(); }, this);
+        prompts(), m_grid, [this] { return totalsLine(); }, this);
     // A report printed to a file is proposed in the stock lists folder.
     const auto listsFolder = [this] {
         const QString folder = Globals().StockListsPath;
@@ -403,8 +404,10 @@ void TVantori1::ReadStockList()
                                            MergeMode ? GridModel::Recording::Changes : GridModel::Recording::Off);
         read = StockListFile::readInto(m_grid, path, MergeMode, Globals().GridColor, &unreadable);
     }
-    if (!MergeMode && d->saving == 0)
+    if (!MergeMode && d->saving == 0) {
         d->history->clear();
+        forgetSort();
+    }
     if (!unreadable.isEmpty())
         reportUnreadableLines(path, unreadable);
     if (!MergeMode) {
@@ -421,9 +424,18 @@ void TVantori1::ReadStockList()
     ReferenceTotal = 0.0;
     if (!MergeMode)
         Label2->setToolTip(QString()); // compared with nothing yet
+    if (d->saving > 0 && int(d->hiddenAtSave.size()) == m_grid.rowCount()) {
+        // The rows saved come back in their places: those the filter hid stay hidden, those
+        // added or edited since it was set stay in sight.
+        for (int row = 1; row < m_grid.rowCount(); ++row)
+            m_grid.setRowHidden(row, d->hiddenAtSave[row]);
+    } else {
+        applyFilter(); // the rows read show as the filter box says
+    }
     ShowTotals();
     double shown = 0;
-    if (Label1->text().size() > 8 && GridText::tryStrToFloat(GridText::StripCommas(Label1->text().mid(7)), &shown)) {
+    const QString line = totalsLine();
+    if (line.size() > 8 && GridText::tryStrToFloat(GridText::StripCommas(line.mid(7)), &shown)) {
         ReferenceTotal = shown;
         Label2->setText(GridText::format2n(ReferenceTotal));
         showChange(false);
@@ -471,6 +483,10 @@ void TVantori1::TSaveBtnClick(bool askName)
     if (HasDuplicateSymbols()) {
         prompts().error(QStringLiteral("You cannot have Duplicate Stock or Fund Symbols - ")
                         + m_grid.cell(0, DuplicateRow) + QStringLiteral(" Please Add Cells Together as one."));
+        if (m_grid.rowHidden(DuplicateRow)) {
+            m_grid.setRowHidden(DuplicateRow, false); // the row named must be seen
+            ShowTotals();
+        }
         StringGrid1->focusCell(0, DuplicateRow);
         StringGrid1->setFocus();
         return;
@@ -512,6 +528,9 @@ void TVantori1::TSaveBtnClick(bool askName)
     // The list is read back as saved (old amounts become the amounts just saved): that is
     // part of the last step, so undoing it gives back the grid as it was before it.
     QScopedValueRollback<int> saving(d->saving, d->saving + 1);
+    d->hiddenAtSave.assign(m_grid.rowCount(), 0);
+    for (int row = 1; row < m_grid.rowCount(); ++row)
+        d->hiddenAtSave[row] = m_grid.rowHidden(row) ? 1 : 0;
     std::optional<GridModel::EditScope> readBack;
     readBack.emplace(m_grid, QStringLiteral("Save"), GridModel::Recording::Compare);
     readBack->joinPrevious();
@@ -565,6 +584,8 @@ void TVantori1::TNewBtnClick()
         GridText::ClearGrid(m_grid, Globals().GridColor);
     }
     d->history->clear();
+    forgetSort();
+    closeFilter(); // an empty list has nothing to filter
     setGridBackground();
     CurrentListPath.clear();
     CurrentListName.clear();
@@ -749,6 +770,12 @@ void TVantori1::deleteSelectedList()
 
 bool TVantori1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == d->filterBox && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        && filterKey(event))
+        return true;
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) && StringGrid1
+        && watched == StringGrid1->horizontalHeader()->viewport())
+        return headingMouse(event);
     if (event->type() == QEvent::LayoutRequest && watched->objectName() == QLatin1String("ToolBar1"))
         keepTotalsInSight();
     if (watched == TreeView1 && event->type() == QEvent::KeyPress

@@ -88,6 +88,10 @@ public:
     void StringGrid1ClickCell(int col, int row);
     void StringGrid1SelectCell(int col, int row);
     void ShowTotals();
+    // The totals line without what it says of hidden rows: the figure other windows show.
+    QString totalsLine() const;
+    // A click on a column heading: sorts by it, the same heading again the other way.
+    void sortByHeading(int col);
     // Every Help button and command ends here: the viewer comes up on `page`, under "Help".
     void OpenHelpPage(const QString &page);
 
@@ -148,6 +152,15 @@ private:
     // holds nothing unsaved, else the user is told.
     void followShownListOnDisk();
     void deleteSelectedList();
+    // Sort by heading and the filter box (sortfilter.cpp).
+    void buildSortAndFilter();
+    void forgetSort();
+    void openFilter();
+    void closeFilter();
+    void applyFilter();
+    bool filterKey(QEvent *event);
+    bool headingMouse(QEvent *event);
+    void setTotalsLine(const QString &line);
 
     PlatformServices m_services;
     GridModel m_grid{9, 4};

@@ -6,8 +6,10 @@
 
 #include <QSet>
 #include <optional>
+#include <vector>
 
 class GridHistory;
+class QLineEdit;
 class QSplitter;
 class RowCommands;
 class SettingsActions;
@@ -52,4 +54,13 @@ struct TVantori1::Private {
     QString diskPath;
     QByteArray diskDigest;
     QByteArray toldDigest; // the change on disk the user was last told of
+    int sortColumn = -1;                           // the heading the list was last sorted by, -1 for none
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    int headingPressed = -1; // the heading a left press began on, -1 for none or its edge
+    int headingPressedWidth = 0;
+    QWidget *filterBar = nullptr;
+    QLineEdit *filterBox = nullptr;
+    std::vector<char> hiddenAtSave; // per row: hidden by the filter when the list was saved
+    QString totalsLine = QStringLiteral(
+        " Total: 0.00"); // " Total: " and the amount, as the totals label shows it without the filter's note
 };

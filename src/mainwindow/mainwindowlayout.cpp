@@ -99,6 +99,7 @@ void TVantori1::buildActions()
          [](TVantori1 &w) { w.d->rows->TUpBtnClick(); }},
         {"MoveDown1", "Move Do&wn", "down", QKeySequence(Qt::ALT | Qt::Key_Down), nullptr,
          [](TVantori1 &w) { w.d->rows->TDownBtnClick(); }},
+        {"Filter1", "&Filter Rows...", nullptr, QKeySequence(Qt::CTRL | Qt::Key_F), nullptr, &TVantori1::openFilter},
         // View and Quotes menus
         {"Refresh1", "&Refresh", "refresh", QKeySequence(Qt::CTRL | Qt::Key_F5), nullptr, &TVantori1::TRefreshBtnClick},
         {"GetQuotes1", "&Get Quotes", "getquotes", QKeySequence(Qt::Key_F5), nullptr,
@@ -272,6 +273,7 @@ void TVantori1::buildMenus()
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     add(view, "Refresh1");
+    add(view, "Filter1");
 
     QMenu *quotes = menuBar()->addMenu(QStringLiteral("&Quotes"));
     add(quotes, "GetQuotes1");

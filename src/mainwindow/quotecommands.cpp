@@ -56,11 +56,11 @@ void TVantori1::ShowTotals()
     try {
         const Valuation::Totals t = Valuation::ShowTotals(m_grid, ReferenceTotal);
         Label2->setText(t.label2);
-        Label1->setText(t.label1);
+        setTotalsLine(t.label1);
         keepTotalsInSight();
     } catch (const AppError &e) {
         // Every command shows totals; none of them should stop over it.
-        Label1->setText(QStringLiteral(" Total: ?"));
+        setTotalsLine(QStringLiteral(" Total: ?"));
         Label2->setText(QStringLiteral("?"));
         setStatusText(e.message());
     }
@@ -98,7 +98,7 @@ void TVantori1::showRecalculation(const Valuation::Recalculation &r, const QStri
 {
     showChange(true);
     Label2->setText(r.totals.label2);
-    Label1->setText(r.totals.label1);
+    setTotalsLine(r.totals.label1);
     keepTotalsInSight();
     Label2->setToolTip(r.notCompared.isEmpty() ? QString()
                                                : QStringLiteral("Not counted, no saved amount to compare with: ")

@@ -30,8 +30,8 @@ void RowCommands::TDeleteBtnClick()
         return;
     const int r = m_grid.currentRow();
     const int last = m_grid.rowCount() - 1;
-    if (r < 1)
-        return;
+    if (r < 1 || m_grid.rowHidden(r))
+        return; // only a row the user sees goes
     // Rows move up as they are, amounts and all; colours, hints and the cell button stay
     // where they were. The row goes to the end whole, so that Undo keeps one move and the
     // few looks that differ, not every text of a long list.
@@ -61,20 +61,27 @@ void RowCommands::TUpBtnClick()
 {
     const GridModel::EditScope step(m_grid, QStringLiteral("Move Up"));
     const int r = m_grid.currentRow();
-    if (m_grid.rowCount() < 2 || r <= 1)
+    if (m_grid.rowCount() < 2 || r <= 1 || m_grid.rowHidden(r))
         return;
-    m_grid.moveRow(r, r - 1);
-    m_view->focusCell(m_grid.currentCol(), r - 1);
+    // Past the rows a filter hides, to just above the row shown above it.
+    const int to = m_grid.shownRowFrom(r - 1, -1);
+    if (to < 1)
+        return;
+    m_grid.moveRow(r, to);
+    m_view->focusCell(m_grid.currentCol(), to);
 }
 
 void RowCommands::TDownBtnClick()
 {
     const GridModel::EditScope step(m_grid, QStringLiteral("Move Down"));
     const int r = m_grid.currentRow();
-    if (m_grid.rowCount() < 2 || r < 1 || r >= m_grid.rowCount() - 1)
+    if (m_grid.rowCount() < 2 || r < 1 || r >= m_grid.rowCount() - 1 || m_grid.rowHidden(r))
         return;
-    m_grid.moveRow(r, r + 1);
-    m_view->focusCell(m_grid.currentCol(), r + 1);
+    const int to = m_grid.shownRowFrom(r + 1, 1);
+    if (to < 1)
+        return;
+    m_grid.moveRow(r, to);
+    m_view->focusCell(m_grid.currentCol(), to);
 }
 
 void RowCommands::Copy1Click()

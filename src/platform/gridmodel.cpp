@@ -149,6 +149,17 @@ void GridModel::applyEdit(const Edit &edit, bool forward)
             else
                 moveRow(ch.b, ch.a);
             break;
+        case Edit::Change::Kind::Order:
+            if (forward) {
+                reorderRows(ch.order);
+            } else {
+                // Row order[i] went to row i + 1: it comes back from there.
+                QList<int> back(ch.order.size());
+                for (int i = 0; i < int(ch.order.size()); ++i)
+                    back[ch.order[i] - 1] = i + 1;
+                reorderRows(back);
+            }
+            break;
         case Edit::Change::Kind::RowCount: {
             const int target = forward ? ch.b : ch.a;
             const int from = std::min(ch.a, ch.b);
@@ -246,6 +257,10 @@ void GridModel::setRowCount(int count)
     emit rowCountAboutToChange(old, count);
     if (count<old &&int(m_rows.size())> count)
         m_rows.resize(count);
+    if (int(m_hidden.size()) > count) {
+        m_hiddenCount -= int(std::count(m_hidden.begin() + count, m_hidden.end(), char(1)));
+        m_hidden.resize(count);
+    }
     m_rowCount = count;
     if (journal) {
         change.tailAfter = tailFrom(std::min(old, count));
@@ -408,6 +423,12 @@ void GridModel::moveRow(int from, int to)
     auto moved = std::move(m_rows[from]);
     m_rows.erase(m_rows.begin() + from);
     m_rows.insert(m_rows.begin() + to, std::move(moved));
+    if (!m_hidden.empty()) {
+        m_hidden.resize(m_rowCount, 0);
+        const char mark = m_hidden[from];
+        m_hidden.erase(m_hidden.begin() + from);
+        m_hidden.insert(m_hidden.begin() + to, mark);
+    }
     if (m_button.isValid()) {
         int &b = m_button.row;
         if (b == from)
@@ -425,6 +446,77 @@ void GridModel::moveRow(int from, int to)
         record(std::move(change), true);
     }
     emit rowMoved(from, to);
+}
+
+void GridModel::reorderRows(const QList<int> &order)
+{
+    const int n = m_rowCount - 1;
+    if (n < 1 || int(order.size()) != n)
+        return;
+    std::vector<int> newOf(m_rowCount, 0); // where each row goes
+    bool moves = false;
+    for (int i = 0; i < n; ++i) {
+        const int old = order[i];
+        if (old < 1 || old > n || newOf[old] != 0)
+            return;
+        newOf[old] = i + 1;
+        moves = moves || old != i + 1;
+    }
+    if (!moves)
+        return;
+    emit rowsAboutToBeReordered();
+    if (int(m_rows.size()) < m_rowCount)
+        m_rows.resize(m_rowCount);
+    std::vector<Row> rows;
+    rows.reserve(n);
+    for (int old : order)
+        rows.push_back(std::move(m_rows[old]));
+    std::move(rows.begin(), rows.end(), m_rows.begin() + 1);
+    if (!m_hidden.empty()) {
+        m_hidden.resize(m_rowCount, 0);
+        std::vector<char> hidden(m_hidden.size(), 0);
+        for (int i = 0; i < n; ++i)
+            hidden[i + 1] = m_hidden[order[i]];
+        m_hidden.swap(hidden);
+    }
+    const bool buttonMoves = m_button.isValid() && m_button.row >= 1 && m_button.row <= n;
+    if (buttonMoves)
+        m_button.row = newOf[m_button.row];
+    if (journaling()) {
+        Edit::Change change;
+        change.kind = Edit::Change::Kind::Order;
+        change.order = order;
+        record(std::move(change), true);
+    }
+    const bool currentMoves = m_currentRow >= 1 && m_currentRow <= n;
+    if (currentMoves)
+        m_currentRow = newOf[m_currentRow];
+    emit rowsReordered(order);
+    if (currentMoves) {
+        setSelection(QRect(m_currentCol, m_currentRow, 1, 1));
+        emit currentCellChanged(m_currentCol, m_currentRow);
+    }
+    if (buttonMoves)
+        emit buttonChanged();
+}
+
+void GridModel::setRowHidden(int row, bool hidden)
+{
+    if (row < 1 || row >= m_rowCount || rowHidden(row) == hidden)
+        return;
+    if (int(m_hidden.size()) <= row)
+        m_hidden.resize(m_rowCount, 0);
+    m_hidden[row] = hidden ? 1 : 0;
+    m_hiddenCount += hidden ? 1 : -1;
+    emit rowHiddenChanged(row, hidden);
+}
+
+int GridModel::shownRowFrom(int row, int step) const
+{
+    for (int r = row; r >= 1 && r < m_rowCount; r += step)
+        if (!rowHidden(r))
+            return r;
+    return -1;
 }
 
 void GridModel::clampCurrent()
@@ -463,6 +555,8 @@ QString GridModel::selectionText() const
     QString out;
     const QRect r = m_selection;
     for (int row = r.top(); row <= r.bottom(); ++row) {
+        if (rowHidden(row))
+            continue; // what the user sees is what is copied
         for (int col = r.left(); col <= r.right(); ++col) {
             if (col > r.left())
                 out += QLatin1Char('\t');
@@ -484,9 +578,17 @@ QRect GridModel::pasteText(const QString &text, PasteRows rows)
     const QStringList lines = t.split(QLatin1Char('\n'));
     const int left = m_selection.left();
     const int top = m_selection.top();
-    if (rows == PasteRows::Add && top >= 1 && top + int(lines.size()) > m_rowCount) {
+    // Each line goes to the next row that shows: rows a filter hides keep their texts.
+    std::vector<int> targets;
+    targets.reserve(lines.size());
+    for (int i = 0, row = top; i < int(lines.size()); ++i, ++row) {
+        while (row >= 1 && row < m_rowCount && rowHidden(row))
+            ++row;
+        targets.push_back(row);
+    }
+    if (rows == PasteRows::Add && top >= 1 && targets.back() >= m_rowCount) {
         // New rows start empty: texts left unseen below the grid must not show up.
-        const int needed = top + int(lines.size());
+        const int needed = targets.back() + 1;
         const bool journal = journaling() && int(m_rows.size()) > m_rowCount;
         Edit::Change change;
         if (journal) {
@@ -505,7 +607,7 @@ QRect GridModel::pasteText(const QString &text, PasteRows rows)
     int maxCol = left;
     int lastRow = top;
     for (int i = 0; i < lines.size(); ++i) {
-        const int row = top + i;
+        const int row = targets[i];
         if (row < 1 || row >= m_rowCount)
             break;
         const QStringList fields = lines[i].split(QLatin1Char('\t'));
@@ -525,7 +627,7 @@ void GridModel::clearCells(const QRect &range)
 {
     const QRect r = range.normalized();
     for (int row = std::max(1, r.top()); row <= std::min(r.bottom(), m_rowCount - 1); ++row)
-        for (int col = std::max(0, r.left()); col <= std::min(r.right(), m_colCount - 1); ++col)
+        for (int col = std::max(0, r.left()); !rowHidden(row) && col <= std::min(r.right(), m_colCount - 1); ++col)
             setCell(col, row, QString());
 }
 

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -40,12 +41,13 @@ public:
     // so that it can be taken back and made again exactly. Only what changed is kept.
     struct Edit {
         struct Change {
-            enum class Kind { Cell, RowCount, Move } kind = Kind::Cell;
+            enum class Kind { Cell, RowCount, Move, Order } kind = Kind::Cell;
             int a = 0; // Cell: column; RowCount: count before; Move: from
             int b = 0; // Cell: row; RowCount: count after; Move: to
             Cell before, after;
             // RowCount: the rows from the smaller count on, shown or not, before and after.
             std::vector<std::vector<Cell>> tailBefore, tailAfter;
+            QList<int> order; // Order: the rows as reorderRows was given them
         };
         QString name;
         int mergeKey = 0;           // edits with the same non-zero key in a row make one step
@@ -118,6 +120,20 @@ public:
 
     // The whole row, texts and colours, goes to index `to`; the rows between shift by one.
     void moveRow(int from, int to);
+    // Puts the data rows in a new order at once: `order` lists every data row (1 ..
+    // rowCount - 1) once, the row that is to come first first. Each row goes whole, with
+    // its colours, hints, cell button, current cell and hidden mark; row 0 stays. An order
+    // that is not one of the data rows changes nothing.
+    void reorderRows(const QList<int> &order);
+
+    // Rows kept out of sight by a filter. They stay in the grid: copying, pasting and
+    // clearing pass over them, and a hidden row moved or reordered stays hidden. Rows that
+    // come into the grid show. Not a change to the grid: no Edit keeps it.
+    bool rowHidden(int row) const { return row > 0 && row < int(m_hidden.size()) && m_hidden[row]; }
+    void setRowHidden(int row, bool hidden);
+    int hiddenRowCount() const { return m_hiddenCount; }
+    // The first shown data row from `row` on, going by `step` (1 or -1); -1 when none.
+    int shownRowFrom(int row, int step) const;
 
     // Current cell and selection. Rows and columns are clamped to the shown grid.
     int currentCol() const { return m_currentCol; }
@@ -149,6 +165,10 @@ signals:
     void rowCountChanged(int oldCount, int newCount);
     void rowAboutToMove(int from, int to);
     void rowMoved(int from, int to);
+    void rowsAboutToBeReordered();
+    // `order` as reorderRows was given it.
+    void rowsReordered(const QList<int> &order);
+    void rowHiddenChanged(int row, bool hidden);
     void currentCellChanged(int col, int row);
     void selectionChanged(const QRect &range);
     void buttonChanged();
@@ -170,6 +190,8 @@ private:
     int m_colCount;
     int m_rowCount;
     std::vector<std::vector<Cell>> m_rows;
+    std::vector<char> m_hidden; // per row; rows past its end show
+    int m_hiddenCount = 0;
     int m_currentCol = 0;
     int m_currentRow = 1;
     QRect m_selection{0, 1, 1, 1};

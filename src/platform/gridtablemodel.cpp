@@ -43,6 +43,24 @@ GridTableModel::GridTableModel(GridModel *grid, QObject *parent) : QAbstractTabl
             endResetModel();
         m_moving = false;
     });
+    // A sort: the views keep their current cell, selection and cell widgets on the rows
+    // they were on.
+    connect(grid, &GridModel::rowsAboutToBeReordered, this,
+            [this] { emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); });
+    connect(grid, &GridModel::rowsReordered, this, [this](const QList<int> &order) {
+        std::vector<int> newOf(order.size() + 1, 0);
+        for (int i = 0; i < int(order.size()); ++i)
+            newOf[order[i]] = i + 1;
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex &i : from) {
+            const int row = i.row() + 1;
+            to << (row >= 1 && row < int(newOf.size()) ? index(newOf[row] - 1, i.column()) : i);
+        }
+        changePersistentIndexList(from, to);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    });
 }
 
 int GridTableModel::rowCount(const QModelIndex &parent) const

@@ -169,6 +169,14 @@ GridView::GridView(GridModel *grid, QWidget *parent)
     });
     connect(grid, &GridModel::currentCellChanged, this, [this] { syncCurrentFromGrid(); });
     connect(grid, &GridModel::rowMoved, this, [this] { syncCurrentFromGrid(); });
+    // Rows a filter hides: marked on the grid, they stay hidden wherever they go.
+    connect(grid, &GridModel::rowHiddenChanged, this, [this](int row, bool hidden) {
+        setRowHidden(row - 1, hidden);
+        m_rowsHidden = m_rowsHidden || hidden;
+    });
+    for (auto moved : {&GridModel::rowMoved, &GridModel::rowCountChanged})
+        connect(grid, moved, this, [this] { syncHiddenRows(); });
+    connect(grid, &GridModel::rowsReordered, this, [this] { syncHiddenRows(); });
     connect(grid, &GridModel::buttonChanged, this, [this] { syncButton(); });
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &i) { emit cellClicked(i.column(), i.row() + 1); });
@@ -358,6 +366,18 @@ void GridView::syncCurrentFromGrid()
     m_syncing = false;
 }
 
+void GridView::syncHiddenRows()
+{
+    if (m_grid->hiddenRowCount() == 0 && !m_rowsHidden)
+        return;
+    for (int row = 1; row < m_grid->rowCount(); ++row) {
+        const bool hidden = m_grid->rowHidden(row);
+        if (isRowHidden(row - 1) != hidden)
+            setRowHidden(row - 1, hidden);
+    }
+    m_rowsHidden = m_grid->hiddenRowCount() > 0;
+}
+
 void GridView::colorCellButton(QPushButton *button) const
 {
     if (!m_selectionColor.isValid())
@@ -538,6 +558,15 @@ int GridView::minimumColumnWidth(int col) const
         width = std::max(width,
                          m_buttonWidth + textWidth(m_buttonIndex) + fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     return width;
+}
+
+void GridView::fitHeadings()
+{
+    // Only that column: the others keep their widths, so the amounts stay in sight together.
+    if (!horizontalHeader()->isSortIndicatorShown())
+        return;
+    enforceWidth(horizontalHeader()->sortIndicatorSection());
+    fitStretchColumn();
 }
 
 bool GridView::cellTextFits(int col, int row) const

@@ -62,6 +62,8 @@ public:
     void setFittedColumns(const QList<int> &columns);
     // The narrowest `col` may be: its heading, and the widest text of a fitted column.
     int minimumColumnWidth(int col) const;
+    // Widens the column that shows the sort arrow when its heading no longer fits beside it.
+    void fitHeadings();
     // Whether the text of the cell shows whole in its column.
     bool cellTextFits(int col, int row) const;
 
@@ -80,6 +82,7 @@ signals:
 private:
     void syncCurrentFromGrid();
     void syncButton();
+    void syncHiddenRows();
     void colorCellButton(QPushButton *button) const;
     void applyBase();
     bool atEdgeCell(bool last) const;
@@ -111,4 +114,5 @@ private:
     QHash<int, int> m_chosenWidths; // per column: the width set by the program or the user
     QTimer *m_narrowTimer = nullptr;
     bool m_fitting = false;
+    bool m_rowsHidden = false; // the view may have hidden rows
 };

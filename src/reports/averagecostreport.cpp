@@ -90,6 +90,7 @@ TPrntAveC1::TPrntAveC1(Prompts &prompts, ReportCanvas &canvas, const GridModel &
     });
     connect(&holdings, &GridModel::rowCountChanged, this, [this] { fillList(); });
     connect(&holdings, &GridModel::rowMoved, this, [this] { fillList(); });
+    connect(&holdings, &GridModel::rowsReordered, this, [this] { fillList(); });
 }
 
 TPrntAveC1::~TPrntAveC1()

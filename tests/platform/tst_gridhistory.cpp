@@ -102,12 +102,20 @@ void TestGridHistory::undoGivesBackTheGridExactly_data()
         g.setRowCount(6);
         g.moveRow(5, 1);
     }) << changes;
+    QTest::newRow("rows reordered, then edited and moved") << GridStep([](GridModel &g) {
+        g.reorderRows({4, 2, 1, 3});
+        g.setCell(0, 1, QStringLiteral("changed"));
+        g.moveRow(1, 3);
+    }) << changes;
     QTest::newRow("hidden rows dropped") << GridStep([](GridModel &g) { g.dropHiddenRows(); }) << changes;
     QTest::newRow("compared: the grid read anew, fewer rows") << GridStep([](GridModel &g) {
         g.setRowCount(1);
         g.dropHiddenRows();
         setRows(g, {{"BBB", "Beta", "2.00"}, {"EEE", "Epsilon"}});
         g.setCurrentCell(0, 1);
+    }) << GridModel::Recording::Compare;
+    QTest::newRow("compared: rows reordered") << GridStep([](GridModel &g) {
+        g.reorderRows({3, 1, 4, 2});
     }) << GridModel::Recording::Compare;
     QTest::newRow("compared: more rows") << GridStep([](GridModel &g) {
         setRows(g, {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}, {"F"}, {"G"}, {"H"}});

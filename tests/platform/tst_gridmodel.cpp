@@ -44,6 +44,7 @@ private slots:
     void pasteAddsRows();
     void clearCells_data();
     void clearCells();
+    void hiddenRowsArePassedOver();
 };
 
 void TestGridModel::hiddenTextsAppearWhenRowCountGrows()
@@ -273,6 +274,43 @@ void TestGridModel::clearCells()
     QCOMPARE(grid.rowTexts(0).mid(0, 2), QStringList({"Symbol", "Stock Name"}));
     QCOMPARE(grid.rowCount(), 3);
     QCOMPARE(grid.cellColor(1, 1), kRed); // texts go, colours stay
+}
+
+void TestGridModel::hiddenRowsArePassedOver()
+{
+    GridModel grid(9, 2);
+    fillRows(grid, {"A", "B", "C", "D"});
+    grid.setRowHidden(2, true);
+    grid.setRowHidden(3, true);
+    grid.setRowHidden(0, true); // the heading row always shows
+    QCOMPARE(grid.hiddenRowCount(), 2);
+
+    // Copied, cleared and pasted: only the rows that show.
+    grid.setSelection(QRect(0, 1, 2, 4));
+    QCOMPARE(grid.selectionText(), QStringLiteral("A\tA name\nD\tD name\n"));
+    grid.clearCells(QRect(1, 1, 1, 4));
+    QCOMPARE(grid.cell(1, 1), QString());
+    QCOMPARE(grid.cell(1, 2), QStringLiteral("B name"));
+    QCOMPARE(grid.cell(1, 3), QStringLiteral("C name"));
+    QCOMPARE(grid.cell(1, 4), QString());
+    grid.setSelection(QRect(0, 1, 1, 1));
+    const QRect pasted = grid.pasteText(QStringLiteral("X\nY\nZ\n"), GridModel::PasteRows::Add);
+    QCOMPARE(symbolColumn(grid), QStringList({"X", "B", "C", "Y", "Z"}));
+    QCOMPARE(pasted, QRect(QPoint(0, 1), QPoint(0, 5)));
+
+    // A hidden row keeps its mark wherever it goes; rows that come in show.
+    grid.moveRow(2, 5);
+    QCOMPARE(symbolColumn(grid), QStringList({"X", "C", "Y", "Z", "B"}));
+    QVERIFY(grid.rowHidden(2));
+    QVERIFY(!grid.rowHidden(3));
+    QVERIFY(grid.rowHidden(5));
+    QCOMPARE(grid.shownRowFrom(2, 1), 3);
+    QCOMPARE(grid.shownRowFrom(2, -1), 1);
+    QCOMPARE(grid.shownRowFrom(5, 1), -1);
+    grid.setRowCount(5);
+    QCOMPARE(grid.hiddenRowCount(), 1);
+    grid.setRowCount(6);
+    QVERIFY(!grid.rowHidden(5));
 }
 
 QTEST_GUILESS_MAIN(TestGridModel)
