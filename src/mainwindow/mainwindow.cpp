@@ -134,6 +134,7 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     d->statusLabel->setAccessibleDescription(QStringLiteral("Status"));
     d->statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(d->statusLabel, 1);
+    buildFigures();
     resize(1024, 870);
     connect(&settingsEvents(), &SettingsEvents::schemeChanged, this,
             [this] { guarded(prompts(), [this] { ApplyColorScheme(); }); });
@@ -374,8 +375,10 @@ void TVantori1::ReadStockList()
                                            MergeMode ? GridModel::Recording::Changes : GridModel::Recording::Off);
         read = StockListFile::readInto(m_grid, path, MergeMode, Globals().GridColor, &unreadable);
     }
-    if (!MergeMode && d->saving == 0)
+    if (!MergeMode && d->saving == 0) {
         d->history->clear();
+        d->quotes->forgetPreviousCloses(); // another list: no retrieval of it yet
+    }
     if (!unreadable.isEmpty())
         reportUnreadableLines(path, unreadable);
     if (!MergeMode) {
@@ -517,6 +520,7 @@ void TVantori1::TNewBtnClick()
         GridText::ClearGrid(m_grid, Globals().GridColor);
     }
     d->history->clear();
+    d->quotes->forgetPreviousCloses();
     setGridBackground();
     CurrentListPath.clear();
     CurrentListName.clear();
@@ -587,6 +591,7 @@ void TVantori1::BuildListTree()
         else
             updateCaption();
     }
+    scheduleFigures();
 }
 
 void TVantori1::RestoreOldAmounts()
@@ -616,6 +621,7 @@ void TVantori1::rereadLibrary()
     d->library->rebuild(d->listFolder, d->listFiles);
     selectShownList();
     d->library->watch(d->listFolder, d->listFiles);
+    scheduleFigures();
 }
 
 void TVantori1::TreeView1DblClick()
@@ -653,6 +659,7 @@ void TVantori1::deleteSelectedList()
     d->listFiles.removeAll(name);
     const bool shown = QFileInfo(resolveListPath(CurrentListPath)) == QFileInfo(resolveListPath(name));
     d->library->removeListNode(node);
+    scheduleFigures();
     if (shown) {
         // The grid now holds the only copy of that list: closing or opening another asks first.
         d->history->markUnsaved();

@@ -9,6 +9,7 @@
 
 class GridHistory;
 class QSplitter;
+class QTimer;
 class RowCommands;
 class SettingsActions;
 
@@ -44,4 +45,8 @@ struct TVantori1::Private {
     CostAverageActions *costAverage = nullptr;
     MergeActions *merge = nullptr;
     std::optional<Valuation::Colors> paintedCells; // the scheme the grid's cells were painted in
+    QLabel *todayLabel = nullptr;                  // the list's change today
+    QLabel *gainLabel = nullptr;                   // its gain against the cost
+    QLabel *allListsLabel = nullptr;               // the value of all lists together
+    QTimer *figuresDue = nullptr;
 };
