@@ -49,7 +49,6 @@ void TVantori1::buildFigures()
 
     d->allListsLabel = figureLabel("AllListsLabel", QStringLiteral("Value of all stock lists together"));
     d->allListsLabel->setContentsMargins(2, 0, 2, 2);
-    d->allListsLabel->setWordWrap(true); // a narrow tree pane puts the amount under its name
     if (auto *left = findChild<QWidget *>(QStringLiteral("LeftPanel")))
         if (auto *column = qobject_cast<QVBoxLayout *>(left->layout()))
             column->insertWidget(0, d->allListsLabel);

@@ -735,6 +735,7 @@ void TestQuoteSource::choiceRoundTrip()
     c.custom.price =
         Rule{RuleKind::ClassicMarkers, QStringLiteral("a=\"b\""), QStringLiteral("[,]"), QStringLiteral("%;")};
     c.custom.name_ = Rule{RuleKind::Regex, QStringLiteral("name: (\\w+)")};
+    c.custom.previousClose = Rule{RuleKind::CsvColumn, QStringLiteral("prev close")};
     QString error;
     QVERIFY2(writeChoice(path, c, &error), qPrintable(error));
     QCOMPARE(
