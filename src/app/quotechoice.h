@@ -41,6 +41,8 @@ struct Source {
     QString userAgent;
     bool needsKey = false;
     Rule price, time, currency, name_;
+    // The last close before the price: what the day's change is measured from.
+    Rule previousClose;
     int maxConcurrent = 6;
     int minGapMs = 0; // least time between two requests
     // How the service says what it will not price, checked in this order.

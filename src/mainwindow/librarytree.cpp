@@ -116,6 +116,7 @@ void LibraryTree::addHoldingNodes(const GridModel &grid, QTreeWidgetItem *listNo
     for (int row = 1; row < grid.rowCount(); ++row)
         nodes << new HoldingItem(StockListFile::holdingNodeText(grid, row));
     listNode->addChildren(nodes);
+    m_savedTotals.insert(listNode->text(0), ListFigures::listTotal(grid));
 }
 
 QList<QTreeWidgetItem *> LibraryTree::makeListNodes(const QString &folder, const QStringList &names,
@@ -124,6 +125,7 @@ QList<QTreeWidgetItem *> LibraryTree::makeListNodes(const QString &folder, const
     static const QIcon list = treeIcon(QStringLiteral("list"), QStringLiteral("listselected"));
     m_view->clear();
     m_listNodes.clear();
+    m_savedTotals.clear();
     // The nodes are made apart from the view and handed to it at once.
     QList<QTreeWidgetItem *> lists;
     for (const QString &name : names) {
@@ -212,11 +214,24 @@ void LibraryTree::rebuild(const QString &folder, const QStringList &names)
 void LibraryTree::removeListNode(QTreeWidgetItem *node)
 {
     const QString lower = node->text(0).toLower();
+    m_savedTotals.remove(node->text(0));
     delete node;
     m_listNodes.remove(lower);
     for (int i = m_view->topLevelItemCount() - 1; i >= 0; --i)
         if (m_view->topLevelItem(i)->text(0).toLower() == lower)
             m_listNodes.insert(lower, m_view->topLevelItem(i));
+}
+
+QList<ListFigures::SavedList> LibraryTree::savedLists() const
+{
+    QList<ListFigures::SavedList> lists;
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+        const QString name = m_view->topLevelItem(i)->text(0);
+        const auto total = m_savedTotals.constFind(name);
+        if (total != m_savedTotals.cend())
+            lists << ListFigures::SavedList{name, *total};
+    }
+    return lists;
 }
 
 void LibraryTree::watch(const QString &folder, const QStringList &names)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "platform/colorvalue.h"
+#include "quotes/listfigures.h"
 
 #include <QHash>
 #include <QObject>
@@ -46,6 +47,9 @@ public:
     // takes its place in the index.
     void removeListNode(QTreeWidgetItem *node);
 
+    // Each list of the tree with the total of its amounts as its file holds them, in tree order.
+    QList<ListFigures::SavedList> savedLists() const;
+
     // Follows `folder` and those files in it; folderChanged comes once a change has settled.
     void watch(const QString &folder, const QStringList &names);
     void readAgainLater();
@@ -58,6 +62,7 @@ private:
 
     QTreeWidget *m_view;
     QHash<QString, QTreeWidgetItem *> m_listNodes; // folded list name -> its node
+    QHash<QString, double> m_savedTotals;          // list name as the node shows it -> its file's total
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_watchDelay = nullptr;
 };

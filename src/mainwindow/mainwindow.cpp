@@ -152,6 +152,7 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     d->statusLabel->setAccessibleDescription(QStringLiteral("Status"));
     d->statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(d->statusLabel, 1);
+    buildFigures();
     resize(1024, 870);
     connect(&settingsEvents(), &SettingsEvents::schemeChanged, this,
             [this] { guarded(prompts(), [this] { ApplyColorScheme(); }); });
@@ -407,6 +408,7 @@ void TVantori1::ReadStockList()
     if (!MergeMode && d->saving == 0) {
         d->history->clear();
         forgetSort();
+        d->quotes->forgetPreviousCloses(); // another list: no retrieval of it yet
     }
     if (!unreadable.isEmpty())
         reportUnreadableLines(path, unreadable);
@@ -586,6 +588,7 @@ void TVantori1::TNewBtnClick()
     d->history->clear();
     forgetSort();
     closeFilter(); // an empty list has nothing to filter
+    d->quotes->forgetPreviousCloses();
     setGridBackground();
     CurrentListPath.clear();
     CurrentListName.clear();
@@ -656,6 +659,7 @@ void TVantori1::BuildListTree()
         else
             updateCaption();
     }
+    scheduleFigures();
 }
 
 void TVantori1::RestoreOldAmounts()
@@ -685,6 +689,7 @@ void TVantori1::rereadLibrary()
     d->library->rebuild(d->listFolder, d->listFiles);
     selectShownList();
     d->library->watch(d->listFolder, d->listFiles);
+    scheduleFigures();
 }
 
 bool TVantori1::shownListChangedOnDisk() const
@@ -757,6 +762,7 @@ void TVantori1::deleteSelectedList()
     d->listFiles.removeAll(name);
     const bool shown = QFileInfo(resolveListPath(CurrentListPath)) == QFileInfo(resolveListPath(name));
     d->library->removeListNode(node);
+    scheduleFigures();
     if (shown) {
         // The grid now holds the only copy of that list: closing or opening another asks first.
         d->history->markUnsaved();

@@ -131,6 +131,11 @@ private:
     void connectQuotes();
     void setRetrievalShown(bool running);
     void showRecalculation(const Valuation::Recalculation &r, const QString &done);
+    // The figures beside the total: today's change and the gain against the cost in the
+    // status bar, the value of all lists above the tree. They follow the grid and the tree.
+    void buildFigures();
+    void scheduleFigures();
+    void showFigures();
     void applyStoredGeometry();
     void openListFile(const QString &path);
     // Before the list would be replaced or the window closed: false means leave everything.

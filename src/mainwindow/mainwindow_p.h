@@ -11,6 +11,7 @@
 class GridHistory;
 class QLineEdit;
 class QSplitter;
+class QTimer;
 class RowCommands;
 class SettingsActions;
 class TransferActions;
@@ -63,4 +64,8 @@ struct TVantori1::Private {
     std::vector<char> hiddenAtSave; // per row: hidden by the filter when the list was saved
     QString totalsLine = QStringLiteral(
         " Total: 0.00"); // " Total: " and the amount, as the totals label shows it without the filter's note
+    QLabel *todayLabel = nullptr;                  // the list's change today
+    QLabel *gainLabel = nullptr;                   // its gain against the cost
+    QLabel *allListsLabel = nullptr;               // the value of all lists together
+    QTimer *figuresDue = nullptr;
 };

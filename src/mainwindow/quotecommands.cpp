@@ -64,6 +64,7 @@ void TVantori1::ShowTotals()
         Label2->setText(QStringLiteral("?"));
         setStatusText(e.message());
     }
+    scheduleFigures();
 }
 
 void TVantori1::TCalcBtnClick()

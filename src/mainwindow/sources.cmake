@@ -7,6 +7,7 @@ list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mergecommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quotecommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/figures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cellevents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sortfilter.cpp
 )

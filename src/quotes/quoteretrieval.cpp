@@ -132,8 +132,10 @@ void QuoteRetrieval::Timer1Timer()
 void QuoteRetrieval::writeAnswer(int index)
 {
     const GridModel::EditScope step(m_grid, QStringLiteral("Get Quotes"), GridModel::Recording::Changes, m_rounds);
-    const Retrieval::Outcome outcome =
-        m_round.write(m_grid, m_settings, index, WebData1->results().value(index), QDateTime::currentDateTime());
+    const QuoteFetcher::Result result = WebData1->results().value(index);
+    const Retrieval::Outcome outcome = m_round.write(m_grid, m_settings, index, result, QDateTime::currentDateTime());
+    if (outcome == Retrieval::Outcome::Priced)
+        Retrieval::notePreviousClose(m_previousCloses, m_round.requests().at(index).symbol, result);
     if (outcome == Retrieval::Outcome::Priced && !m_totalsDue->isActive())
         m_totalsDue->start();
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "quotes/retrieval.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -36,6 +37,11 @@ public:
     // Get Quotes while none runs, Stop while one does.
     void startOrStop();
     void Timer1Timer();
+    // The previous close of each symbol the retrievals of the shown list priced (letters
+    // folded); kept in memory only, never in the list's file.
+    const QHash<QString, QString> &previousCloses() const { return m_previousCloses; }
+    // Another list is shown: what was brought for the one before does not count for it.
+    void forgetPreviousCloses() { m_previousCloses.clear(); }
 
 signals:
     void started();
@@ -64,4 +70,5 @@ private:
     int m_rounds = 0; // the prices of one retrieval are one step to take back
     QTimer *m_totalsDue = nullptr;
     QSet<QString> m_reportedSounds;
+    QHash<QString, QString> m_previousCloses;
 };

@@ -426,6 +426,23 @@ QString hundredth(const QString &number)
     return front + QLatin1Char('.') + whole.right(2) + fraction;
 }
 
+// The previous close in the form of a price, in the main unit; empty for anything that is
+// not a price (a close of 0 is no close).
+QString previousCloseText(const QString &found, bool minorUnit)
+{
+    if (found.isEmpty())
+        return QString();
+    const QString number = normaliseNumber(found, nullptr);
+    double value = 0;
+    if (number.isEmpty() || GridText::readNumber(number, &value) != GridText::NumberText::Valid
+        || value < (minorUnit ? 100 * kSmallestPrice : kSmallestPrice))
+        return QString();
+    const QString plain = number.contains(QLatin1Char('e')) || number.contains(QLatin1Char('E'))
+                              ? QString::number(value, 'f', QLocale::FloatingPointShortest)
+                              : (number.startsWith(QLatin1Char('+')) ? number.mid(1) : number);
+    return tidyDecimals(minorUnit ? hundredth(plain) : plain);
+}
+
 } // namespace
 
 QString browserAgent()
@@ -465,6 +482,7 @@ QList<Source> compiledIns()
     yahoo.time = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.regularMarketTime"));
     yahoo.currency = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.currency"));
     yahoo.name_ = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.longName"));
+    yahoo.previousClose = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.chartPreviousClose"));
     yahoo.unknownSymbol = {Sign{404, QStringLiteral("chart.error.description"), QStringLiteral("No data found")}};
     list << yahoo;
 
@@ -474,6 +492,7 @@ QList<Source> compiledIns()
                         true, 1, 2000);
     alpha.price = rule(RuleKind::CsvColumn, QStringLiteral("price"));
     alpha.time = rule(RuleKind::CsvColumn, QStringLiteral("latestDay"));
+    alpha.previousClose = rule(RuleKind::CsvColumn, QStringLiteral("previousClose"));
     // Its notices come as JSON with a good status, also for a CSV request; only the one
     // about the pace speaks of seconds, the rest end the day.
     alpha.unknownSymbol = {Sign{0, QStringLiteral("[\"Global Quote\"]"), QStringLiteral("{}")}};
@@ -487,6 +506,7 @@ QList<Source> compiledIns()
                           QStringLiteral("https://finnhub.io/api/v1/quote?symbol={SYMBOL}&token={KEY}"), true, 4, 1000);
     finnhub.price = rule(RuleKind::JsonPath, QStringLiteral("c"));
     finnhub.time = rule(RuleKind::JsonPath, QStringLiteral("t"));
+    finnhub.previousClose = rule(RuleKind::JsonPath, QStringLiteral("pc"));
     finnhub.unknownSymbol = {Sign{200, QStringLiteral("c"), QStringLiteral("0")}};
     list << finnhub;
 
@@ -536,7 +556,7 @@ Source withService(Source source, const QString &service)
     const QString origin = url.scheme() + QStringLiteral("://") + url.authority();
     if (source.urlTemplate.startsWith(origin))
         source.urlTemplate = service + source.urlTemplate.mid(origin.size());
-    for (Rule *r : {&source.price, &source.time, &source.currency, &source.name_})
+    for (Rule *r : {&source.price, &source.time, &source.currency, &source.name_, &source.previousClose})
         for (QString *t : {&r->a, &r->b, &r->c})
             t->replace(origin, service);
     return source;
@@ -556,9 +576,9 @@ bool checkSource(const Source &source, QString *problem)
         *problem = QStringLiteral("it has no rule for the price");
         return false;
     }
-    const Rule *rules[4] = {&source.price, &source.time, &source.currency, &source.name_};
-    const char *labels[4] = {"price", "time", "currency", "name"};
-    for (int i = 0; i < 4; ++i) {
+    const Rule *rules[5] = {&source.price, &source.time, &source.currency, &source.name_, &source.previousClose};
+    const char *labels[5] = {"price", "time", "currency", "name", "previous close"};
+    for (int i = 0; i < 5; ++i) {
         const Rule &r = *rules[i];
         const QString texts[3] = {r.a, r.b, r.c};
         for (int t = 0; t < textCount(r.kind); ++t)
@@ -767,11 +787,14 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
     const struct {
         const char *label;
         const Rule *rule;
-    } rules[] = {
-        {"Price", &source.price}, {"Time", &source.time}, {"Currency", &source.currency}, {"Name", &source.name_}};
-    QString values[4];
+    } rules[] = {{"Price", &source.price},
+                 {"Time", &source.time},
+                 {"Currency", &source.currency},
+                 {"Name", &source.name_},
+                 {"Previous close", &source.previousClose}};
+    QString values[5];
     bool foundPrice = false;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const Rule &r = *rules[i].rule;
         const QString label =
             QLatin1String(rules[i].label) + QStringLiteral(" (") + kindName(r.kind) + QStringLiteral(")");
@@ -834,7 +857,8 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
     const QString plain = number.contains(QLatin1Char('e')) || number.contains(QLatin1Char('E'))
                               ? QString::number(value, 'f', QLocale::FloatingPointShortest)
                               : (number.startsWith(QLatin1Char('+')) ? number.mid(1) : number);
-    if (isMinorUnit(currency, &main)) {
+    const bool minor = isMinorUnit(currency, &main);
+    if (minor) {
         if (value / 100 < kSmallestPrice) {
             answer.reason = QStringLiteral("'%1' %2 is too small for a price").arg(shortText(values[0], 40), currency);
             return answer;
@@ -850,6 +874,7 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
     if (!values[1].isEmpty())
         answer.timeText = timeText(values[1]);
     answer.name = values[3].left(200);
+    answer.previousCloseText = previousCloseText(values[4], minor);
     return answer;
 }
 
@@ -918,7 +943,11 @@ Choice readChoice(const QString &path)
     const struct {
         const char *key;
         Rule *rule;
-    } rules[] = {{"Price", &c.price}, {"Time", &c.time}, {"Currency", &c.currency}, {"Name", &c.name_}};
+    } rules[] = {{"Price", &c.price},
+                 {"Time", &c.time},
+                 {"Currency", &c.currency},
+                 {"Name", &c.name_},
+                 {"PreviousClose", &c.previousClose}};
     for (const auto &r : rules) {
         const QString k = QLatin1String(r.key);
         if (!ini.contains(k + QStringLiteral("Kind")))
@@ -973,7 +1002,11 @@ bool writeChoice(const QString &path, const Choice &choice, QString *error)
     const struct {
         const char *key;
         const Rule *rule;
-    } rules[] = {{"Price", &c.price}, {"Time", &c.time}, {"Currency", &c.currency}, {"Name", &c.name_}};
+    } rules[] = {{"Price", &c.price},
+                 {"Time", &c.time},
+                 {"Currency", &c.currency},
+                 {"Name", &c.name_},
+                 {"PreviousClose", &c.previousClose}};
     for (const auto &r : rules) {
         const QString k = QLatin1String(r.key);
         ini.setValue(k + QStringLiteral("Kind"), int(r.rule->kind));

@@ -70,6 +70,9 @@ struct Answer {
     QString timeText;  // the time the source reported, in local time; empty when not given
     QString currency;  // main unit
     QString name;
+    // The last close before the price, written like priceText (minor units turned into the
+    // main one); empty when the source does not give it or gives no usable number.
+    QString previousCloseText;
     QString reason;          // why there is no price
     bool ruleMissed = false; // the answer was read but held nothing the price rule looks for
     QStringList trace;       // per rule: what it found or the step that failed

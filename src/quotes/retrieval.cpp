@@ -127,6 +127,15 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, c
     return {Outcome::Priced, QString()};
 }
 
+void notePreviousClose(QHash<QString, QString> &closes, const QString &symbol, const QuoteFetcher::Result &result)
+{
+    const QString key = GridText::foldSymbol(symbol);
+    if (result.detailed && !result.answer.previousCloseText.isEmpty())
+        closes.insert(key, result.answer.previousCloseText);
+    else
+        closes.remove(key);
+}
+
 void fillEmptyOldAmounts(GridModel &grid)
 {
     for (int row = 1; row < grid.rowCount(); ++row)

@@ -58,6 +58,10 @@ struct RowResult {
 RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, const QuoteFetcher::Result &result,
                    const QDateTime &now);
 
+// Keeps the previous close a priced answer brought for its symbol (letters folded); a
+// price without one drops what an earlier retrieval brought, which no longer goes with it.
+void notePreviousClose(QHash<QString, QString> &closes, const QString &symbol, const QuoteFetcher::Result &result);
+
 // Every data row gets "0" in an empty Old Amt.
 void fillEmptyOldAmounts(GridModel &grid);
 

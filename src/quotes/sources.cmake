@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/valuation.h ${CMAKE_CURRENT_LIST_DIR}/valuation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/listfigures.h ${CMAKE_CURRENT_LIST_DIR}/listfigures.cpp
 )
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/quotefetcher.h ${CMAKE_CURRENT_LIST_DIR}/quotefetcher.cpp

@@ -33,6 +33,8 @@ private slots:
     void jsonPriceAndTime();
     void minorUnitsDividedExactly_data();
     void minorUnitsDividedExactly();
+    void previousClose_data();
+    void previousClose();
     void hostileAnswers_data();
     void hostileAnswers();
     void addressesKeepTheKeyHidden();
@@ -583,6 +585,53 @@ void TestQuoteSource::minorUnitsDividedExactly()
     QCOMPARE(a.currency, mainUnit);
 }
 
+void TestQuoteSource::previousClose_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("previousClose"); // empty: none given
+
+    QTest::newRow("yahoo") << "yahoo" << fixture("yahoo_aapl.json") << "220.69"
+                           << "216.79";
+    QTest::newRow("yahoo pence") << "yahoo"
+                                 << QByteArray("{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"GBp\","
+                                               "\"regularMarketPrice\":1234.5,\"chartPreviousClose\":1220.25}}]}}")
+                                 << "12.345"
+                                 << "12.2025";
+    QTest::newRow("yahoo without one") << "yahoo" << fixture("yahoo_vod_gbp.json") << "12.345"
+                                       << "";
+    QTest::newRow("yahoo close of 0") << "yahoo"
+                                      << QByteArray("{\"chart\":{\"result\":[{\"meta\":{\"regularMarketPrice\":5,"
+                                                    "\"chartPreviousClose\":0}}]}}")
+                                      << "5.00"
+                                      << "";
+    QTest::newRow("yahoo close not a number")
+        << "yahoo"
+        << QByteArray("{\"chart\":{\"result\":[{\"meta\":{"
+                      "\"regularMarketPrice\":5,\"chartPreviousClose\":\"n/a\"}}]}}")
+        << "5.00"
+        << "";
+    QTest::newRow("alpha") << "alphavantage" << fixture("alpha_ibm.csv") << "119.70"
+                           << "118.54";
+    QTest::newRow("finnhub") << "finnhub" << fixture("finnhub_aapl.json") << "261.74"
+                             << "261.30";
+    // The price address of this service answers the price alone.
+    QTest::newRow("twelve") << "twelvedata" << fixture("twelve_price.json") << "220.69"
+                            << "";
+}
+
+void TestQuoteSource::previousClose()
+{
+    QFETCH(QString, source);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, price);
+    QFETCH(QString, previousClose);
+    const Answer a = interpret(builtIn(source), 200, body, QStringLiteral("X"));
+    QCOMPARE(a.priceText, price);
+    QCOMPARE(a.previousCloseText, previousClose);
+}
+
 void TestQuoteSource::hostileAnswers_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -686,6 +735,7 @@ void TestQuoteSource::choiceRoundTrip()
     c.custom.price =
         Rule{RuleKind::ClassicMarkers, QStringLiteral("a=\"b\""), QStringLiteral("[,]"), QStringLiteral("%;")};
     c.custom.name_ = Rule{RuleKind::Regex, QStringLiteral("name: (\\w+)")};
+    c.custom.previousClose = Rule{RuleKind::CsvColumn, QStringLiteral("prev close")};
     QString error;
     QVERIFY2(writeChoice(path, c, &error), qPrintable(error));
     QCOMPARE(
@@ -744,8 +794,9 @@ void TestQuoteSource::testReportShowsEachStep()
     QCOMPARE(lines.value(3), QStringLiteral("Time (JSON path): 1726689602"));
     QCOMPARE(lines.value(4), QStringLiteral("Currency (JSON path): USD"));
     QCOMPARE(lines.value(5), QStringLiteral("Name (JSON path): Apple Inc."));
-    QCOMPARE(lines.value(6), QStringLiteral("Price: 220.69 USD at ") + localTime(1726689602));
-    QCOMPARE(lines.value(7), QStringLiteral("Answer (first %1 of %1 bytes):").arg(body.size()));
+    QCOMPARE(lines.value(6), QStringLiteral("Previous close (JSON path): 216.79"));
+    QCOMPARE(lines.value(7), QStringLiteral("Price: 220.69 USD at ") + localTime(1726689602));
+    QCOMPARE(lines.value(8), QStringLiteral("Answer (first %1 of %1 bytes):").arg(body.size()));
 
     // Only the first 2 KB of a long answer, control bytes shown as dots.
     const QByteArray longBody = QByteArray("\x01") + QByteArray(5000, 'z');

@@ -93,6 +93,8 @@ private slots:
     void summaryText();
     void timerTick_data();
     void timerTick();
+    void previousClosesFollowThePrices_data();
+    void previousClosesFollowThePrices();
 };
 
 void TestRetrieval::buildRequests_data()
@@ -452,6 +454,40 @@ void TestRetrieval::timerTick()
     QCOMPARE(g.TimerCount, countAfter);
     QCOMPARE(written, newInterval);
     QCOMPARE(g.TimerInterval, interval);
+}
+
+void TestRetrieval::previousClosesFollowThePrices_data()
+{
+    QTest::addColumn<bool>("detailed"); // false: the classic page, which gives no close
+    QTest::addColumn<QString>("previousClose");
+    QTest::addColumn<QString>("kept"); // what is kept for "abc" afterwards; empty: nothing
+
+    QTest::newRow("a close with the price") << true << "41.50"
+                                            << "41.50";
+    // The close brought earlier belongs to an earlier price.
+    QTest::newRow("a price without a close") << true << ""
+                                             << "";
+    QTest::newRow("the classic page") << false << ""
+                                      << "";
+}
+
+void TestRetrieval::previousClosesFollowThePrices()
+{
+    QFETCH(bool, detailed);
+    QFETCH(QString, previousClose);
+    QFETCH(QString, kept);
+
+    QHash<QString, QString> closes{{QStringLiteral("abc"), QStringLiteral("39.00")},
+                                   {QStringLiteral("xyz"), QStringLiteral("7.25")}};
+    QuoteFetcher::Result result;
+    result.scanResult = QStringLiteral("42.00");
+    result.detailed = detailed;
+    result.answer.priceText = result.scanResult;
+    result.answer.previousCloseText = previousClose;
+    Retrieval::notePreviousClose(closes, QStringLiteral("ABC"), result);
+    QCOMPARE(closes.value(QStringLiteral("abc")), kept);
+    QCOMPARE(closes.contains(QStringLiteral("abc")), !kept.isEmpty());
+    QCOMPARE(closes.value(QStringLiteral("xyz")), QStringLiteral("7.25")); // another symbol's stays
 }
 
 QTEST_GUILESS_MAIN(TestRetrieval)
