@@ -367,7 +367,9 @@ void TSetConf1::buildQuoteSourceBox(int top)
     QuoteOrderList->setAccessibleName(QStringLiteral("Source Order"));
     QuoteOrderList->setToolTip(QStringLiteral("The sources in the order they are asked: a symbol the first cannot "
                                               "price is asked of the next. Select one to see and change it below."));
-    QuoteOrderList->setFixedHeight(px(62));
+    QuoteOrderList->setFixedHeight(px(92));
+    QuoteOrderList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QuoteOrderList->setTextElideMode(Qt::ElideRight);
     auto *orderButtons = new QWidget(box);
     auto *buttonColumn = new QGridLayout(orderButtons);
     buttonColumn->setContentsMargins(0, 0, 0, 0);
@@ -385,7 +387,7 @@ void TSetConf1::buildQuoteSourceBox(int top)
     for (const auto &b : orderButtonTable) {
         *b.button = button(b.name, QLatin1String(b.caption), QLatin1String(b.hint), orderButtons);
         (*b.button)->setAutoDefault(false);
-        buttonColumn->addWidget(*b.button, place / 2, place % 2);
+        buttonColumn->addWidget(*b.button, place, 0);
         ++place;
     }
     {

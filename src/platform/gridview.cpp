@@ -60,7 +60,7 @@ public:
         QStyledItemDelegate::paint(painter, opt, index);
         if (index.data(GridTableModel::CellMarkRole).toBool()) {
             // A corner like a spreadsheet's note mark: the cell's tooltip says why.
-            const int side = std::max(6, opt.rect.height() / 3);
+            const int side = std::max(8, opt.rect.height() / 2);
             const QPoint corner = opt.rect.topRight();
             const QPolygon mark{corner, corner - QPoint(side, 0), corner + QPoint(0, side)};
             painter->save();

@@ -523,6 +523,15 @@ void TestQuoteSourcePage::screenshots()
     s.customFrom(QStringLiteral("Yahoo Finance (no key)"), server.service());
     s.runTest(QStringLiteral("AAPL"));
     QVERIFY(s.dialog->grab().save(folder + QStringLiteral("/test-result.png")));
+    s.dialog->CancelBtn->click();
+
+    // A week-old price marked in the grid.
+    const QDateTime now = QDateTime::currentDateTime();
+    server.setAnswer(QStringLiteral("ABC"), chart("ABC", "9.75", "USD", now.addDays(-7)));
+    server.setAnswer(QStringLiteral("XYZ"), chart("XYZ", "20.50", "USD", now.addSecs(-60)));
+    s.w->quotes().setServiceFor(QStringLiteral("yahoo"), server.service());
+    QVERIFY(s.getQuotes());
+    QVERIFY(s.w->grab().save(folder + QStringLiteral("/stale-mark.png")));
 }
 
 QTEST_MAIN(TestQuoteSourcePage)
