@@ -58,6 +58,10 @@ struct TGlobals {
     QString QuoteService;
     // The source the quotes come from, its key and the custom source ("QuoteSource.Ini").
     QuoteSources::Choice QuoteSourceChoice;
+    // A price whose market time lies more than this many weekdays back is marked stale;
+    // 0: never.
+    static constexpr qint32 kDefaultStaleDays = 4;
+    qint32 StaleDays = kDefaultStaleDays;
 };
 
 // The one settings object of the process.

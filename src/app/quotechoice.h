@@ -65,12 +65,27 @@ inline QString customId()
 {
     return QStringLiteral("custom");
 }
+// The source used when none was chosen: it answers without a key.
+inline QString keylessId()
+{
+    return QStringLiteral("yahoo");
+}
 
 // "QuoteSource.Ini": the chosen source, its key and the custom source.
 struct Choice {
-    QString id = classicId();
+    // Empty when the user never chose one (a new install, a file without one): the
+    // program then uses a source that answers without a key, or the classic one where the
+    // options file names a classic quote service (see inUse()).
+    QString id;
     QString key;
     Source custom; // used when id is customId()
+    // The sources asked next, in this order, for the symbols the ones before could not price.
+    struct Next {
+        QString id;
+        QString key;
+        bool operator==(const Next &) const = default;
+    };
+    QList<Next> fallbacks;
 };
 
 } // namespace QuoteSources

@@ -35,6 +35,7 @@ void SetDefaultOptions(TGlobals &g, const QString &programFolder)
     g.RingAlarm = false;
     g.AutoTimer = false;
     g.TimerInterval = 60;
+    g.StaleDays = TGlobals::kDefaultStaleDays;
 }
 
 namespace {
@@ -80,6 +81,11 @@ QString ReadOptionsFile(const QString &path, TGlobals &g, WindowGeometry &geomet
     // Only an address counts: in a file shifted by an extra line a flag's text lands here.
     const QString service = r.text().trimmed();
     g.QuoteService = isQuoteServiceAddress(service) ? service : QString();
+    // After the service line (empty then), only where the user changed it.
+    bool ok = false;
+    const int staleDays = r.text().trimmed().toInt(&ok);
+    if (ok && staleDays >= 0)
+        g.StaleDays = staleDays;
     return path;
 }
 
@@ -94,8 +100,11 @@ bool WriteOptionsFile(const QString &path, const TGlobals &g, const WindowGeomet
         lines << flagText(b);
     // The service line is written only when the user chose another service, so a
     // default file stays the nineteen lines every older copy reads.
-    if (!g.QuoteService.trimmed().isEmpty())
+    if (!g.QuoteService.trimmed().isEmpty() || g.StaleDays != TGlobals::kDefaultStaleDays)
         lines << g.QuoteService.trimmed();
+    // Older copies stop reading at the service line; an empty one is no service to them.
+    if (g.StaleDays != TGlobals::kDefaultStaleDays)
+        lines << QString::number(g.StaleDays);
     return TextFile::writeLines(path, lines, error);
 }
 

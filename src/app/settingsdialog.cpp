@@ -22,7 +22,10 @@
 #include <QPlainTextEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -64,7 +67,7 @@ namespace {
 
 const QString kColorsFile = QStringLiteral("/Colors.Ini");
 // Room under the designed options for the quote source box.
-constexpr int kSourceBoxHeight = 330;
+constexpr int kSourceBoxHeight = 430;
 
 QLabel *rightLabel(const QString &text, QWidget *parent, const QRect &geometry)
 {
@@ -179,6 +182,7 @@ private:
 
 struct TSetConf1::Pending {
     int timerInterval = 0;
+    int staleDays = 0;
     QString quoteService;
     QuoteSources::Choice quoteSource;
 };
@@ -353,6 +357,57 @@ void TSetConf1::buildQuoteSourceBox(int top)
         ++row;
     };
 
+    QuoteInUseLabel = new QLabel(box);
+    QuoteInUseLabel->setObjectName(QStringLiteral("QuoteInUseLabel"));
+    QuoteInUseLabel->setWordWrap(true);
+    form->addWidget(QuoteInUseLabel, row++, 0, 1, 3);
+
+    QuoteOrderList = new QListWidget(box);
+    QuoteOrderList->setObjectName(QStringLiteral("QuoteOrderList"));
+    QuoteOrderList->setAccessibleName(QStringLiteral("Source Order"));
+    QuoteOrderList->setToolTip(QStringLiteral("The sources in the order they are asked: a symbol the first cannot "
+                                              "price is asked of the next. Select one to see and change it below."));
+    QuoteOrderList->setFixedHeight(px(92));
+    QuoteOrderList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QuoteOrderList->setTextElideMode(Qt::ElideRight);
+    auto *orderButtons = new QWidget(box);
+    auto *buttonColumn = new QGridLayout(orderButtons);
+    buttonColumn->setContentsMargins(0, 0, 0, 0);
+    buttonColumn->setSpacing(px(3));
+    const struct {
+        QPushButton **button;
+        const char *name, *caption, *hint;
+    } orderButtonTable[] = {
+        {&QuoteUpBtn, "QuoteUpBtn", "Up", "Ask the selected source earlier"},
+        {&QuoteDownBtn, "QuoteDownBtn", "Down", "Ask the selected source later"},
+        {&QuoteAddBtn, "QuoteAddBtn", "Add", "Add a source to ask after the others"},
+        {&QuoteRemoveBtn, "QuoteRemoveBtn", "Remove", "Ask the selected source no more"},
+    };
+    int place = 0;
+    for (const auto &b : orderButtonTable) {
+        *b.button = button(b.name, QLatin1String(b.caption), QLatin1String(b.hint), orderButtons);
+        (*b.button)->setAutoDefault(false);
+        buttonColumn->addWidget(*b.button, place, 0);
+        ++place;
+    }
+    {
+        auto *l = new QLabel(QStringLiteral("Order:"), box);
+        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        l->setBuddy(QuoteOrderList);
+        form->addWidget(l, row, 0);
+        form->addWidget(QuoteOrderList, row, 1);
+        form->addWidget(orderButtons, row, 2, Qt::AlignTop);
+        ++row;
+    }
+    connect(QuoteOrderList, &QListWidget::currentRowChanged, this, [this](int r) {
+        if (r >= 0 && r != m_orderRow)
+            showOrderEntry(r);
+    });
+    connect(QuoteUpBtn, &QPushButton::clicked, this, [this] { moveOrderEntry(-1); });
+    connect(QuoteDownBtn, &QPushButton::clicked, this, [this] { moveOrderEntry(1); });
+    connect(QuoteAddBtn, &QPushButton::clicked, this, [this] { addOrderEntry(); });
+    connect(QuoteRemoveBtn, &QPushButton::clicked, this, [this] { removeOrderEntry(); });
+
     QuoteSourceBox = new QComboBox(box);
     QuoteSourceBox->setObjectName(QStringLiteral("QuoteSourceBox"));
     QuoteSourceBox->setAccessibleName(QStringLiteral("Quote Source"));
@@ -368,6 +423,10 @@ void TSetConf1::buildQuoteSourceBox(int top)
     QuoteKeyText->setEchoMode(QLineEdit::Password);
     QuoteKeyText->setToolTip(QStringLiteral("Your key for the source, from its web site; kept only on this computer"));
     addRow(QStringLiteral("Key:"), QuoteKeyText);
+    connect(QuoteKeyText, &QLineEdit::textChanged, this, [this](const QString &key) {
+        if (m_orderRow >= 0 && m_orderRow < m_order.size())
+            m_order[m_orderRow].key = key.trimmed();
+    });
 
     QuoteAddressText = new QLineEdit(box);
     QuoteAddressText->setObjectName(QStringLiteral("QuoteAddressText"));
@@ -388,6 +447,16 @@ void TSetConf1::buildQuoteSourceBox(int top)
         QuoteRules[i] = new RuleRow(labels[i], box);
         addRow(labels[i] + QLatin1Char(':'), QuoteRules[i]);
     }
+
+    StaleDaysBox = new QSpinBox(box);
+    StaleDaysBox->setObjectName(QStringLiteral("StaleDaysBox"));
+    StaleDaysBox->setAccessibleName(QStringLiteral("Mark Stale After"));
+    StaleDaysBox->setRange(0, 999);
+    StaleDaysBox->setSpecialValueText(QStringLiteral("Never"));
+    StaleDaysBox->setSuffix(QStringLiteral(" weekdays"));
+    StaleDaysBox->setToolTip(QStringLiteral("A price whose market time lies more weekdays back than this is marked in "
+                                            "its cell; Saturdays and Sundays do not count"));
+    addRow(QStringLiteral("Mark stale after:"), StaleDaysBox, 1);
 
     TestSymbolText = new QLineEdit(QStringLiteral("AAPL"), box);
     TestSymbolText->setObjectName(QStringLiteral("TestSymbolText"));
@@ -446,6 +515,10 @@ void TSetConf1::sourceChosen(int index)
     const QString id = QuoteSourceBox->itemData(index).toString();
     const int before = m_shownSource;
     m_shownSource = index;
+    if (m_orderRow >= 0 && m_orderRow < m_order.size() && m_order[m_orderRow].id != id) {
+        m_order[m_orderRow].id = id;
+        refreshOrder();
+    }
     if (id == QuoteSources::customId()) {
         // Custom starts from whatever source was shown before it.
         if (before >= 0 && QuoteSourceBox->itemData(before).toString() != QuoteSources::customId()) {
@@ -456,7 +529,7 @@ void TSetConf1::sourceChosen(int index)
         showSource(m_custom, true);
     } else {
         if (before >= 0 && QuoteSourceBox->itemData(before).toString() == QuoteSources::customId())
-            m_custom = shownSource();
+            m_custom = customFromFields();
         showSource(id == QuoteSources::classicId() ? QuoteSources::classic(QuoteServiceText->text())
                                                    : QuoteSources::builtIn(id),
                    false);
@@ -467,6 +540,99 @@ void TSetConf1::sourceChosen(int index)
         TestSymbolText->setText(QStringLiteral("USD"));
     else if (id != QLatin1String("ecb") && id != QuoteSources::customId() && symbol == QLatin1String("USD"))
         TestSymbolText->setText(QStringLiteral("AAPL"));
+}
+
+void TSetConf1::showOrderEntry(int row)
+{
+    if (row < 0 || row >= m_order.size())
+        return;
+    // The custom fields are kept as they are, and another entry's source is not copied into them.
+    if (QuoteSourceBox->currentData().toString() == QuoteSources::customId() && m_shownSource >= 0)
+        m_custom = customFromFields();
+    m_shownSource = -1;
+    m_orderRow = row;
+    const QuoteSources::Choice::Next entry = m_order.at(row);
+    const int source = std::max(0, QuoteSourceBox->findData(entry.id));
+    {
+        const QSignalBlocker block(QuoteSourceBox);
+        QuoteSourceBox->setCurrentIndex(source);
+    }
+    sourceChosen(source);
+    QuoteKeyText->setText(entry.key);
+    if (QuoteOrderList->currentRow() != row) {
+        const QSignalBlocker block(QuoteOrderList);
+        QuoteOrderList->setCurrentRow(row);
+    }
+    refreshOrder();
+}
+
+void TSetConf1::refreshOrder()
+{
+    {
+        const QSignalBlocker block(QuoteOrderList);
+        while (QuoteOrderList->count() > m_order.size())
+            delete QuoteOrderList->takeItem(QuoteOrderList->count() - 1);
+        for (int i = 0; i < m_order.size(); ++i) {
+            const QString text = QStringLiteral("%1. %2").arg(i + 1).arg(
+                QuoteSourceBox->itemText(std::max(0, QuoteSourceBox->findData(m_order.at(i).id))));
+            if (i < QuoteOrderList->count())
+                QuoteOrderList->item(i)->setText(text);
+            else
+                QuoteOrderList->addItem(text);
+        }
+        QuoteOrderList->setCurrentRow(m_orderRow);
+    }
+    QuoteSources::Choice shown;
+    shown.id = m_order.value(0).id;
+    shown.fallbacks = m_order.mid(1);
+    QuoteInUseLabel->setText(QuoteSources::inUseText(shown, QuoteServiceText->text()));
+    QuoteUpBtn->setEnabled(m_orderRow > 0);
+    QuoteDownBtn->setEnabled(m_orderRow >= 0 && m_orderRow + 1 < m_order.size());
+    QuoteRemoveBtn->setEnabled(m_order.size() > 1);
+    QuoteAddBtn->setEnabled(m_order.size() < QuoteSourceBox->count());
+}
+
+void TSetConf1::moveOrderEntry(int by)
+{
+    const int to = m_orderRow + by;
+    if (m_orderRow < 0 || to < 0 || to >= m_order.size())
+        return;
+    m_order.swapItemsAt(m_orderRow, to);
+    m_orderRow = to;
+    refreshOrder();
+}
+
+void TSetConf1::addOrderEntry()
+{
+    // The first source not in the order yet, the classic and the custom one last; the box
+    // above then picks another.
+    QStringList ids;
+    for (int i = 0; i < QuoteSourceBox->count(); ++i)
+        ids << QuoteSourceBox->itemData(i).toString();
+    std::stable_partition(ids.begin(), ids.end(), [](const QString &id) {
+        return id != QuoteSources::classicId() && id != QuoteSources::customId();
+    });
+    for (const QString &id : std::as_const(ids)) {
+        const bool present = std::any_of(m_order.cbegin(), m_order.cend(),
+                                         [&id](const QuoteSources::Choice::Next &n) { return n.id == id; });
+        if (!present) {
+            m_order.append({id, QString()});
+            refreshOrder();
+            showOrderEntry(int(m_order.size()) - 1);
+            return;
+        }
+    }
+}
+
+void TSetConf1::removeOrderEntry()
+{
+    if (m_order.size() < 2 || m_orderRow < 0 || m_orderRow >= m_order.size())
+        return;
+    m_order.removeAt(m_orderRow);
+    const int row = std::min(m_orderRow, int(m_order.size()) - 1);
+    m_orderRow = -1;
+    refreshOrder();
+    showOrderEntry(row);
 }
 
 QuoteSources::Source TSetConf1::shownSourceFor(const QString &id) const
@@ -481,6 +647,11 @@ QuoteSources::Source TSetConf1::shownSource() const
     const QString id = QuoteSourceBox->currentData().toString();
     if (id != QuoteSources::customId())
         return shownSourceFor(id);
+    return customFromFields();
+}
+
+QuoteSources::Source TSetConf1::customFromFields() const
+{
     QuoteSources::Source s = m_custom;
     s.id = QuoteSources::customId();
     s.urlTemplate = QuoteAddressText->text().trimmed();
@@ -554,13 +725,13 @@ void TSetConf1::GetOptions()
     QuoteServiceText->setText(g.QuoteService);
     m_custom = g.QuoteSourceChoice.custom;
     m_shownSource = -1;
-    QuoteKeyText->setText(g.QuoteSourceChoice.key);
-    const int source = std::max(0, QuoteSourceBox->findData(g.QuoteSourceChoice.id));
-    {
-        const QSignalBlocker block(QuoteSourceBox);
-        QuoteSourceBox->setCurrentIndex(source);
-    }
-    sourceChosen(source);
+    const QuoteSources::Choice used = QuoteSources::inUse(g.QuoteSourceChoice, g.QuoteService);
+    m_order = {{used.id, used.key}};
+    m_order += used.fallbacks;
+    m_orderRow = -1;
+    refreshOrder();
+    showOrderEntry(0);
+    StaleDaysBox->setValue(g.StaleDays);
     CHKBOLD->setChecked(g.BoldText);
     CHKGRID->setChecked(g.GridLines);
     CHKHTML->setChecked(g.RingAlarm);
@@ -589,12 +760,24 @@ bool TSetConf1::collect(Pending *out, QString *error) const
                      .arg(out->quoteService, QuoteFetcher::defaultService());
         return false;
     }
-    out->quoteSource.id = QuoteSourceBox->currentData().toString();
-    out->quoteSource.key = QuoteKeyText->text().trimmed();
-    out->quoteSource.custom = out->quoteSource.id == QuoteSources::customId() ? shownSource() : m_custom;
+    out->staleDays = StaleDaysBox->value();
+    out->quoteSource.id = m_order.value(0).id;
+    out->quoteSource.key = m_order.value(0).key;
+    out->quoteSource.fallbacks = m_order.mid(1);
+    const bool customShown = QuoteSourceBox->currentData().toString() == QuoteSources::customId();
+    out->quoteSource.custom = customShown ? shownSource() : m_custom;
+    bool usesCustom = false;
+    for (int i = 0; i < m_order.size(); ++i) {
+        usesCustom = usesCustom || m_order.at(i).id == QuoteSources::customId();
+        for (int j = 0; j < i; ++j)
+            if (m_order.at(j).id == m_order.at(i).id) {
+                *error = QStringLiteral("\"%1\" is in the order of quote sources twice: remove one of them.")
+                             .arg(QuoteSourceBox->itemText(QuoteSourceBox->findData(m_order.at(i).id)));
+                return false;
+            }
+    }
     QString problem;
-    if (out->quoteSource.id == QuoteSources::customId()
-        && !QuoteSources::checkSource(out->quoteSource.custom, &problem)) {
+    if (usesCustom && !QuoteSources::checkSource(out->quoteSource.custom, &problem)) {
         *error = QStringLiteral("The custom quote source cannot be used: %1").arg(problem);
         return false;
     }
@@ -685,11 +868,15 @@ void TSetConf1::OKBtn1Click()
     g.TimerInterval = pending.timerInterval;
     g.HorzGridLines = CHKHGRID->isChecked();
     g.VertGridLines = CHKVGRID->isChecked();
+    g.StaleDays = pending.staleDays;
+    // Unchanged, a choice never made stays unmade: the default keeps following the options.
+    const QuoteSources::Choice before = QuoteSources::inUse(g.QuoteSourceChoice, g.QuoteService);
     g.QuoteService = pending.quoteService;
     const bool sourceChanged =
-        !(g.QuoteSourceChoice.id == pending.quoteSource.id && g.QuoteSourceChoice.key == pending.quoteSource.key
-          && g.QuoteSourceChoice.custom == pending.quoteSource.custom);
-    g.QuoteSourceChoice = pending.quoteSource;
+        !(before.id == pending.quoteSource.id && before.key == pending.quoteSource.key
+          && before.fallbacks == pending.quoteSource.fallbacks && before.custom == pending.quoteSource.custom);
+    if (sourceChanged)
+        g.QuoteSourceChoice = pending.quoteSource;
     g.TimerCount = 0; // the timer re-arms with the new interval at its next tick
 
     emit settingsEvents().schemeChanged();

@@ -10,6 +10,8 @@ class Prompts;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QListWidget;
+class QSpinBox;
 class QPlainTextEdit;
 class QPushButton;
 class QuoteFetcher;
@@ -65,6 +67,15 @@ public:
     QCheckBox *CHKWINMAX = nullptr;
     QComboBox *CMBTIMER = nullptr;
     QCheckBox *CHKSTARTTIPS = nullptr;
+    // The quote sources in the order they are asked; the fields below show the selected one.
+    QLabel *QuoteInUseLabel = nullptr;
+    QListWidget *QuoteOrderList = nullptr;
+    QPushButton *QuoteUpBtn = nullptr;
+    QPushButton *QuoteDownBtn = nullptr;
+    QPushButton *QuoteAddBtn = nullptr;
+    QPushButton *QuoteRemoveBtn = nullptr;
+    // Weekdays after which a price is marked stale (0: never).
+    QSpinBox *StaleDaysBox = nullptr;
     // The quote source: which one, its key, the fields of a custom one, and a test.
     QComboBox *QuoteSourceBox = nullptr;
     QLineEdit *QuoteKeyText = nullptr;
@@ -95,6 +106,8 @@ public:
     // The source as the page's fields describe it.
     QuoteSources::Source shownSource() const;
     QuoteSources::Source shownSourceFor(const QString &id) const;
+    // The custom source as its fields show it, whatever the box shows.
+    QuoteSources::Source customFromFields() const;
 
     // Only the buttons take the scheme's colours; the pages show the colours being chosen.
     void InitColors() override;
@@ -114,6 +127,13 @@ private:
     void showSource(const QuoteSources::Source &source, bool editable);
     void sourceChosen(int index);
     void testDone();
+    // The order list: show entry `row` in the fields below it; the list and the line
+    // naming the sources in use follow m_order.
+    void showOrderEntry(int row);
+    void refreshOrder();
+    void moveOrderEntry(int by);
+    void addOrderEntry();
+    void removeOrderEntry();
     // Everything OK would store, or the message that stops it.
     struct Pending;
     bool collect(Pending *out, QString *error) const;
@@ -126,5 +146,7 @@ private:
     double m_scale = 1.0;
     QuoteSources::Source m_custom; // the custom source while another one is shown
     int m_shownSource = -1;
+    QList<QuoteSources::Choice::Next> m_order; // the first source, then the fallbacks
+    int m_orderRow = 0;                        // the entry the fields show
     QuoteFetcher *m_tester = nullptr;
 };

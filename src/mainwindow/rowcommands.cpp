@@ -49,6 +49,7 @@ void RowCommands::TDeleteBtnClick()
             if (now.color != was[c].color || now.colorTo != was[c].colorTo || now.fontColor != was[c].fontColor)
                 m_grid.setCellColors(c, k, was[c].color, was[c].colorTo, was[c].fontColor);
             m_grid.setCellHint(c, k, was[c].hint);
+            m_grid.setCellMark(c, k, was[c].marked);
         }
     }
     if (button.isValid() && m_grid.button().row != button.row)

@@ -13,7 +13,7 @@ using Row = std::vector<GridModel::Cell>;
 bool sameCell(const GridModel::Cell &a, const GridModel::Cell &b)
 {
     return a.text == b.text && a.color == b.color && a.colorTo == b.colorTo && a.fontColor == b.fontColor
-           && a.hint == b.hint;
+           && a.hint == b.hint && a.marked == b.marked;
 }
 
 // Rows and cells that are not there are empty ones.
@@ -374,6 +374,18 @@ void GridModel::setCellHint(int col, int row, const QString &hint)
         emit cellChanged(col, row);
 }
 
+void GridModel::setCellMark(int col, int row, bool marked)
+{
+    Cell *c = cellPtr(col, row);
+    if (!c || c->marked == marked)
+        return;
+    const Cell before = *c;
+    c->marked = marked;
+    recordLook(col, row, before, *c);
+    if (row < m_rowCount && col < m_colCount)
+        emit cellChanged(col, row);
+}
+
 QVector<GridModel::Cell> GridModel::rowCells(int row) const
 {
     QVector<Cell> cells;
@@ -390,6 +402,7 @@ void GridModel::setRowCells(int row, const QVector<Cell> &cells)
         setCell(col, row, c.text);
         setCellColors(col, row, c.color, c.colorTo, c.fontColor);
         setCellHint(col, row, c.hint);
+        setCellMark(col, row, c.marked);
     }
 }
 

@@ -25,7 +25,8 @@ public:
         ColorValue color = kNoColor;   // background
         ColorValue colorTo = kNoColor; // background gradient end
         ColorValue fontColor = kNoColor;
-        QString hint; // tooltip; moves with the row like the colours
+        QString hint;        // tooltip; moves with the row like the colours
+        bool marked = false; // drawn with a mark in a corner; the hint says why
     };
     struct CellButton {
         int col = -1;
@@ -109,6 +110,7 @@ public:
     void setCellColors(int col, int row, ColorValue color, ColorValue colorTo, ColorValue fontColor);
     void setCellFontColor(int col, int row, ColorValue fontColor);
     void setCellHint(int col, int row, const QString &hint);
+    void setCellMark(int col, int row, bool marked);
 
     // Texts of one row, the shown columns only.
     QStringList rowTexts(int row) const;

@@ -105,6 +105,8 @@ QVariant GridTableModel::data(const QModelIndex &index, int role) const
         return m_grid->cellColorTo(col, row);
     case CellFontColorRole:
         return m_grid->cellFontColor(col, row);
+    case CellMarkRole:
+        return m_grid->cellData(col, row).marked;
     default:
         return {};
     }

@@ -12,7 +12,7 @@ class GridTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // Extra roles carrying the cell's own colours as stored values.
-    enum Roles { CellColorRole = Qt::UserRole + 1, CellColorToRole, CellFontColorRole };
+    enum Roles { CellColorRole = Qt::UserRole + 1, CellColorToRole, CellFontColorRole, CellMarkRole };
 
     explicit GridTableModel(GridModel *grid, QObject *parent = nullptr);
     GridModel *grid() const { return m_grid; }

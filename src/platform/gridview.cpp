@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 class CellDelegate : public QStyledItemDelegate {
@@ -56,6 +58,18 @@ public:
             painter->fillRect(opt.rect, m_view->cellColor());
         }
         QStyledItemDelegate::paint(painter, opt, index);
+        if (index.data(GridTableModel::CellMarkRole).toBool()) {
+            // A corner like a spreadsheet's note mark: the cell's tooltip says why.
+            const int side = std::max(8, opt.rect.height() / 2);
+            const QPoint corner = opt.rect.topRight();
+            const QPolygon mark{corner, corner - QPoint(side, 0), corner + QPoint(0, side)};
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor(230, 120, 0));
+            painter->drawPolygon(mark);
+            painter->restore();
+        }
         if (m_view->horizontalLines() || m_view->verticalLines()) {
             painter->save();
             painter->setPen(m_view->lineColor().isValid() ? m_view->lineColor()

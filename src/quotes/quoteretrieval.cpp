@@ -39,11 +39,21 @@ QuoteRetrieval::QuoteRetrieval(GridModel &grid, TGlobals &settings, SoundPlayer 
     WebData1->setObjectName(QStringLiteral("WebData1"));
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(WebData1, &QuoteFetcher::progress, this, [this](int done, int total) {
-        emit progress(QStringLiteral("Getting quotes %1 of %2").arg(done).arg(total));
+        if (m_pass == 0)
+            emit progress(QStringLiteral("Getting quotes %1 of %2").arg(done).arg(total));
+        else
+            emit progress(QStringLiteral("Getting quotes %1 of %2 from %3")
+                              .arg(done)
+                              .arg(total)
+                              .arg(QuoteSources::shortName(m_order.value(m_pass).source)));
     });
     connect(WebData1, &QuoteFetcher::resultReady, this,
             [this](int index) { guarded([this, index] { writeAnswer(index); }); });
     connect(WebData1, &QuoteFetcher::finished, this, [this] {
+        bool asking = false;
+        guarded([this, &asking] { asking = askNextSource(); });
+        if (asking)
+            return;
         Retrieval::Summary summary;
         guarded([this, &summary] { summary = finishRound(); });
         emit finished(summary);
@@ -89,13 +99,48 @@ void QuoteRetrieval::RetrieveQuotes()
         return; // the running retrieval owns the requests until it ends
     m_round = Retrieval::Round(m_grid);
     ++m_rounds;
-    const QStringList symbols = m_round.symbols();
-    WebData1->setService(m_settings.QuoteService);
-    WebData1->setSource(QuoteSources::effective(m_settings.QuoteSourceChoice, m_settings.QuoteService),
-                        m_settings.QuoteSourceChoice.key);
+    m_order = QuoteSources::sourcesInOrder(m_settings.QuoteSourceChoice, m_settings.QuoteService);
+    for (QuoteSources::Asked &asked : m_order)
+        if (m_standIns.contains(asked.source.id))
+            asked.source = QuoteSources::withService(asked.source, m_standIns.value(asked.source.id));
+    m_pass = 0;
+    m_passRequests.clear();
+    for (qsizetype i = 0; i < m_round.requests().size(); ++i)
+        m_passRequests << i;
+    WebData1->setService(m_standIns.value(QuoteSources::classicId(), m_settings.QuoteService));
     emit started();
-    emit progress(QStringLiteral("Getting quotes 0 of %1").arg(symbols.size()));
+    emit progress(QStringLiteral("Getting quotes 0 of %1").arg(m_passRequests.size()));
+    startPass();
+}
+
+void QuoteRetrieval::startPass()
+{
+    const QuoteSources::Asked &asked = m_order.at(m_pass);
+    WebData1->setSource(asked.source, asked.key);
+    QStringList symbols;
+    for (qsizetype i : std::as_const(m_passRequests))
+        symbols << m_round.requests().at(i).symbol;
     WebData1->start(symbols);
+}
+
+bool QuoteRetrieval::askNextSource()
+{
+    if (WebData1->wasStopped() || m_pass + 1 >= m_order.size())
+        return false;
+    m_passRequests = m_round.waiting();
+    if (m_passRequests.isEmpty())
+        return false;
+    ++m_pass;
+    startPass();
+    return true;
+}
+
+void QuoteRetrieval::setServiceFor(const QString &id, const QString &service)
+{
+    if (service.isEmpty())
+        m_standIns.remove(id);
+    else
+        m_standIns.insert(id, service);
 }
 
 void QuoteRetrieval::stop()
@@ -132,10 +177,15 @@ void QuoteRetrieval::Timer1Timer()
 void QuoteRetrieval::writeAnswer(int index)
 {
     const GridModel::EditScope step(m_grid, QStringLiteral("Get Quotes"), GridModel::Recording::Changes, m_rounds);
+    if (index < 0 || index >= m_passRequests.size())
+        return;
+    const QString source = QuoteSources::shortName(m_order.at(m_pass).source);
     const QuoteFetcher::Result result = WebData1->results().value(index);
-    const Retrieval::Outcome outcome = m_round.write(m_grid, m_settings, index, result, QDateTime::currentDateTime());
+    const qsizetype request = m_passRequests.at(index);
+    const Retrieval::Outcome outcome = m_round.write(m_grid, m_settings, request, result, QDateTime::currentDateTime(),
+                                                     source, m_pass + 1 < m_order.size());
     if (outcome == Retrieval::Outcome::Priced)
-        Retrieval::notePreviousClose(m_previousCloses, m_round.requests().at(index).symbol, result);
+        Retrieval::notePreviousClose(m_previousCloses, m_round.requests().at(request).symbol, result);
     if (outcome == Retrieval::Outcome::Priced && !m_totalsDue->isActive())
         m_totalsDue->start();
 }

@@ -2,7 +2,10 @@
 #pragma once
 #include "quotes/retrieval.h"
 
+#include "quotes/quotesource.h"
+
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -42,6 +45,9 @@ public:
     const QHash<QString, QString> &previousCloses() const { return m_previousCloses; }
     // Another list is shown: what was brought for the one before does not count for it.
     void forgetPreviousCloses() { m_previousCloses.clear(); }
+    // The requests meant for the source `id` go to `service` (scheme, host and port of a
+    // local server standing in for the real one); an empty service undoes it.
+    void setServiceFor(const QString &id, const QString &service);
 
 signals:
     void started();
@@ -58,6 +64,10 @@ signals:
 
 private:
     void writeAnswer(int index);
+    // The sources after the first, one after the other, for the symbols still unpriced;
+    // false when none is left to ask.
+    bool askNextSource();
+    void startPass();
     Retrieval::Summary finishRound();
     void playAlert();
     template <typename F>
@@ -67,7 +77,13 @@ private:
     TGlobals &m_settings;
     SoundPlayer *m_sound;
     Retrieval::Round m_round;
-    int m_rounds = 0; // the prices of one retrieval are one step to take back
+    // The sources of this retrieval in order, the one being asked, and the requests of the
+    // round it was given (by index into the round).
+    QList<QuoteSources::Asked> m_order;
+    int m_pass = 0;
+    QVector<qsizetype> m_passRequests;
+    QHash<QString, QString> m_standIns; // source id: service
+    int m_rounds = 0;                   // the prices of one retrieval are one step to take back
     QTimer *m_totalsDue = nullptr;
     QSet<QString> m_reportedSounds;
     QHash<QString, QString> m_previousCloses;

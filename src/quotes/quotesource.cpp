@@ -376,7 +376,7 @@ QString jsonErrorText(const QByteArray &body)
     return QString();
 }
 
-QString timeText(const QString &value)
+QString timeText(const QString &value, QDateTime *when)
 {
     const QString t = value.trimmed();
     static const QRegularExpression digits(QStringLiteral("^\\d{1,12}(\\.\\d*)?$"));
@@ -384,14 +384,19 @@ QString timeText(const QString &value)
         const qint64 secs = qint64(t.toDouble());
         if (secs <= 0)
             return QString();
-        return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        *when = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toLocalTime();
+        return when->toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     }
     const QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
-    if (dt.isValid() && t.size() > 10)
-        return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (dt.isValid() && t.size() > 10) {
+        *when = dt.toLocalTime();
+        return when->toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
     const QDate d = QDate::fromString(t, Qt::ISODate);
-    if (d.isValid())
+    if (d.isValid()) {
+        *when = d.startOfDay();
         return d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
     return t.left(40);
 }
 
@@ -872,7 +877,7 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
     }
     answer.currency = currency.left(12);
     if (!values[1].isEmpty())
-        answer.timeText = timeText(values[1]);
+        answer.timeText = timeText(values[1], &answer.time);
     answer.name = values[3].left(200);
     answer.previousCloseText = previousCloseText(values[4], minor);
     return answer;
@@ -926,13 +931,29 @@ Choice readChoice(const QString &path)
     if (ini.status() != QSettings::NoError)
         return choice;
     const QString id = ini.value(QStringLiteral("Source/Id")).toString();
-    bool known = false;
-    for (const Source &s : builtIns())
-        known = known || s.id == id;
-    if (!known)
+    const auto known = [](const QString &id) {
+        for (const Source &s : builtIns())
+            if (s.id == id)
+                return true;
+        return false;
+    };
+    if (!known(id))
         return choice;
     choice.id = id;
     choice.key = ini.value(QStringLiteral("Source/Key")).toString();
+    // Older files have no such list: their one source is the whole order.
+    const int count = ini.beginReadArray(QStringLiteral("Fallback"));
+    for (int i = 0; i < count; ++i) {
+        ini.setArrayIndex(i);
+        const Choice::Next next{ini.value(QStringLiteral("Id")).toString(),
+                                ini.value(QStringLiteral("Key")).toString()};
+        bool twice = next.id == choice.id;
+        for (const Choice::Next &n : std::as_const(choice.fallbacks))
+            twice = twice || n.id == next.id;
+        if (known(next.id) && !twice)
+            choice.fallbacks.append(next);
+    }
+    ini.endArray();
     ini.beginGroup(QStringLiteral("Custom"));
     Source &c = choice.custom;
     c.urlTemplate = ini.value(QStringLiteral("Address"), c.urlTemplate).toString();
@@ -959,13 +980,35 @@ Choice readChoice(const QString &path)
         r.rule->c = ini.value(k + QStringLiteral("3")).toString();
     }
     ini.endGroup();
-    if (choice.id == customId() && !QUrl(c.urlTemplate).isValid())
-        choice.id = classicId();
+    if (!QUrl(c.urlTemplate).isValid()) {
+        if (choice.id == customId())
+            choice.id = classicId();
+        choice.fallbacks.removeIf([](const Choice::Next &n) { return n.id == customId(); });
+    }
+    // Keys the desktop's key ring holds come from there; a key still in the file moves into
+    // it and leaves the file once the key ring confirmed it.
+    const auto keyed = [&c](const QString &id) { return id == customId() ? c.needsKey : builtIn(id).needsKey; };
     bool moved = false;
-    if (effective(choice, QString()).needsKey)
-        choice.key = ApiKeys::read(choice.id, choice.key, &moved);
-    if (moved) { // the desktop's key ring holds it now
-        ini.remove(QStringLiteral("Source/Key"));
+    if (keyed(choice.id)) {
+        bool m = false;
+        choice.key = ApiKeys::read(choice.id, choice.key, &m);
+        if (m)
+            ini.remove(QStringLiteral("Source/Key"));
+        moved = moved || m;
+    }
+    for (Choice::Next &next : choice.fallbacks) {
+        if (!keyed(next.id))
+            continue;
+        bool m = false;
+        next.key = ApiKeys::read(next.id, next.key, &m);
+        if (!m)
+            continue;
+        moved = true;
+        for (int i = 1; i <= count; ++i) // the file's array counts from 1
+            if (ini.value(QStringLiteral("Fallback/%1/Id").arg(i)).toString() == next.id)
+                ini.remove(QStringLiteral("Fallback/%1/Key").arg(i));
+    }
+    if (moved) {
         ini.sync();
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -1015,6 +1058,15 @@ bool writeChoice(const QString &path, const Choice &choice, QString *error)
         ini.setValue(k + QStringLiteral("3"), r.rule->c);
     }
     ini.endGroup();
+    ini.beginWriteArray(QStringLiteral("Fallback"), int(choice.fallbacks.size()));
+    for (int i = 0; i < choice.fallbacks.size(); ++i) {
+        ini.setArrayIndex(i);
+        ini.setValue(QStringLiteral("Id"), choice.fallbacks.at(i).id);
+        const Choice::Next &next = choice.fallbacks.at(i);
+        const bool keyed = next.id == customId() ? c.needsKey : builtIn(next.id).needsKey;
+        ini.setValue(QStringLiteral("Key"), keyed ? ApiKeys::forFile(next.id, next.key) : next.key);
+    }
+    ini.endArray();
     ini.sync();
     QFile::setPermissions(path, ownerOnly);
     if (ini.status() != QSettings::NoError) {
@@ -1025,17 +1077,58 @@ bool writeChoice(const QString &path, const Choice &choice, QString *error)
     return true;
 }
 
-Source effective(const Choice &choice, const QString &classicService)
+namespace {
+
+Source sourceFor(const Choice &choice, const QString &id, const QString &classicService)
 {
-    if (choice.id == customId()) {
+    if (id == customId()) {
         Source c = choice.custom;
         c.id = customId();
         c.name = QStringLiteral("Custom");
         return c;
     }
-    if (choice.id == classicId() || choice.id.isEmpty())
+    if (id == classicId())
         return classic(classicService);
-    return builtIn(choice.id);
+    return builtIn(id);
+}
+
+} // namespace
+
+Source effective(const Choice &choice, const QString &classicService)
+{
+    return sourceFor(choice, inUse(choice, classicService).id, classicService);
+}
+
+Choice inUse(const Choice &choice, const QString &classicService)
+{
+    if (!choice.id.isEmpty())
+        return choice;
+    Choice used = choice;
+    used.id = classicService.trimmed().isEmpty() ? keylessId() : classicId();
+    return used;
+}
+
+QList<Asked> sourcesInOrder(const Choice &choice, const QString &classicService)
+{
+    const Choice used = inUse(choice, classicService);
+    QList<Asked> order{{sourceFor(used, used.id, classicService), used.key}};
+    for (const Choice::Next &next : used.fallbacks)
+        order.append({sourceFor(used, next.id, classicService), next.key});
+    return order;
+}
+
+QString shortName(const Source &source)
+{
+    const qsizetype open = source.name.indexOf(QStringLiteral(" ("));
+    return open > 0 ? source.name.left(open) : source.name;
+}
+
+QString inUseText(const Choice &choice, const QString &classicService)
+{
+    QStringList names;
+    for (const Asked &a : sourcesInOrder(choice, classicService))
+        names << shortName(a.source);
+    return QStringLiteral("Prices come from: ") + names.join(QStringLiteral(", then "));
 }
 
 } // namespace QuoteSources

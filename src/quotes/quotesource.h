@@ -3,6 +3,7 @@
 #include "app/quotechoice.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,7 @@ struct Answer {
     Said said = Said::Nothing;
     QString priceText; // for the Price cell; empty when no price
     QString timeText;  // the time the source reported, in local time; empty when not given
+    QDateTime time;    // the same, where it reads as a date or a time; a date alone is its midnight
     QString currency;  // main unit
     QString name;
     // The last close before the price, written like priceText (minor units turned into the
@@ -90,7 +92,23 @@ QString testReport(const QString &shownUrl, int status, const QString &failure, 
 Choice readChoice(const QString &path);
 // Written through a temporary file, readable by its owner only.
 bool writeChoice(const QString &path, const Choice &choice, QString *error = nullptr);
-// The source a retrieval uses; the classic one takes its address from the options file.
+// The source a retrieval uses first; the classic one takes its address from the options file.
 Source effective(const Choice &choice, const QString &classicService);
+
+// The choice as a retrieval uses it: a stored choice as it is; without one, the classic
+// source where the options file names a classic quote service, else the keyless one.
+Choice inUse(const Choice &choice, const QString &classicService);
+
+// Every source a retrieval asks, in order, each with its key.
+struct Asked {
+    Source source;
+    QString key;
+};
+QList<Asked> sourcesInOrder(const Choice &choice, const QString &classicService);
+
+// The name a message uses: "Yahoo Finance" for "Yahoo Finance (no key)".
+QString shortName(const Source &source);
+// "Prices come from: Yahoo Finance, then Finnhub".
+QString inUseText(const Choice &choice, const QString &classicService);
 
 } // namespace QuoteSources

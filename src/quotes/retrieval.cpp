@@ -68,7 +68,50 @@ QString timeText(const QDateTime &when)
     return when.toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString noPriceReason(const QuoteFetcher::Result &result, const QString &why)
+{
+    return result.failure.isEmpty() ? why : result.failure;
+}
+
+// The service would not answer this client now: it refused it or its limits are reached.
+bool wasRefused(const QuoteFetcher::Result &result)
+{
+    using QuoteSources::Said;
+    return result.status == 401 || result.status == 403 || result.status == 429 || result.limitReached
+           || (result.detailed && (result.answer.said == Said::Limited || result.answer.said == Said::DayLimit));
+}
+
 } // namespace
+
+QString reasonsText(const QList<QPair<QString, QString>> &reasons)
+{
+    // Sources in the order asked, each reason once, after the sources that gave it.
+    QStringList order;
+    QHash<QString, QStringList> sourcesOf;
+    for (const auto &[source, reason] : reasons) {
+        const QString r = reason.isEmpty() ? QStringLiteral("no price") : reason;
+        if (!sourcesOf.contains(r))
+            order << r;
+        sourcesOf[r] << source;
+    }
+    QStringList parts;
+    for (const QString &r : order)
+        parts << sourcesOf.value(r).join(QStringLiteral(", ")) + QStringLiteral(": ") + r;
+    return parts.join(QStringLiteral("; "));
+}
+
+bool isStale(const QDate &traded, const QDate &today, int days)
+{
+    if (days <= 0 || !traded.isValid() || !today.isValid() || traded >= today)
+        return false;
+    // Whole weeks first, so an answer from long ago costs no long count.
+    const qint64 span = traded.daysTo(today);
+    qint64 weekdays = span / 7 * 5;
+    for (QDate d = traded.addDays(span / 7 * 7 + 1); d <= today; d = d.addDays(1))
+        if (d.dayOfWeek() <= 5)
+            ++weekdays;
+    return weekdays > days;
+}
 
 QVector<Request> buildRequests(const GridModel &grid)
 {
@@ -82,7 +125,7 @@ QVector<Request> buildRequests(const GridModel &grid)
 }
 
 RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, const QuoteFetcher::Result &result,
-                   const QDateTime &now)
+                   const QDateTime &now, const Asking &asking)
 {
     const int row = request.row;
     if (row < 1 || row >= grid.rowCount())
@@ -95,7 +138,10 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, c
     QString why;
     if (!isPrice(result.scanResult, &why)) {
         QString hint = QStringLiteral("The retrieval at %1 brought no price").arg(timeText(now));
-        const QString reason = result.failure.isEmpty() ? why : result.failure;
+        QString reason = noPriceReason(result, why);
+        // Each source asked is named with its own reason.
+        if (!asking.earlier.isEmpty())
+            reason = reasonsText(asking.earlier + QList<QPair<QString, QString>>{{asking.source, reason}});
         if (!reason.isEmpty())
             hint += QStringLiteral(": ") + reason;
         hint += QLatin1Char('.');
@@ -110,11 +156,24 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, c
 
     grid.setCell(kPrice, row, result.scanResult);
     QString hint = QStringLiteral("Price received at %1").arg(timeText(now));
+    if (!asking.source.isEmpty())
+        hint += QStringLiteral(" from ") + asking.source;
     if (result.detailed && !result.answer.timeText.isEmpty())
         hint += QStringLiteral("; the source quoted it at %1").arg(result.answer.timeText);
     if (result.detailed && !result.answer.currency.isEmpty())
         hint += QStringLiteral(" (%1)").arg(result.answer.currency);
+    const QDate traded = result.detailed ? result.answer.time.date() : QDate();
+    const bool stale = isStale(traded, now.date(), g.StaleDays);
+    if (stale) {
+        const qint64 days = traded.daysTo(now.date());
+        hint = QStringLiteral("Last traded %1 %2 ago (%3). ")
+                   .arg(days)
+                   .arg(days == 1 ? QStringLiteral("day") : QStringLiteral("days"),
+                        traded.toString(QStringLiteral("yyyy-MM-dd")))
+               + hint;
+    }
     grid.setCellHint(kPrice, row, hint);
+    grid.setCellMark(kPrice, row, stale);
     try {
         Valuation::valueRowAfterQuote(grid, row, g);
     } catch (const AppError &e) {
@@ -124,7 +183,9 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, c
         grid.setCellHint(kPrice, row, reason);
         return {Outcome::Failed, reason};
     }
-    return {Outcome::Priced, QString()};
+    RowResult priced{Outcome::Priced, QString()};
+    priced.stale = stale;
+    return priced;
 }
 
 void notePreviousClose(QHash<QString, QString> &closes, const QString &symbol, const QuoteFetcher::Result &result)
@@ -148,6 +209,8 @@ void addToSummary(Summary &summary, const Request &request, const RowResult &res
     switch (result.outcome) {
     case Outcome::Priced:
         summary.priced.append(request.symbol);
+        if (result.stale)
+            ++summary.stale;
         break;
     case Outcome::NoPrice:
         if (result.limitReached) {
@@ -167,7 +230,10 @@ void addToSummary(Summary &summary, const Request &request, const RowResult &res
     }
 }
 
-Round::Round(const GridModel &grid) : m_requests(buildRequests(grid)), m_outcomes(m_requests.size()) {}
+Round::Round(const GridModel &grid)
+    : m_requests(buildRequests(grid)), m_outcomes(m_requests.size()), m_earlier(m_requests.size())
+{
+}
 
 QStringList Round::symbols() const
 {
@@ -179,17 +245,48 @@ QStringList Round::symbols() const
 }
 
 Outcome Round::write(GridModel &grid, const TGlobals &g, qsizetype index, const QuoteFetcher::Result &result,
-                     const QDateTime &now)
+                     const QDateTime &now, const QString &source, bool another)
 {
     if (index < 0 || index >= m_requests.size())
         return Outcome::NoPrice;
     const Request &r = m_requests.at(index);
+    Summary::SourceTally *tally = nullptr;
+    if (!source.isEmpty()) {
+        for (Summary::SourceTally &t : m_sources)
+            if (t.name == source)
+                tally = &t;
+        if (!tally) {
+            m_sources.append(Summary::SourceTally{source});
+            tally = &m_sources.last();
+        }
+    }
     // A row that no longer holds the symbol it asked for must not receive that symbol's price.
-    if (r.row >= grid.rowCount() || grid.cell(kSymbol, r.row) != r.symbol)
+    if (r.row >= grid.rowCount() || grid.cell(kSymbol, r.row) != r.symbol) {
         m_outcomes[index] = RowResult{Outcome::NoPrice, QString()};
-    else
-        m_outcomes[index] = writeRow(grid, g, r, result, now);
+        return Outcome::NoPrice;
+    }
+    QString why;
+    if (another && !isPrice(result.scanResult, &why)) {
+        m_earlier[index].append({source, noPriceReason(result, why)});
+        if (tally && wasRefused(result))
+            ++tally->refused;
+        return Outcome::NoPrice;
+    }
+    m_outcomes[index] = writeRow(grid, g, r, result, now, Asking{source, m_earlier.at(index)});
+    if (tally && m_outcomes.at(index)->outcome == Outcome::Priced)
+        ++tally->priced;
+    else if (tally && m_outcomes.at(index)->outcome == Outcome::NoPrice && wasRefused(result))
+        ++tally->refused;
     return m_outcomes.at(index)->outcome;
+}
+
+QVector<qsizetype> Round::waiting() const
+{
+    QVector<qsizetype> out;
+    for (qsizetype i = 0; i < m_outcomes.size(); ++i)
+        if (!m_outcomes.at(i))
+            out << i;
+    return out;
 }
 
 Summary Round::finish(GridModel &grid) const
@@ -201,6 +298,8 @@ Summary Round::finish(GridModel &grid) const
         else
             summary.outstanding << m_requests.at(i).symbol;
     }
+    if (m_sources.size() > 1)
+        summary.sources = m_sources;
     fillEmptyOldAmounts(grid);
     return summary;
 }
@@ -216,6 +315,21 @@ QString summaryText(const Summary &summary)
                        .arg(total)
                        .arg(total == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols"),
                             summary.outstanding.isEmpty() ? QString() : QStringLiteral("Stopped. "));
+    if (!summary.sources.isEmpty()) {
+        QStringList fared;
+        for (const Summary::SourceTally &t : summary.sources) {
+            if (t.priced == 0 && t.refused > 0)
+                fared << t.name + QStringLiteral(" refused");
+            else if (t.refused > 0)
+                fared << QStringLiteral("%1 priced %2, refused %3").arg(t.name).arg(t.priced).arg(t.refused);
+            else
+                fared << QStringLiteral("%1 priced %2").arg(t.name).arg(t.priced);
+        }
+        text += QLatin1Char(' ') + fared.join(QStringLiteral("; ")) + QLatin1Char('.');
+    }
+    if (summary.stale > 0)
+        text += summary.stale == 1 ? QStringLiteral(" 1 price is stale.")
+                                   : QStringLiteral(" %1 prices are stale.").arg(summary.stale);
     // Each name once, blanks trimmed, at most kMaxNamed of them; with its reason, if asked.
     const auto names = [&summary](const QStringList &symbols, bool withReasons = true) {
         QStringList names;

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -41,6 +43,15 @@ struct Summary {
     QHash<QString, QString> reasons;
     // Answers that were read but held nothing the price rule looks for.
     int ruleMissed = 0;
+    // How each source fared, in the order they were asked; only when more than one was.
+    struct SourceTally {
+        QString name;
+        int priced = 0;
+        int refused = 0; // refused (HTTP 401, 403, 429) or over its limits
+    };
+    QList<SourceTally> sources;
+    // Prices whose market time lies further back than the options allow.
+    int stale = 0;
 };
 
 enum class Outcome { Priced, NoPrice, Failed };
@@ -49,14 +60,32 @@ struct RowResult {
     QString reason; // for Failed: the row named with what is wrong; for NoPrice: why, if known
     bool ruleMissed = false;
     bool limitReached = false;
+    bool stale = false; // priced, but the market time lies too far back
 };
+
+// Who gave a row's result, and why the sources asked before it could not price it: for
+// the Price cell's note and the reason a symbol went without a price.
+struct Asking {
+    QString source;                         // empty: not named
+    QList<QPair<QString, QString>> earlier; // source, reason
+};
+
+// "Yahoo Finance: HTTP status 429; Finnhub: unknown symbol"; sources with the same reason
+// share it ("Yahoo Finance, Finnhub: unknown symbol").
+QString reasonsText(const QList<QPair<QString, QString>> &reasons);
 
 // Writes one request's result into its row: an empty Old Amt. becomes "0"; a result
 // that is a number becomes the Price and the row is valued; without a usable result
-// the row keeps its values. The Price cell's hint says when its price came. A row that
-// cannot be valued (a cell that is not a number) is put back exactly as it was.
+// the row keeps its values. The Price cell's hint says when its price came, from which
+// source, the market time and the currency; a price whose market time lies more than
+// StaleDays weekdays back is marked, its hint saying how old it is. A row that cannot be
+// valued (a cell that is not a number) is put back exactly as it was.
 RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, const QuoteFetcher::Result &result,
-                   const QDateTime &now);
+                   const QDateTime &now, const Asking &asking = {});
+
+// Whether a price traded at `traded` is stale on `today`: more than `days` weekdays lie
+// after it (Saturdays and Sundays do not count, so Friday's close is fresh on Monday).
+bool isStale(const QDate &traded, const QDate &today, int days);
 
 // Keeps the previous close a priced answer brought for its symbol (letters folded); a
 // price without one drops what an earlier retrieval brought, which no longer goes with it.
@@ -79,17 +108,23 @@ public:
 
     const QVector<Request> &requests() const { return m_requests; }
     QStringList symbols() const;
-    // Writes the answer to request `index` into its row (writeRow), unless the row no
-    // longer holds the symbol it asked for: that row keeps its values. Returns the outcome.
+    // Writes the answer to request `index` from `source` into its row (writeRow), unless
+    // the row no longer holds the symbol it asked for: that row keeps its values. An answer
+    // without a price, with `another` source still to ask, leaves the row for that one and
+    // keeps the reason. Returns the outcome.
     Outcome write(GridModel &grid, const TGlobals &g, qsizetype index, const QuoteFetcher::Result &result,
-                  const QDateTime &now);
+                  const QDateTime &now, const QString &source = QString(), bool another = false);
+    // The requests no answer has settled yet: for the next source.
+    QVector<qsizetype> waiting() const;
     // The outcomes in row order, requests never answered as outstanding (the user stopped
     // before they came); every empty Old Amt. of the grid becomes "0".
     Summary finish(GridModel &grid) const;
 
 private:
     QVector<Request> m_requests;
-    QVector<std::optional<RowResult>> m_outcomes; // per request, once its answer is in
+    QVector<std::optional<RowResult>> m_outcomes;      // per request, once its answer is in
+    QVector<QList<QPair<QString, QString>>> m_earlier; // per request: the sources that could not price it
+    QList<Summary::SourceTally> m_sources;
 };
 
 // One status bar sentence: how many symbols were priced and which got no price.

@@ -174,6 +174,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void failedWriteKeepsOldFile();
+    void staleDaysAfterTheServiceLine_data();
+    void staleDaysAfterTheServiceLine();
 };
 
 void TestOptionsFile::firstStartFile_data()
@@ -479,6 +481,64 @@ void TestOptionsFile::failedWriteKeepsOldFile()
     const QString nowhere = dir.filePath(QStringLiteral("gone/Options.Ini"));
     QVERIFY(!Settings::WriteOptionsFile(nowhere, g, geometry));
     QVERIFY(!QFile::exists(nowhere));
+}
+
+void TestOptionsFile::staleDaysAfterTheServiceLine_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QStringList>("written"); // the file written back from what was read
+
+    const QStringList old = kFileLines;
+    QTest::newRow("older file: the default") << old << 4 << "" << old;
+    QTest::newRow("older file with a service")
+        << (QStringList(old) << "http://127.0.0.1:8080") << 4 << "http://127.0.0.1:8080"
+        << (QStringList(old) << "http://127.0.0.1:8080");
+    QTest::newRow("days after an empty service line") << (QStringList(old) << ""
+                                                                           << "7")
+                                                      << 7 << ""
+                                                      << (QStringList(old) << ""
+                                                                           << "7");
+    QTest::newRow("days after a service") << (QStringList(old) << "http://127.0.0.1:8080"
+                                                               << "10")
+                                          << 10 << "http://127.0.0.1:8080"
+                                          << (QStringList(old) << "http://127.0.0.1:8080"
+                                                               << "10");
+    QTest::newRow("never") << (QStringList(old) << ""
+                                                << "0")
+                           << 0 << ""
+                           << (QStringList(old) << ""
+                                                << "0");
+    QTest::newRow("not a number") << (QStringList(old) << ""
+                                                       << "abc")
+                                  << 4 << "" << old;
+    QTest::newRow("below zero") << (QStringList(old) << ""
+                                                     << "-3")
+                                << 4 << "" << old;
+}
+
+void TestOptionsFile::staleDaysAfterTheServiceLine()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, days);
+    QFETCH(QString, service);
+    QFETCH(QStringList, written);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Options.Ini"));
+    QVERIFY(writeBytes(path, crlf(lines)));
+    TGlobals g;
+    Settings::SetDefaultOptions(g, dir.path());
+    WindowGeometry geometry;
+    QCOMPARE(Settings::ReadOptionsFile(path, g, geometry), path);
+    QCOMPARE(g.StaleDays, days);
+    QCOMPARE(g.QuoteService, service);
+    QCOMPARE(describe(capture(g, geometry)).mid(0, 13), describe(fromFile()).mid(0, 13));
+
+    QVERIFY(Settings::WriteOptionsFile(path, g, geometry));
+    QCOMPARE(readBytes(path), crlf(written));
 }
 
 QTEST_GUILESS_MAIN(TestOptionsFile)

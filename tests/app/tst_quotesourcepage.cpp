@@ -12,6 +12,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -33,6 +36,9 @@ private slots:
     void testButtonReadsQuotedPaths();
     void customSourcePricesAListAndSurvivesARestart();
     void unusableCustomSourceIsRefused();
+    void newInstallPricesFromTheKeylessDefault();
+    void orderOfSourcesIsKeptAndShown();
+    void staleDaysKeptWithTheOptions();
     void screenshots();
 };
 
@@ -101,6 +107,22 @@ QuoteServer::Answer json(const QByteArray &body, int status = 200)
     return a;
 }
 
+// The chart answer the keyless service gives, trimmed to what is read.
+QuoteServer::Answer chart(const char *symbol, const char *price, const char *currency, const QDateTime &traded)
+{
+    return json(QByteArray("{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"") + currency + "\",\"symbol\":\""
+                + symbol + "\",\"regularMarketTime\":" + QByteArray::number(traded.toSecsSinceEpoch())
+                + ",\"regularMarketPrice\":" + price + "}}],\"error\":null}}");
+}
+
+QStringList orderShown(TSetConf1 *dialog)
+{
+    QStringList out;
+    for (int i = 0; i < dialog->QuoteOrderList->count(); ++i)
+        out << dialog->QuoteOrderList->item(i)->text();
+    return out;
+}
+
 QByteArray fixture(const char *name)
 {
     return readBytes(QStringLiteral(VANTORI_FIXTURES "/../../quotes/fixtures/") + QLatin1String(name));
@@ -123,7 +145,8 @@ void TestQuoteSourcePage::classicIsTheDefault()
     QCOMPARE(s.edit(QStringLiteral("Address"))->text(),
              QStringLiteral("http://q.example/scripts/webquote.dll?iPage=lqd&Symbol={SYMBOL}"));
     s.dialog->OKBtn1->click();
-    QCOMPARE(Globals().QuoteSourceChoice.id, QuoteSources::classicId());
+    QCOMPARE(QuoteSources::effective(Globals().QuoteSourceChoice, Globals().QuoteService).id,
+             QuoteSources::classicId());
     QVERIFY(!QFileInfo::exists(s.f.programFolder() + QStringLiteral("/QuoteSource.Ini")));
 }
 
@@ -319,7 +342,7 @@ void TestQuoteSourcePage::customSourcePricesAListAndSurvivesARestart()
         QCOMPARE(s.w->grid().cell(4, 1), QStringLiteral("10.55"));
         QCOMPARE(s.w->grid().cell(4, 2), QStringLiteral("10.55"));
         QVERIFY(s.w->grid().cellData(4, 1).hint.contains(QStringLiteral("the source quoted it at 2026-09-24")));
-        QCOMPARE(s.w->statusText(), QStringLiteral("Priced 2 of 2 symbols."));
+        QCOMPARE(s.w->statusText(), QStringLiteral("Priced 2 of 2 symbols. 2 prices are stale."));
         QCOMPARE(server.seen.value(0).target, QByteArray("/daily/ABC?k=K1"));
 
         // The options file keeps its lines as they were, the classic address on line 20.
@@ -344,7 +367,7 @@ void TestQuoteSourcePage::customSourcePricesAListAndSurvivesARestart()
         server.seen.clear();
         QVERIFY(s.getQuotes());
         QCOMPARE(server.seen.size(), 2);
-        QCOMPARE(s.w->statusText(), QStringLiteral("Priced 2 of 2 symbols."));
+        QCOMPARE(s.w->statusText(), QStringLiteral("Priced 2 of 2 symbols. 2 prices are stale."));
     }
 }
 
@@ -359,8 +382,123 @@ void TestQuoteSourcePage::unusableCustomSourceIsRefused()
     QVERIFY2(s.f.prompts.errorTexts().first().startsWith(QStringLiteral("The custom quote source cannot be used: ")),
              qPrintable(s.f.prompts.errorTexts().first()));
     QVERIFY(s.dialog->isVisible());
-    QCOMPARE(Globals().QuoteSourceChoice.id, QuoteSources::classicId());
+    QCOMPARE(QuoteSources::effective(Globals().QuoteSourceChoice, Globals().QuoteService).id,
+             QuoteSources::keylessId());
     QVERIFY(s.runTest(QStringLiteral("X")).startsWith(QStringLiteral("Not tested: the address")));
+}
+
+void TestQuoteSourcePage::newInstallPricesFromTheKeylessDefault()
+{
+    QuoteServer keyless;
+    const QDateTime traded = QDateTime::currentDateTime().addSecs(-300);
+    keyless.setAnswer(QStringLiteral("AAPL"), chart("AAPL", "220.69", "USD", traded));
+    keyless.setAnswer(QStringLiteral("VOD.L"), chart("VOD.L", "260.4", "GBp", traded));
+    keyless.setAnswer(QStringLiteral("TINY.L"), chart("TINY.L", "0.42", "GBp", traded));
+    WindowFixture f;
+    f.writeList(QStringLiteral("Main.Stk"),
+                WindowFixture::crlf(QList<QByteArray>{
+                    WindowFixture::line({"AAPL", "Apple", "200.00", "10", "210.00", "2,100.00", "2,000.00"}),
+                    WindowFixture::line({"VOD.L", "Vodafone", "2.50", "100", "2.55", "255.00", "250.00"}),
+                    WindowFixture::line({"TINY.L", "Tiny", "0.01", "10,000", "0.01", "100.00", "100.00"})}));
+    // The nineteen lines a first start writes, no quote service line, no quote source file.
+    TVantori1 &w = f.startOn(QStringLiteral("Main.Stk"));
+    QVERIFY(!QFileInfo::exists(f.programFolder() + QStringLiteral("/QuoteSource.Ini")));
+    QCOMPARE(w.grid().cell(0, 2), QStringLiteral("VOD.L"));
+    w.quotes().setServiceFor(QStringLiteral("yahoo"), keyless.service());
+    QSignalSpy finished(&w.quotes(), &QuoteRetrieval::finished);
+
+    w.action(QStringLiteral("TRunBtn"))->trigger();
+    QVERIFY(finished.size() == 1 || finished.wait(20000));
+
+    QCOMPARE(w.grid().rowTexts(1).mid(4, 2), (QStringList{"220.69", "2,206.90"}));
+    QCOMPARE(w.grid().rowTexts(2).mid(4, 2), (QStringList{"2.604", "260.40"}));
+    QCOMPARE(w.grid().rowTexts(3).mid(4, 2), (QStringList{"0.0042", "42.00"}));
+    QVERIFY2(w.grid().cellData(4, 2).hint.contains(QStringLiteral(" from Yahoo Finance;"))
+                 && w.grid().cellData(4, 2).hint.endsWith(QStringLiteral("(GBP)")),
+             qPrintable(w.grid().cellData(4, 2).hint));
+    QCOMPARE(w.statusText(), QStringLiteral("Priced 3 of 3 symbols."));
+    QCOMPARE(keyless.seen.size(), 3);
+    QVERIFY(keyless.seen.value(0).target.startsWith("/v8/finance/chart/"));
+}
+
+void TestQuoteSourcePage::orderOfSourcesIsKeptAndShown()
+{
+    {
+        Session s;
+        s.open();
+        QCOMPARE(s.dialog->QuoteInUseLabel->text(), QStringLiteral("Prices come from: Yahoo Finance"));
+        QCOMPARE(orderShown(s.dialog), QStringList{"1. Yahoo Finance (no key)"});
+        QVERIFY(!s.dialog->QuoteRemoveBtn->isEnabled());
+
+        s.dialog->QuoteAddBtn->click();
+        s.choose(QStringLiteral("Finnhub (free key)"));
+        s.edit(QStringLiteral("Key"))->setText(QStringLiteral("fh-key"));
+        s.dialog->QuoteAddBtn->click();
+        s.choose(QStringLiteral("Alpha Vantage (free key)"));
+        s.edit(QStringLiteral("Key"))->setText(QStringLiteral("av-key"));
+        QCOMPARE(s.dialog->QuoteInUseLabel->text(),
+                 QStringLiteral("Prices come from: Yahoo Finance, then Finnhub, then Alpha Vantage"));
+        // Finnhub first, Yahoo after it, Alpha Vantage no more.
+        s.dialog->QuoteOrderList->setCurrentRow(1);
+        QCOMPARE(s.edit(QStringLiteral("Key"))->text(), QStringLiteral("fh-key"));
+        s.dialog->QuoteUpBtn->click();
+        s.dialog->QuoteOrderList->setCurrentRow(2);
+        s.dialog->QuoteRemoveBtn->click();
+        QCOMPARE(orderShown(s.dialog), (QStringList{"1. Finnhub (free key)", "2. Yahoo Finance (no key)"}));
+        QCOMPARE(s.dialog->QuoteInUseLabel->text(), QStringLiteral("Prices come from: Finnhub, then Yahoo Finance"));
+        s.dialog->OKBtn1->click();
+        QVERIFY(s.f.prompts.errorTexts().isEmpty());
+
+        const QuoteSources::Choice &c = Globals().QuoteSourceChoice;
+        QCOMPARE(c.id, QStringLiteral("finnhub"));
+        QCOMPARE(c.key, QStringLiteral("fh-key"));
+        QVERIFY(c.fallbacks == (QList<QuoteSources::Choice::Next>{{QStringLiteral("yahoo"), QString()}}));
+
+        // The same source twice is refused with a message.
+        s.open();
+        s.dialog->QuoteAddBtn->click();
+        s.choose(QStringLiteral("Finnhub (free key)"));
+        s.dialog->OKBtn1->click();
+        QCOMPARE(s.f.prompts.errorTexts(),
+                 QStringList{"\"Finnhub (free key)\" is in the order of quote sources twice: remove one of them."});
+        QVERIFY(Globals().QuoteSourceChoice.fallbacks.size() == 1);
+        s.dialog->CancelBtn->click();
+
+        // A restart on the same folders shows the order kept.
+        s.f.prompts.saveChangesAnswers.enqueue(Prompts::SaveChoice::Discard);
+        s.w->close();
+        s.f.window.reset();
+        Globals() = TGlobals{};
+        s.w = &s.f.start();
+        s.open();
+        QCOMPARE(orderShown(s.dialog), (QStringList{"1. Finnhub (free key)", "2. Yahoo Finance (no key)"}));
+        QCOMPARE(s.edit(QStringLiteral("Key"))->text(), QStringLiteral("fh-key"));
+        QCOMPARE(s.dialog->QuoteInUseLabel->text(), QStringLiteral("Prices come from: Finnhub, then Yahoo Finance"));
+    }
+}
+
+void TestQuoteSourcePage::staleDaysKeptWithTheOptions()
+{
+    Session s;
+    s.open();
+    QCOMPARE(s.dialog->StaleDaysBox->value(), 4);
+    s.dialog->StaleDaysBox->setValue(7);
+    s.dialog->OKBtn1->click();
+    QCOMPARE(Globals().StaleDays, 7);
+    s.f.prompts.saveChangesAnswers.enqueue(Prompts::SaveChoice::Discard);
+    s.w->close();
+    // After the nineteen lines: an empty quote service line, then the days.
+    const QList<QByteArray> lines = readBytes(s.f.optionsPath()).split('\n');
+    QCOMPARE(lines.mid(19), (QList<QByteArray>{"\r", "7\r", ""}));
+
+    s.f.window.reset();
+    Globals() = TGlobals{};
+    s.w = &s.f.start();
+    QCOMPARE(Globals().StaleDays, 7);
+    QCOMPARE(QuoteSources::effective(Globals().QuoteSourceChoice, Globals().QuoteService).id,
+             QuoteSources::keylessId());
+    s.open();
+    QCOMPARE(s.dialog->StaleDaysBox->value(), 7);
 }
 
 // Pictures of the page for a person to look at; written only when asked for.
@@ -377,9 +515,23 @@ void TestQuoteSourcePage::screenshots()
         s.choose(source.name);
         QVERIFY(s.dialog->grab().save(folder + QStringLiteral("/source-%1.png").arg(source.id)));
     }
+    s.choose(QStringLiteral("Yahoo Finance (no key)"));
+    s.dialog->QuoteAddBtn->click();
+    s.choose(QStringLiteral("Finnhub (free key)"));
+    QVERIFY(s.dialog->grab().save(folder + QStringLiteral("/source-order.png")));
+    s.dialog->QuoteRemoveBtn->click();
     s.customFrom(QStringLiteral("Yahoo Finance (no key)"), server.service());
     s.runTest(QStringLiteral("AAPL"));
     QVERIFY(s.dialog->grab().save(folder + QStringLiteral("/test-result.png")));
+    s.dialog->CancelBtn->click();
+
+    // A week-old price marked in the grid.
+    const QDateTime now = QDateTime::currentDateTime();
+    server.setAnswer(QStringLiteral("ABC"), chart("ABC", "9.75", "USD", now.addDays(-7)));
+    server.setAnswer(QStringLiteral("XYZ"), chart("XYZ", "20.50", "USD", now.addSecs(-60)));
+    s.w->quotes().setServiceFor(QStringLiteral("yahoo"), server.service());
+    QVERIFY(s.getQuotes());
+    QVERIFY(s.w->grab().save(folder + QStringLiteral("/stale-mark.png")));
 }
 
 QTEST_MAIN(TestQuoteSourcePage)

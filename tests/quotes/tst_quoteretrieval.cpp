@@ -34,6 +34,21 @@ Retrieval::Summary summaryOf(const QSignalSpy &finished)
     return finished.isEmpty() ? Retrieval::Summary() : finished.last().at(0).value<Retrieval::Summary>();
 }
 
+QuoteServer::Answer json(const QByteArray &body, int status = 200)
+{
+    QuoteServer::Answer a = page(body, status);
+    a.contentType = "application/json";
+    return a;
+}
+
+// The chart answer the keyless service gives, trimmed to what is read.
+QuoteServer::Answer chart(const char *symbol, const char *price, const char *currency, const QDateTime &traded)
+{
+    return json(QByteArray("{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"") + currency + "\",\"symbol\":\""
+                + symbol + "\",\"regularMarketTime\":" + QByteArray::number(traded.toSecsSinceEpoch())
+                + ",\"regularMarketPrice\":" + price + "}}],\"error\":null}}");
+}
+
 } // namespace
 
 class TestQuoteRetrieval : public QObject {
@@ -47,6 +62,8 @@ private slots:
     void alertPlaysUnlessStopped_data();
     void alertPlaysUnlessStopped();
     void unplayableAlertSaidOncePerFile();
+    void refusingFirstSourceLeavesTheListToTheNext();
+    void weekOldPriceIsMarkedAndCounted();
 
 private:
     bool waitForEnd(QSignalSpy &finished)
@@ -168,6 +185,66 @@ void TestQuoteRetrieval::unplayableAlertSaidOncePerFile()
     QCOMPARE(m_sound.played, (QStringList{sounds[0], sounds[0], sounds[1]}));
     QCOMPARE(texts(errors), (QStringList{QStringLiteral("The sound file \"%1\" cannot be played.").arg(sounds[0]),
                                          QStringLiteral("The sound file \"%1\" cannot be played.").arg(sounds[1])}));
+}
+
+void TestQuoteRetrieval::refusingFirstSourceLeavesTheListToTheNext()
+{
+    QuoteServer refusing;
+    QuoteServer second;
+    QuoteServer::Answer tooMany = page("Too Many Requests", 429);
+    tooMany.contentType = "text/plain";
+    refusing.setAnswer("ABC", tooMany);
+    refusing.setAnswer("XYZ", tooMany);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    second.setAnswer("ABC", json("{\"c\":30.5,\"t\":" + QByteArray::number(now) + "}"));
+    second.setAnswer("XYZ", json("{\"c\":11.25,\"t\":" + QByteArray::number(now) + "}"));
+    m_settings.QuoteService.clear();
+    m_settings.QuoteSourceChoice.id = QStringLiteral("yahoo");
+    m_settings.QuoteSourceChoice.fallbacks = {{QStringLiteral("finnhub"), QStringLiteral("fh-key")}};
+    QuoteRetrieval quotes(*m_grid, m_settings, &m_sound);
+    quotes.setServiceFor(QStringLiteral("yahoo"), refusing.service());
+    quotes.setServiceFor(QStringLiteral("finnhub"), second.service());
+    QSignalSpy progress(&quotes, &QuoteRetrieval::progress);
+    QSignalSpy finished(&quotes, &QuoteRetrieval::finished);
+
+    quotes.RetrieveQuotes();
+    QVERIFY(waitForEnd(finished));
+
+    QCOMPARE(m_grid->rowTexts(1).mid(4, 2), (QStringList{"30.50", "3,050.00"}));
+    QCOMPARE(m_grid->rowTexts(2).mid(4, 2), (QStringList{"11.25", "11,250.00"}));
+    for (int row : {1, 2})
+        QVERIFY2(m_grid->cellData(4, row).hint.startsWith(QStringLiteral("Price received at "))
+                     && m_grid->cellData(4, row).hint.contains(QStringLiteral(" from Finnhub;")),
+                 qPrintable(m_grid->cellData(4, row).hint));
+    QCOMPARE(Retrieval::summaryText(summaryOf(finished)),
+             QStringLiteral("Priced 2 of 2 symbols. Yahoo Finance refused; Finnhub priced 2."));
+    QVERIFY(texts(progress).contains(QStringLiteral("Getting quotes 2 of 2 from Finnhub")));
+    QVERIFY(!refusing.seen.isEmpty());
+    QCOMPARE(second.seen.size(), 2);
+    QVERIFY(second.seen.value(0).target.contains("token=fh-key"));
+}
+
+void TestQuoteRetrieval::weekOldPriceIsMarkedAndCounted()
+{
+    QuoteServer keyless;
+    const QDateTime now = QDateTime::currentDateTime();
+    keyless.setAnswer("ABC", chart("ABC", "30.00", "USD", now.addDays(-7)));
+    keyless.setAnswer("XYZ", chart("XYZ", "11.00", "USD", now.addSecs(-600)));
+    m_settings.QuoteService.clear();
+    QuoteRetrieval quotes(*m_grid, m_settings, &m_sound);
+    quotes.setServiceFor(QStringLiteral("yahoo"), keyless.service());
+    QSignalSpy finished(&quotes, &QuoteRetrieval::finished);
+
+    quotes.RetrieveQuotes();
+    QVERIFY(waitForEnd(finished));
+
+    QCOMPARE(m_grid->cell(4, 1), QStringLiteral("30.00"));
+    QVERIFY(m_grid->cellData(4, 1).marked);
+    const QString weekAgo = now.addDays(-7).date().toString(QStringLiteral("yyyy-MM-dd"));
+    QVERIFY2(m_grid->cellData(4, 1).hint.startsWith(QStringLiteral("Last traded 7 days ago (%1). ").arg(weekAgo)),
+             qPrintable(m_grid->cellData(4, 1).hint));
+    QVERIFY(!m_grid->cellData(4, 2).marked);
+    QCOMPARE(Retrieval::summaryText(summaryOf(finished)), QStringLiteral("Priced 2 of 2 symbols. 1 price is stale."));
 }
 
 QTEST_GUILESS_MAIN(TestQuoteRetrieval)

@@ -40,6 +40,9 @@ private slots:
     void addressesKeepTheKeyHidden();
     void checkSourceNamesTheFault_data();
     void checkSourceNamesTheFault();
+    void sourcesInUse_data();
+    void sourcesInUse();
+    void orderWrittenAndReadBack();
     void choiceRoundTrip();
     void missingOrBrokenFileMeansClassic_data();
     void missingOrBrokenFileMeansClassic();
@@ -775,11 +778,84 @@ void TestQuoteSource::missingOrBrokenFileMeansClassic()
     if (bytes != "-")
         QVERIFY(writeBytes(path, bytes));
     const Choice c = readChoice(path);
-    QCOMPARE(c.id, classicId());
+    QCOMPARE(inUse(c, QStringLiteral("http://127.0.0.1:8")).id, classicId());
     const Source s = effective(c, QStringLiteral("http://127.0.0.1:8"));
     QCOMPARE(s.id, classicId());
     QCOMPARE(requestUrl(s, QStringLiteral("MSFT"), QString()),
              QStringLiteral("http://127.0.0.1:8/scripts/webquote.dll?iPage=lqd&Symbol=MSFT"));
+}
+
+void TestQuoteSource::sourcesInUse_data()
+{
+    QTest::addColumn<QByteArray>("file");   // QuoteSource.Ini; "-" for none
+    QTest::addColumn<QString>("service");   // the options file's quote service line
+    QTest::addColumn<QStringList>("order"); // source ids, each with ":key" where it has one
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("new install") << QByteArray("-") << "" << QStringList{"yahoo"} << "Prices come from: Yahoo Finance";
+    QTest::newRow("options name a classic service") << QByteArray("-") << "http://quotes.example.com"
+                                                    << QStringList{"classic"} << "Prices come from: Classic quote page";
+    QTest::newRow("file without a source line")
+        << QByteArray("[Custom]\nAgent=x\n") << "" << QStringList{"yahoo"} << "Prices come from: Yahoo Finance";
+    QTest::newRow("older file: one source, chosen over the service")
+        << QByteArray("[Source]\nId=finnhub\nKey=k1\n") << "http://quotes.example.com" << QStringList{"finnhub:k1"}
+        << "Prices come from: Finnhub";
+    QTest::newRow("older file: classic chosen") << QByteArray("[Source]\nId=classic\nKey=\n") << ""
+                                                << QStringList{"classic"} << "Prices come from: Classic quote page";
+    QTest::newRow("file with an order") << QByteArray(
+        "[Source]\nId=finnhub\nKey=k1\n[Fallback]\n1\\Id=yahoo\n1\\Key=\n2\\Id=alphavantage\n"
+        "2\\Key=k2\nsize=2\n") << "" << QStringList{"finnhub:k1", "yahoo", "alphavantage:k2"}
+                                        << "Prices come from: Finnhub, then Yahoo Finance, then Alpha Vantage";
+    QTest::newRow("unknown and repeated sources in the order are dropped")
+        << QByteArray("[Source]\nId=yahoo\n[Fallback]\n1\\Id=nowhere\n2\\Id=yahoo\n3\\Id=ecb\n4\\Id=ecb\nsize=4\n")
+        << "" << QStringList{"yahoo", "ecb"} << "Prices come from: Yahoo Finance, then ECB euro rates";
+    QTest::newRow("unknown first source")
+        << QByteArray("[Source]\nId=elsewhere\n") << "" << QStringList{"yahoo"} << "Prices come from: Yahoo Finance";
+}
+
+void TestQuoteSource::sourcesInUse()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, service);
+    QFETCH(QStringList, order);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("QuoteSource.Ini"));
+    if (file != "-")
+        QVERIFY(writeBytes(path, file));
+
+    const Choice c = readChoice(path);
+    QStringList asked;
+    for (const Asked &a : sourcesInOrder(c, service))
+        asked << (a.key.isEmpty() ? a.source.id : a.source.id + QLatin1Char(':') + a.key);
+    QCOMPARE(asked, order);
+    QCOMPARE(effective(c, service).id, order.first().section(QLatin1Char(':'), 0, 0));
+    QCOMPARE(inUseText(c, service), shown);
+}
+
+void TestQuoteSource::orderWrittenAndReadBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("QuoteSource.Ini"));
+    Choice c;
+    c.id = QStringLiteral("twelvedata");
+    c.key = QStringLiteral("t-key");
+    c.fallbacks = {{QStringLiteral("yahoo"), QString()}, {QStringLiteral("finnhub"), QStringLiteral("f=key")}};
+    QString error;
+    QVERIFY2(writeChoice(path, c, &error), qPrintable(error));
+    // Older copies read the first source where they always did.
+    const QByteArray bytes = readBytes(path);
+    QVERIFY2(bytes.contains("[Source]\nId=twelvedata\nKey=t-key\n"), bytes.constData());
+
+    const Choice back = readChoice(path);
+    QCOMPARE(back.id, c.id);
+    QCOMPARE(back.key, c.key);
+    QVERIFY(back.fallbacks == c.fallbacks);
+
+    // Back to one source: the order goes with it.
+    c.fallbacks.clear();
+    QVERIFY(writeChoice(path, c, &error));
+    QVERIFY(readChoice(path).fallbacks.isEmpty());
 }
 
 void TestQuoteSource::testReportShowsEachStep()

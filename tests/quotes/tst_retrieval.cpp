@@ -95,6 +95,11 @@ private slots:
     void timerTick();
     void previousClosesFollowThePrices_data();
     void previousClosesFollowThePrices();
+    void nextSourcePricesWhatTheFirstCouldNot();
+    void reasonsOfEachSource_data();
+    void reasonsOfEachSource();
+    void stalePricesAreMarked_data();
+    void stalePricesAreMarked();
 };
 
 void TestRetrieval::buildRequests_data()
@@ -407,6 +412,150 @@ void TestRetrieval::summaryText()
     QCOMPARE(Retrieval::summaryText(Retrieval::Summary{priced, unpriced, failed, outstanding}), text);
     // Half a minute for 100,000 names when each was looked for in a list.
     QVERIFY2(timer.elapsed() < 3000 * kSlowdown, qPrintable(QString::number(timer.elapsed())));
+}
+
+// A result as a source other than the classic one gives it.
+QuoteFetcher::Result priced(const QString &price, const QDateTime &traded = QDateTime(), const QString &currency = {})
+{
+    QuoteFetcher::Result r;
+    r.scanResult = price;
+    r.detailed = true;
+    r.status = 200;
+    r.answer.priceText = price;
+    r.answer.currency = currency;
+    r.answer.time = traded;
+    if (traded.isValid())
+        r.answer.timeText = traded.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return r;
+}
+
+QuoteFetcher::Result refused(int status, const QString &failure)
+{
+    QuoteFetcher::Result r;
+    r.failure = failure;
+    r.detailed = true;
+    r.status = status;
+    return r;
+}
+
+void TestRetrieval::nextSourcePricesWhatTheFirstCouldNot()
+{
+    const TGlobals g = colours();
+    auto grid = makeGrid({{"AAA", "A Corp", "9.00", "10", "9.50", "95.00", "90.00"},
+                          {"BBB", "B Corp", "20.00", "2", "21.00", "42.00", "40.00"},
+                          {"ZZZ", "Gone Corp", "1.00", "5", "1.10", "5.50", "5.00"}},
+                         g);
+    Retrieval::Round round(*grid);
+    const QString first = QStringLiteral("Yahoo Finance");
+    const QString second = QStringLiteral("Finnhub");
+    for (qsizetype i = 0; i < 3; ++i)
+        round.write(*grid, g, i, refused(429, QStringLiteral("HTTP status 429")), kNow, first, true);
+    // Nothing is written until the next source has answered.
+    QCOMPARE(grid->cell(Price, 1), QStringLiteral("9.50"));
+    QVERIFY(grid->cellData(Price, 1).hint.isEmpty());
+    QCOMPARE(round.waiting(), (QVector<qsizetype>{0, 1, 2}));
+
+    const QDateTime traded(kNow.date(), QTime(9, 30));
+    round.write(*grid, g, 0, priced(QStringLiteral("10.00"), traded, QStringLiteral("USD")), kNow, second);
+    round.write(*grid, g, 1, priced(QStringLiteral("22.50"), traded, QStringLiteral("USD")), kNow, second);
+    QuoteFetcher::Result unknown = refused(200, QStringLiteral("unknown symbol"));
+    round.write(*grid, g, 2, unknown, kNow, second);
+    QVERIFY(round.waiting().isEmpty());
+    const Retrieval::Summary summary = round.finish(*grid);
+
+    QCOMPARE(grid->rowTexts(1).mid(4, 2), (QStringList{"10.00", "100.00"}));
+    QCOMPARE(grid->rowTexts(2).mid(4, 2), (QStringList{"22.50", "45.00"}));
+    QCOMPARE(grid->cellData(Price, 1).hint, QStringLiteral("Price received at 14:05:09 from Finnhub; the source "
+                                                           "quoted it at 2026-03-02 09:30 (USD)"));
+    QCOMPARE(grid->cell(Price, 3), QStringLiteral("1.10"));
+    QCOMPARE(grid->cellData(Price, 3).hint, noneOlder(QStringLiteral("Yahoo Finance: HTTP status 429; Finnhub: "
+                                                                     "unknown symbol")));
+    QCOMPARE(Retrieval::summaryText(summary),
+             QStringLiteral("Priced 2 of 3 symbols. Yahoo Finance refused; Finnhub priced 2. No price for: ZZZ "
+                            "(Yahoo Finance: HTTP status 429; Finnhub: unknown symbol)"));
+}
+
+void TestRetrieval::reasonsOfEachSource_data()
+{
+    QTest::addColumn<QStringList>("reasons"); // source, reason, source, reason, ...
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("one source") << QStringList{"Yahoo Finance", "unknown symbol"} << "Yahoo Finance: unknown symbol";
+    QTest::newRow("each its own") << QStringList{"Yahoo Finance",   "HTTP status 401", "Finnhub",
+                                                 "HTTP status 429", "Twelve Data",     "timeout"}
+                                  << "Yahoo Finance: HTTP status 401; Finnhub: HTTP status 429; Twelve Data: timeout";
+    QTest::newRow("the same reason said once")
+        << QStringList{"Yahoo Finance", "unknown symbol", "Finnhub", "HTTP status 429", "Custom", "unknown symbol"}
+        << "Yahoo Finance, Custom: unknown symbol; Finnhub: HTTP status 429";
+    QTest::newRow("no reason given") << QStringList{"Yahoo Finance", ""} << "Yahoo Finance: no price";
+}
+
+void TestRetrieval::reasonsOfEachSource()
+{
+    QFETCH(QStringList, reasons);
+    QFETCH(QString, text);
+    QList<QPair<QString, QString>> pairs;
+    for (int i = 0; i + 1 < reasons.size(); i += 2)
+        pairs.append({reasons.at(i), reasons.at(i + 1)});
+    QCOMPARE(Retrieval::reasonsText(pairs), text);
+}
+
+void TestRetrieval::stalePricesAreMarked_data()
+{
+    QTest::addColumn<QDateTime>("traded");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<bool>("markedBefore");
+    QTest::addColumn<QString>("note"); // how the hint begins; stale when it says how old
+
+    // 2026-12-11 is a Friday.
+    const QDateTime friday(QDate(2026, 12, 11), QTime(16, 0));
+    const QString received = QStringLiteral("Price received at 10:00:00; the source quoted it at ");
+    QTest::newRow("Friday's close on Monday") << friday << QDateTime(QDate(2026, 12, 14), QTime(10, 0)) << 4 << false
+                                              << received + QStringLiteral("2026-12-11 16:00");
+    QTest::newRow("Thursday's close on Tuesday")
+        << QDateTime(QDate(2026, 12, 10), QTime(16, 0)) << QDateTime(QDate(2026, 12, 15), QTime(10, 0)) << 4 << false
+        << received + QStringLiteral("2026-12-10 16:00");
+    QTest::newRow("a week old") << friday.addDays(-7) << QDateTime(friday.date(), QTime(10, 0)) << 4 << false
+                                << QStringLiteral("Last traded 7 days ago (2026-12-04). ") + received
+                                       + QStringLiteral("2026-12-04 16:00");
+    QTest::newRow("a week old, five weekdays allowed") << friday.addDays(-7) << QDateTime(friday.date(), QTime(10, 0))
+                                                       << 5 << false << received + QStringLiteral("2026-12-04 16:00");
+    QTest::newRow("a date alone") << QDate(2026, 12, 1).startOfDay() << QDateTime(friday.date(), QTime(10, 0)) << 4
+                                  << false
+                                  << QStringLiteral("Last traded 10 days ago (2026-12-01). ") + received
+                                         + QStringLiteral("2026-12-01 00:00");
+    QTest::newRow("a year old, never marked") << friday.addYears(-1) << QDateTime(friday.date(), QTime(10, 0)) << 0
+                                              << false << received + QStringLiteral("2025-12-11 16:00");
+    QTest::newRow("a fresh price takes the old mark away")
+        << friday << QDateTime(friday.date(), QTime(10, 0)).addDays(1) << 4 << true
+        << received + QStringLiteral("2026-12-11 16:00");
+}
+
+void TestRetrieval::stalePricesAreMarked()
+{
+    QFETCH(QDateTime, traded);
+    QFETCH(QDateTime, now);
+    QFETCH(int, days);
+    QFETCH(bool, markedBefore);
+    QFETCH(QString, note);
+    TGlobals g = colours();
+    g.StaleDays = days;
+    auto grid = makeGrid({{"AAA", "A Corp", "9.00", "10", "9.50", "95.00", "90.00"},
+                          {"BBB", "B Corp", "20.00", "2", "21.00", "42.00", "40.00"}},
+                         g);
+    grid->setCellMark(Price, 1, markedBefore);
+    const bool stale = note.startsWith(QStringLiteral("Last traded"));
+
+    const Retrieval::Summary summary =
+        writeAnswers(*grid, g, {priced(QStringLiteral("10.00"), traded), priced(QStringLiteral("20.00"), now)}, now);
+
+    QCOMPARE(grid->cellData(Price, 1).marked, stale);
+    QCOMPARE(grid->cellData(Price, 1).hint, note);
+    QVERIFY(!grid->cellData(Price, 2).marked);
+    QCOMPARE(grid->cell(Price, 1), QStringLiteral("10.00"));
+    QCOMPARE(Retrieval::summaryText(summary), stale ? QStringLiteral("Priced 2 of 2 symbols. 1 price is stale.")
+                                                    : QStringLiteral("Priced 2 of 2 symbols."));
 }
 
 void TestRetrieval::timerTick_data()

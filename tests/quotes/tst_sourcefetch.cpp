@@ -46,6 +46,15 @@ private slots:
 
 namespace {
 
+// The recorded answers are older than any limit on a price's age; how old a price may be
+// is tested with the retrieval itself.
+TGlobals recorded()
+{
+    TGlobals g;
+    g.StaleDays = 0;
+    return g;
+}
+
 QByteArray fixture(const char *name)
 {
     return readBytes(QStringLiteral(VANTORI_FIXTURES "/") + QLatin1String(name));
@@ -179,7 +188,7 @@ void TestSourceFetch::eachSourcePricesItsSample()
     const auto gHeld = gridOf(9, {{symbol, QStringLiteral("Held"), QStringLiteral("1"), QStringLiteral("10"),
                                    QStringLiteral("3.00"), QStringLiteral("30.00"), QStringLiteral("5")}});
     const QString text =
-        Retrieval::summaryText(writeAnswers(*gHeld, TGlobals(), fetcher.results(), QDateTime::currentDateTime()));
+        Retrieval::summaryText(writeAnswers(*gHeld, recorded(), fetcher.results(), QDateTime::currentDateTime()));
     if (failure == QLatin1String("unknown symbol"))
         QCOMPARE(text, QStringLiteral("Priced 0 of 1 symbol. No price for: %1 (unknown symbol)").arg(symbol));
     else if (failure.isEmpty())
@@ -325,7 +334,7 @@ void TestSourceFetch::pencePriceReachesTheGrid()
                                    quantity, QStringLiteral("11.00"), QStringLiteral("1.00"), QStringLiteral("0")}});
     GridModel &g = *gHeld;
     const Retrieval::Summary s =
-        writeAnswers(g, TGlobals(), fetcher.results(), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
+        writeAnswers(g, recorded(), fetcher.results(), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
     QCOMPARE(s.priced, QStringList{QStringLiteral("VOD.L")});
     QCOMPARE(g.cell(4, 1), price);
     QCOMPARE(g.cell(5, 1), extended);
