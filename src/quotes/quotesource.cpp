@@ -1150,6 +1150,8 @@ Source effective(const Choice &choice, const QString &classicService)
         Source c = choice.custom;
         c.id = customId();
         c.name = QStringLiteral("Custom");
+        c.batch = Batch(); // asked only at the user's own address
+        c.session = Session();
         return c;
     }
     if (choice.id == classicId() || choice.id.isEmpty())
