@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Quote retrieval against a local service that answers every request after 50 ms:
+// Quote retrieval against a local service that answers every request after a delay:
 // 100 symbols with 4 requests at once against one at a time, and the longest pause
-// of the event loop while they run. Exits with 1 when a figure misses its bound.
+// of the event loop while they run; then 200 symbols by the Yahoo source, keeping its
+// limits, several symbols per request against one per request. Exits with 1 when a
+// figure misses its bound.
 #include "quotes/quotefetcher.h"
+#include "quotes/quotesource.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 #include <cstdio>
 #include <memory>
 
@@ -20,12 +28,15 @@ constexpr int kSymbols = 100;
 constexpr int kAnswerDelayMs = 50;
 constexpr double kMinRatio = 3.5;
 constexpr qint64 kMaxGapMs = 100;
+constexpr int kYahooSymbols = 200;
+constexpr int kYahooDelayMs = 300;
+constexpr qint64 kMaxBatchedMs = 5000;
 
 // Keeps connections open between requests, as a real service would. The delay runs on
 // a timer per request, so the server never holds up the event loop it shares.
 class DelayedServer : public QObject {
 public:
-    DelayedServer()
+    explicit DelayedServer(int delayMs) : m_delayMs(delayMs)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -52,7 +63,7 @@ private:
                 ++requests;
                 const QByteArray target = head.left(head.indexOf('\r')).split(' ').value(1);
                 QPointer<QTcpSocket> to(socket);
-                QTimer::singleShot(kAnswerDelayMs, Qt::PreciseTimer, this, [this, to, target] {
+                QTimer::singleShot(m_delayMs, Qt::PreciseTimer, this, [this, to, target] {
                     if (to)
                         answer(to, target);
                 });
@@ -60,15 +71,35 @@ private:
         });
     }
 
+    // The classic quote page; Yahoo's chart answer for one symbol and its spark answer for several.
     void answer(QTcpSocket *socket, const QByteArray &target)
     {
         const QByteArray price = QByteArray::number(10 + target.size() % 7) + ".25";
-        const QByteArray body = "<html><form action=\"" + service().toLatin1()
-                                + "/detail/stock_quote\"><span class=\"s1\">" + price + "</span></form></html>";
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size())
-                      + "\r\n\r\n" + body);
+        QByteArray body;
+        QByteArray type = "application/json";
+        const QUrl url(QString::fromLatin1(target));
+        if (target.startsWith("/v8/finance/spark")) {
+            QJsonObject all;
+            const QString symbols = QUrlQuery(url).queryItemValue(QStringLiteral("symbols"), QUrl::FullyDecoded);
+            for (const QString &s : symbols.split(QLatin1Char(',')))
+                all.insert(s, QJsonObject{{QStringLiteral("symbol"), s},
+                                          {QStringLiteral("timestamp"), QJsonArray{1726689602}},
+                                          {QStringLiteral("close"), QJsonArray{price.toDouble()}}});
+            body = QJsonDocument(all).toJson(QJsonDocument::Compact);
+        } else if (target.startsWith("/v8/finance/chart/")) {
+            body = "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"regularMarketTime\":1726689602,"
+                   "\"regularMarketPrice\":"
+                   + price + "}}],\"error\":null}}";
+        } else {
+            type = "text/html";
+            body = "<html><form action=\"" + service().toLatin1() + "/detail/stock_quote\"><span class=\"s1\">" + price
+                   + "</span></form></html>";
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type
+                      + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     }
 
+    int m_delayMs;
     QTcpServer m_server;
 };
 
@@ -78,15 +109,32 @@ struct Run {
     int priced = 0;
 };
 
+Run measure(QuoteFetcher &fetcher, int count);
+
 Run retrieve(const QString &service, int concurrent, int count)
+{
+    QuoteFetcher fetcher;
+    fetcher.setService(service);
+    fetcher.setMaxConcurrent(concurrent);
+    return measure(fetcher, count);
+}
+
+// The Yahoo source as shipped, its limits kept, on the local server.
+Run retrieveYahoo(const QString &service, bool batched, int count)
+{
+    QuoteSources::Source yahoo = QuoteSources::withService(QuoteSources::builtIn(QStringLiteral("yahoo")), service);
+    if (!batched)
+        yahoo.batch = QuoteSources::Batch();
+    QuoteFetcher fetcher;
+    fetcher.setSource(yahoo);
+    return measure(fetcher, count);
+}
+
+Run measure(QuoteFetcher &fetcher, int count)
 {
     QStringList symbols;
     for (int i = 0; i < count; ++i)
         symbols << QStringLiteral("SYM%1").arg(i);
-
-    QuoteFetcher fetcher;
-    fetcher.setService(service);
-    fetcher.setMaxConcurrent(concurrent);
 
     Run run;
     QElapsedTimer sinceTick;
@@ -118,8 +166,9 @@ Run retrieve(const QString &service, int concurrent, int count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    DelayedServer server;
-    if (!server.isListening()) {
+    DelayedServer server(kAnswerDelayMs);
+    DelayedServer yahooServer(kYahooDelayMs);
+    if (!server.isListening() || !yahooServer.isListening()) {
         std::fprintf(stderr, "cannot listen on a local port\n");
         return 2;
     }
@@ -141,7 +190,19 @@ int main(int argc, char **argv)
     std::printf("longest gap:    %6lld ms (under %lld ms)\n", static_cast<long long>(gap),
                 static_cast<long long>(kMaxGapMs));
 
-    const bool ok = ratio >= kMinRatio && gap < kMaxGapMs && parallel.priced == kSymbols && serial.priced == kSymbols;
+    const Run batched = retrieveYahoo(yahooServer.service(), true, kYahooSymbols);
+    const Run single = retrieveYahoo(yahooServer.service(), false, kYahooSymbols);
+    const double speedUp = batched.elapsedMs > 0 ? double(single.elapsedMs) / double(batched.elapsedMs) : 0;
+    std::printf("\n%d symbols by the Yahoo source, its limits kept, each request answered after %d ms\n", kYahooSymbols,
+                kYahooDelayMs);
+    std::printf("several a request: %7.2f s, %d priced (at most %.1f s)\n", batched.elapsedMs / 1000.0, batched.priced,
+                kMaxBatchedMs / 1000.0);
+    std::printf("one a request:     %7.2f s, %d priced\n", single.elapsedMs / 1000.0, single.priced);
+    std::printf("ratio:             %7.1f\n", speedUp);
+
+    const bool ok = ratio >= kMinRatio && gap < kMaxGapMs && parallel.priced == kSymbols && serial.priced == kSymbols
+                    && batched.elapsedMs <= kMaxBatchedMs && batched.priced == kYahooSymbols
+                    && single.priced == kYahooSymbols;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // What the settings keep of the quotes: a source's address and rules, and the user's
 // choice of source. Reading answers by these rules lives with the quotes.
@@ -33,6 +34,32 @@ struct Sign {
     bool operator==(const Sign &) const = default;
 };
 
+// Several symbols in one request, where the service allows it.
+struct Batch {
+    // "{SYMBOLS}" becomes the symbols, each percent-encoded, joined by commas; "{KEY}" the key.
+    QString urlTemplate;
+    int maxSymbols = 0; // below 2: one symbol per request
+    int minGapMs = 0;   // least time after a request of several symbols before the next request
+    // A JSON path to one symbol's part of the answer, "{SYMBOL}" standing for the symbol; a
+    // symbol with no part is one the service does not know.
+    QString part;
+    Rule price, time, currency, name_; // read within the symbol's part
+    // Symbols ending in one of these (any case) are still asked one by one, e.g. where only
+    // the one-symbol answer tells pence from pounds.
+    QStringList alone;
+    bool operator==(const Batch &) const = default;
+};
+
+// A session the service may want before it answers: a cookie set by one page and a crumb
+// read from another with that cookie; both then go with every request.
+struct Session {
+    QString cookieUrl; // empty: the source needs no session
+    QString crumbUrl;
+    // Answers that mean "not without a session", besides HTTP 401 and 429.
+    QList<Sign> refused;
+    bool operator==(const Session &) const = default;
+};
+
 struct Source {
     QString id;   // "classic", "yahoo", ..., "custom"
     QString name; // as the drop-down shows it
@@ -54,6 +81,8 @@ struct Source {
     // Where the answer names no currency: a symbol ending in the first text (any case) is
     // quoted in the second, e.g. ".LON" in pence.
     QList<QPair<QString, QString>> currencyBySuffix;
+    Batch batch;
+    Session session;
     bool operator==(const Source &) const = default;
 };
 

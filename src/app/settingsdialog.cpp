@@ -525,6 +525,9 @@ void TSetConf1::sourceChosen(int index)
             m_custom = shownSourceFor(QuoteSourceBox->itemData(before).toString());
             m_custom.id = QuoteSources::customId();
             m_custom.name = QuoteSourceBox->itemText(index);
+            // Its own address only: the template's batch address and session are not the user's.
+            m_custom.batch = QuoteSources::Batch();
+            m_custom.session = QuoteSources::Session();
         }
         showSource(m_custom, true);
     } else {

@@ -13,9 +13,14 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// Fetches one quote page per symbol and cuts the price out between three markers.
-// Several requests run at once, each result stays with its own index, and the event
-// loop keeps running throughout (the fetcher is asynchronous).
+// Fetches one quote page per symbol and cuts the price out between three markers; a
+// source that takes several symbols per request is asked for them together, and each
+// symbol still gets its own result. Several requests run at once, each result stays with
+// its own index, and the event loop keeps running throughout (the fetcher is asynchronous).
+// What a service said of the client outlasts a run, for as long as the fetcher lives: a
+// session it wanted (cookie and crumb, while the cookie lasts) goes with every later
+// request, and after a source's daily-limit notice that source is not asked again until
+// the next day (UTC): its symbols get limitReached at once.
 // finished() always comes after start() has returned, from the event loop, also for
 // an empty symbol list. isRunning() is true from start() until finished() is emitted,
 // so a slot on finished() may start the next run.
@@ -35,6 +40,8 @@ public:
         // The source's requests for the day are used up: this symbol was not priced, or not
         // asked at all, for that one reason.
         bool limitReached = false;
+        // The answer's HTTP status; for a symbol the service refused (also after getting a
+        // session it wanted), the refusal's 401 or 429, and failure says so.
         int status = 0;
         QByteArray body;             // kept only with setKeepBodies(true)
         QuoteSources::Answer answer; // what the rules found; failure then says why there is no price
@@ -88,7 +95,7 @@ public:
     void setUserAgent(const QString &agent); // default "WebData"
 
     bool isRunning() const;
-    // Starts one request per symbol; false (and nothing started) while a run is going.
+    // Starts the requests for the symbols; false (and nothing started) while a run is going.
     bool start(const QStringList &symbols);
     // Results of the last run, index-aligned with the symbols given to start().
     QVector<Result> results() const;

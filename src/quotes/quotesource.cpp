@@ -162,10 +162,14 @@ QList<PathStep> parsePath(const QString &path, QString *error)
                     return fail(open, QStringLiteral("the quoted key has no closing %1").arg(quote));
                 steps.append(PathStep{false, key});
             } else {
+                // [-1] is the last item: answers that give a series end with the newest.
                 const qsizetype begin = i;
+                if (i < n && path.at(i) == QLatin1Char('-'))
+                    ++i;
+                const qsizetype digits = i;
                 while (i < n && path.at(i).isDigit() && path.at(i).unicode() < 128)
                     ++i;
-                if (i == begin)
+                if (i == digits)
                     return fail(i, QStringLiteral("a number or a quoted key expected"));
                 steps.append(PathStep{true, path.mid(begin, i - begin)});
             }
@@ -209,12 +213,14 @@ Extracted walkPath(QJsonValue v, const QList<PathStep> &steps, QJsonValue *at = 
             continue;
         }
         bool ok = false;
-        const qint64 i = step.key.toLongLong(&ok); // too many digits is no such item, never item 0
+        qint64 i = step.key.toLongLong(&ok); // too many digits is no such item, never item 0
         if (!v.isArray())
             return failed(
                 QStringLiteral("%1 is not a list").arg(walked.isEmpty() ? QStringLiteral("the answer") : walked));
         const QJsonArray a = v.toArray();
-        if (!ok || i >= a.size())
+        if (ok && i < 0)
+            i += a.size();
+        if (!ok || i < 0 || i >= a.size())
             return failed(QStringLiteral("%1 has %2 items, no [%3]").arg(walked).arg(a.size()).arg(step.key));
         v = a.at(i);
         walked += QStringLiteral("[%1]").arg(i);
@@ -363,8 +369,9 @@ QString jsonErrorText(const QByteArray &body)
     if (o.value(QLatin1String("status")).toString() == QLatin1String("error"))
         return o.value(QLatin1String("message")).toString(QStringLiteral("the source reported an error"));
     QJsonValue err = o.value(QLatin1String("error"));
-    if (err.isUndefined() || err.isNull())
-        err = o.value(QLatin1String("chart")).toObject().value(QLatin1String("error"));
+    for (const char *where : {"chart", "spark", "finance"})
+        if (err.isUndefined() || err.isNull())
+            err = o.value(QLatin1String(where)).toObject().value(QLatin1String("error"));
     if (err.isString())
         return err.toString();
     if (err.isObject()) {
@@ -489,6 +496,25 @@ QList<Source> compiledIns()
     yahoo.name_ = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.longName"));
     yahoo.previousClose = rule(RuleKind::JsonPath, QStringLiteral("chart.result[0].meta.chartPreviousClose"));
     yahoo.unknownSymbol = {Sign{404, QStringLiteral("chart.error.description"), QStringLiteral("No data found")}};
+    // The spark address answers up to about 20 symbols at once, each under its own key with
+    // its closes and times; it names no currency, so markets quoted in hundredths go alone
+    // to the chart address, which tells pence from pounds.
+    yahoo.batch.urlTemplate =
+        QStringLiteral("https://query2.finance.yahoo.com/v8/finance/spark?symbols={SYMBOLS}&range=1d&interval=1d");
+    yahoo.batch.maxSymbols = 20;
+    yahoo.batch.minGapMs = 500;
+    yahoo.batch.part = QStringLiteral("[\"{SYMBOL}\"]");
+    yahoo.batch.price = rule(RuleKind::JsonPath, QStringLiteral("close[-1]"));
+    yahoo.batch.time = rule(RuleKind::JsonPath, QStringLiteral("timestamp[-1]"));
+    yahoo.batch.alone = {QStringLiteral(".L"), QStringLiteral(".IL"), QStringLiteral(".JO"), QStringLiteral(".TA")};
+    yahoo.session.cookieUrl = QStringLiteral("https://fc.yahoo.com");
+    yahoo.session.crumbUrl = QStringLiteral("https://query1.finance.yahoo.com/v1/test/getcrumb");
+    for (const char *where : {"chart", "finance", "spark"}) {
+        const QString error = QLatin1String(where) + QStringLiteral(".error.");
+        yahoo.session.refused << Sign{0, error + QStringLiteral("code"), QStringLiteral("Unauthorized")}
+                              << Sign{0, error + QStringLiteral("description"), QStringLiteral("Invalid Crumb")}
+                              << Sign{0, error + QStringLiteral("description"), QStringLiteral("Invalid Cookie")};
+    }
     list << yahoo;
 
     Source alpha = make("alphavantage", "Alpha Vantage (free key)",
@@ -523,6 +549,12 @@ QList<Source> compiledIns()
                             Sign{0, QStringLiteral("code"), QStringLiteral("404")}};
     twelve.limited = {Sign{0, QStringLiteral("code"), QStringLiteral("429")}};
     twelve.limitPerMinute = true;
+    // Several symbols cost a credit each, so a request of eight spends the minute's credits.
+    twelve.batch.urlTemplate = QStringLiteral("https://api.twelvedata.com/price?symbol={SYMBOLS}&apikey={KEY}");
+    twelve.batch.maxSymbols = 8;
+    twelve.batch.minGapMs = 60000;
+    twelve.batch.part = QStringLiteral("[\"{SYMBOL}\"]");
+    twelve.batch.price = twelve.price;
     list << twelve;
 
     Source ecb = make("ecb", "ECB euro rates (no key)",
@@ -536,6 +568,8 @@ QList<Source> compiledIns()
     custom.name = QStringLiteral("Custom");
     // The user's own rules say where the price is; what else the service says is not known.
     custom.unknownSymbol.clear();
+    custom.batch = Batch();
+    custom.session = Session();
     list << custom;
     return list;
 }
@@ -561,6 +595,13 @@ Source withService(Source source, const QString &service)
     const QString origin = url.scheme() + QStringLiteral("://") + url.authority();
     if (source.urlTemplate.startsWith(origin))
         source.urlTemplate = service + source.urlTemplate.mid(origin.size());
+    // The other addresses may name other hosts of the service: each goes to the same stand-in.
+    for (QString *address : {&source.batch.urlTemplate, &source.session.cookieUrl, &source.session.crumbUrl}) {
+        const QUrl other(*address);
+        const QString itsOrigin = other.scheme() + QStringLiteral("://") + other.authority();
+        if (!address->isEmpty() && address->startsWith(itsOrigin))
+            *address = service + address->mid(itsOrigin.size());
+    }
     for (Rule *r : {&source.price, &source.time, &source.currency, &source.name_, &source.previousClose})
         for (QString *t : {&r->a, &r->b, &r->c})
             t->replace(origin, service);
@@ -614,6 +655,31 @@ QString requestUrl(const Source &source, const QString &symbol, const QString &k
 {
     QString url = source.urlTemplate;
     url.replace(QStringLiteral("{SYMBOL}"), QString::fromLatin1(QUrl::toPercentEncoding(symbol)));
+    url.replace(QStringLiteral("{KEY}"),
+                hide ? (key.isEmpty() ? QString() : kHidden) : QString::fromLatin1(QUrl::toPercentEncoding(key)));
+    return url;
+}
+
+bool batches(const Source &source)
+{
+    return source.batch.maxSymbols > 1 && !source.batch.urlTemplate.isEmpty() && !source.batch.part.isEmpty();
+}
+
+bool asksAlone(const Source &source, const QString &symbol)
+{
+    for (const QString &suffix : source.batch.alone)
+        if (!suffix.isEmpty() && symbol.trimmed().endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString batchRequestUrl(const Source &source, const QStringList &symbols, const QString &key, bool hide)
+{
+    QStringList encoded;
+    for (const QString &symbol : symbols)
+        encoded << QString::fromLatin1(QUrl::toPercentEncoding(symbol));
+    QString url = source.batch.urlTemplate;
+    url.replace(QStringLiteral("{SYMBOLS}"), encoded.join(QLatin1Char(',')));
     url.replace(QStringLiteral("{KEY}"),
                 hide ? (key.isEmpty() ? QString() : kHidden) : QString::fromLatin1(QUrl::toPercentEncoding(key)));
     return url;
@@ -883,6 +949,109 @@ Answer interpret(const Source &source, int status, const QByteArray &bytes, cons
     return answer;
 }
 
+QVector<Answer> interpretBatch(const Source &source, int status, const QByteArray &bytes, const QStringList &symbols)
+{
+    QVector<Answer> answers(symbols.size());
+    const auto everyone = [&answers](const Answer &one) {
+        for (Answer &a : answers)
+            a = one;
+        return answers;
+    };
+    // A limit told for the whole request, or a status that is no answer, holds for each symbol in it.
+    Source whole = source;
+    whole.unknownSymbol.clear();
+    whole.price = Rule();
+    const Answer overall = interpret(whole, status, bytes, QString());
+    if (overall.said != Said::Nothing || status < 200 || status >= 300)
+        return everyone(overall);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (doc.isNull()) {
+        Answer a;
+        a.reason = jsonPath(TextFile::decode(bytes), source.batch.part).failedStep;
+        a.trace << QStringLiteral("Not read: ") + a.reason;
+        return everyone(a);
+    }
+    const QJsonValue root = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+
+    Source partSource = source;
+    partSource.price = source.batch.price;
+    partSource.time = source.batch.time;
+    partSource.currency = source.batch.currency;
+    partSource.name_ = source.batch.name_;
+    bool anyPart = false;
+    QVector<bool> hasPart(symbols.size(), false);
+    for (qsizetype i = 0; i < symbols.size(); ++i) {
+        const QString symbol = symbols.at(i);
+        QJsonValue part(QJsonValue::Undefined);
+        // The symbol stands in a quoted step: its quotes and backslashes are escaped. The
+        // service may write the symbol in capitals.
+        for (const QString &asked : {symbol, symbol.toUpper()}) {
+            QString escaped = asked;
+            escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+            escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+            escaped.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+            QString problem;
+            const QList<PathStep> steps = parsePath(withSymbol(source.batch.part, escaped).trimmed(), &problem);
+            if (steps.isEmpty())
+                break;
+            walkPath(root, steps, &part);
+            if (!part.isUndefined() && !part.isNull())
+                break;
+            part = QJsonValue(QJsonValue::Undefined);
+        }
+        if (part.isUndefined())
+            continue;
+        anyPart = hasPart[i] = true;
+        const QByteArray partBytes = part.isObject()  ? QJsonDocument(part.toObject()).toJson(QJsonDocument::Compact)
+                                     : part.isArray() ? QJsonDocument(part.toArray()).toJson(QJsonDocument::Compact)
+                                                      : QByteArray();
+        answers[i] = interpret(partSource, status, partBytes, symbol);
+    }
+    const QString detail = jsonErrorText(bytes);
+    for (qsizetype i = 0; i < symbols.size(); ++i) {
+        if (hasPart.at(i))
+            continue;
+        Answer &a = answers[i];
+        if (!anyPart && !detail.isEmpty()) {
+            // An error for the whole request, not a symbol it does not know.
+            a.reason = QStringLiteral("the source answered: ") + shortText(detail);
+        } else {
+            a.said = Said::UnknownSymbol;
+            a.reason = QStringLiteral("unknown symbol");
+        }
+        a.trace << QStringLiteral("Not read: the answer has no part for %1: %2").arg(symbols.at(i), a.reason);
+    }
+    return answers;
+}
+
+QString readCrumb(int status, const QByteArray &body, QString *why)
+{
+    const QString text = TextFile::decode(body.left(4096)).trimmed();
+    QString problem;
+    // A crumb is a short run of letters, digits and a few marks; a limit notice or a
+    // page must never be sent on as one.
+    static const QRegularExpression crumb(QStringLiteral("^[A-Za-z0-9./_~+=-]{4,64}$"));
+    if (status != 200)
+        problem = QStringLiteral("the crumb address answered HTTP %1").arg(status);
+    else if (text.contains(QStringLiteral("Too Many Requests"), Qt::CaseInsensitive))
+        problem = QStringLiteral("the crumb address answered \"%1\": too many requests").arg(shortText(text, 40));
+    else if (!crumb.match(text).hasMatch())
+        problem = QStringLiteral("the crumb address answered \"%1\", which is no crumb").arg(shortText(text, 40));
+    if (!problem.isEmpty()) {
+        if (why)
+            *why = problem;
+        return QString();
+    }
+    return text;
+}
+
+bool signsShow(const QList<Sign> &signs, int status, const QByteArray &body)
+{
+    if (signs.isEmpty())
+        return false;
+    return anyShows(signs, status, QJsonDocument::fromJson(body));
+}
+
 QString testReport(const QString &shownUrl, int status, const QString &failure, const QByteArray &body,
                    const Answer &answer)
 {
@@ -1085,6 +1254,8 @@ Source sourceFor(const Choice &choice, const QString &id, const QString &classic
         Source c = choice.custom;
         c.id = customId();
         c.name = QStringLiteral("Custom");
+        c.batch = Batch(); // asked only at the user's own address
+        c.session = Session();
         return c;
     }
     if (id == classicId())

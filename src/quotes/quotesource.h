@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Where quotes come from: a request address per symbol, the request headers, and one
 // rule per value to cut out of the answer. The classic quote page is one such source,
@@ -37,6 +38,12 @@ bool checkSource(const Source &source, QString *problem);
 // The address for one symbol. With hideKey the key shows as "(key hidden)" so the
 // address can be shown to the user.
 QString requestUrl(const Source &source, const QString &symbol, const QString &key, bool hideKey = false);
+// Whether the source asks for several symbols in one request.
+bool batches(const Source &source);
+// Whether this symbol is still asked for on its own by a source that batches.
+bool asksAlone(const Source &source, const QString &symbol);
+// The address for several symbols, by the source's batch address.
+QString batchRequestUrl(const Source &source, const QStringList &symbols, const QString &key, bool hideKey = false);
 // Why a symbol cannot be put into the source's address (it would change the address's
 // path), or empty when it can.
 QString symbolProblem(const Source &source, const QString &symbol);
@@ -83,6 +90,17 @@ struct Answer {
 // Reads one answer: the status, an error hidden behind a good status, the rules, and
 // whether what the price rule found is a price.
 Answer interpret(const Source &source, int status, const QByteArray &body, const QString &symbol);
+
+// Reads an answer to several symbols: each symbol's part by the batch rules, in the order
+// of `symbols`. A limit, an error status or an error for the whole answer holds for each.
+QVector<Answer> interpretBatch(const Source &source, int status, const QByteArray &body, const QStringList &symbols);
+
+// The crumb in an answer of the crumb address; empty, with *why, when the answer is no crumb
+// (a refusal, a limit notice, a page).
+QString readCrumb(int status, const QByteArray &body, QString *why = nullptr);
+
+// Whether any of the signs shows in this answer.
+bool signsShow(const QList<Sign> &signs, int status, const QByteArray &body);
 
 // What the Test button shows.
 QString testReport(const QString &shownUrl, int status, const QString &failure, const QByteArray &body,

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,7 @@ public:
         QByteArray target;
         QByteArray userAgent;
         QByteArray cacheControl;
+        QByteArray cookie; // the Cookie header as sent
         QString symbol;
         QDateTime at; // by `clock`, when one is given
     };
@@ -53,6 +55,31 @@ public:
     void setAnswer(const QString &symbol, const Answer &answer) { m_answers.insert(symbol, answer); }
     // Answers given once each, in order, before the one set by setAnswer.
     void queueAnswer(const QString &symbol, const Answer &answer) { m_queued[symbol].append(answer); }
+
+    // Answers a request before the answers set by symbol, when it gives one (status not 0):
+    // for requests of several symbols, whose answer depends on which were asked.
+    std::function<Answer(const Seen &)> route;
+
+    // A service that wants a session: the cookie page (path "/") sets `sessionCookie`, the
+    // crumb address answers `sessionCrumb` to a request that carries the cookie (unless
+    // `crumbAnswers` holds answers to give first), and every other request that does not
+    // carry both the cookie and "crumb=" with the crumb gets `refusal`.
+    bool sessionRequired = false;
+    QByteArray sessionCookie = "A3=d=AQABBKx3&S=AQAAAk9f";
+    QByteArray sessionCrumb = "haT3oykhHqZ";
+    QList<Answer> crumbAnswers;
+    Answer refusal = unauthorized();
+    static QByteArray crumbPath() { return "/v1/test/getcrumb"; }
+
+    static Answer unauthorized()
+    {
+        Answer a;
+        a.status = 401;
+        a.contentType = "application/json";
+        a.body = "{\"finance\":{\"result\":null,\"error\":{\"code\":\"Unauthorized\",\"description\":\"Invalid Crumb. "
+                 "For Developers - https://bit.ly/yahoo-finance-api-feedback\"}}}";
+        return a;
+    }
 
     std::function<QDateTime()> clock; // the time each request is seen at
     QList<Seen> seen;                 // requests in the order they arrived
@@ -97,6 +124,8 @@ private:
                 s.userAgent = value;
             else if (name == "cache-control")
                 s.cacheControl = value;
+            else if (name == "cookie")
+                s.cookie = value;
         }
         // The symbol of the query ("Symbol=" or "symbol=", up to the next "&"), else
         // the last step of the path.
@@ -117,8 +146,15 @@ private:
         Answer notFound;
         notFound.status = 404;
         notFound.body = "no such page";
-        const Answer answer =
+        Answer answer =
             m_queued.value(s.symbol).isEmpty() ? m_answers.value(s.symbol, notFound) : m_queued[s.symbol].takeFirst();
+        if (route) {
+            const Answer routed = route(s);
+            if (routed.status != 0)
+                answer = routed;
+        }
+        if (sessionRequired)
+            answer = sessionAnswer(s, answer);
         if (answer.silent)
             return;
         QPointer<QTcpSocket> target(socket);
@@ -127,6 +163,34 @@ private:
             if (target)
                 send(target, answer, symbol);
         });
+    }
+
+    Answer sessionAnswer(const Seen &s, const Answer &otherwise)
+    {
+        const QByteArray path = s.target.left(s.target.indexOf('?') < 0 ? s.target.size() : s.target.indexOf('?'));
+        const bool withCookie =
+            s.cookie.split(';').contains(sessionCookie) || s.cookie.split(';').contains(" " + sessionCookie);
+        if (path.isEmpty() || path == "/") {
+            Answer a;
+            a.status = 404; // as the real cookie page: nothing to see, only the cookie
+            a.body = "<html><body>Not found</body></html>";
+            a.headers = "Set-Cookie: " + sessionCookie + "; Max-Age=31557600; Path=/; SameSite=None; HttpOnly\r\n";
+            return a;
+        }
+        if (path == crumbPath()) {
+            if (!crumbAnswers.isEmpty())
+                return crumbAnswers.takeFirst();
+            if (!withCookie)
+                return refusal;
+            Answer a;
+            a.contentType = "text/plain;charset=utf-8";
+            a.body = sessionCrumb;
+            return a;
+        }
+        const QUrlQuery query(QUrl(QString::fromLatin1(s.target)));
+        if (withCookie && query.queryItemValue(QStringLiteral("crumb")).toLatin1() == sessionCrumb)
+            return otherwise;
+        return refusal;
     }
 
     static QByteArray reason(int status)

@@ -377,6 +377,15 @@ void TestQuoteSource::quotedJsonPathSteps_data()
                                           << "";
     QTest::newRow("plain path still works") << "a.b[1].c" << QByteArray("{\"a\":{\"b\":[{},{\"c\":3}]}}") << "3"
                                             << "";
+    const QByteArray series = "{\"close\":[218.1,219.4,220.69]}";
+    QTest::newRow("last item") << "close[-1]" << series << "220.69"
+                               << "";
+    QTest::newRow("counted from the end") << "close[-3]" << series << "218.1"
+                                          << "";
+    QTest::newRow("before the first") << "close[-4]" << series << ""
+                                      << "close has 3 items, no [-4]";
+    QTest::newRow("minus without a number") << "close[-]" << series << ""
+                                            << "is not valid at character 8: a number or a quoted key expected";
     QTest::newRow("key missing under a quoted one")
         << "[\"Global Quote\"][\"05. price\"]" << QByteArray("{\"Global Quote\":{}}") << ""
         << "no \"05. price\" in [\"Global Quote\"]";

@@ -80,6 +80,9 @@ Source local(const char *id, const QuoteServer &server)
 {
     Source s = withService(builtIn(QLatin1String(id)), server.service());
     s.minGapMs = 0; // the limits have a test of their own
+    // One symbol per request and no session: each has tests of its own.
+    s.batch = Batch();
+    s.session = Session();
     return s;
 }
 
@@ -269,6 +272,7 @@ void TestSourceFetch::limitsAreKept()
     }
     Source twelve = withService(builtIn(QStringLiteral("twelvedata")), server.service());
     twelve.minGapMs = 300;
+    twelve.batch = Batch(); // one symbol per request
     QuoteFetcher fetcher;
     fetcher.setMaxConcurrent(6); // the source's own limit wins
     fetcher.setSource(twelve, QStringLiteral("k"));

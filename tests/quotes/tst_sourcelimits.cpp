@@ -23,6 +23,8 @@ private slots:
     void alphaVantageAsksEveryTwoSeconds();
     void alphaVantageNotices_data();
     void alphaVantageNotices();
+    void alphaVantageDayLimitHoldsForTheRun();
+    void twelveDataBatchesSpendAMinutesCredits();
     void limitAnswersWaitAsTheServiceSays_data();
     void limitAnswersWaitAsTheServiceSays();
 };
@@ -161,6 +163,80 @@ void TestSourceLimits::alphaVantageNotices()
         QCOMPARE(server.seen.at(3).symbol, QStringLiteral("S3"));
         QVERIFY(server.seen.at(2).at.msecsTo(server.seen.at(3).at) >= 2000);
     }
+}
+
+void TestSourceLimits::alphaVantageDayLimitHoldsForTheRun()
+{
+    QuoteServer server;
+    FakeClock fake(kStart);
+    server.clock = [&fake] { return fake.now; };
+    const QStringList symbols{"S1", "S2", "S3", "S4", "S5"};
+    for (const QString &s : symbols)
+        server.setAnswer(s, answer(alphaCsv(s.toLatin1().constData(), "10.0000")));
+    server.queueAnswer(QStringLiteral("S3"), answer(kDailyNotice));
+    QuoteFetcher fetcher;
+    fetcher.setClock(fake.clock());
+    fetcher.setSource(withService(builtIn(QStringLiteral("alphavantage")), server.service()), QStringLiteral("k"));
+    QVERIFY(fetch(fetcher, symbols));
+    QCOMPARE(server.seen.size(), 3);
+
+    // A second Get Quotes (or the timer) the same day asks nothing and names the limit once.
+    const QStringList again{"S4", "S1"};
+    QVERIFY(fetch(fetcher, again));
+    QCOMPARE(server.seen.size(), 3);
+    for (const QuoteFetcher::Result &r : fetcher.results()) {
+        QVERIFY(r.limitReached);
+        QVERIFY(r.scanResult.isEmpty());
+    }
+    const auto grid = holdings(again);
+    const Retrieval::Summary s = writeAnswers(*grid, TGlobals(), fetcher.results(), kStart.toLocalTime());
+    QCOMPARE(
+        Retrieval::summaryText(s),
+        QStringLiteral("Priced 0 of 2 symbols. The source's daily request limit is reached, no price for: S4, S1"));
+
+    // Another source, or another key, is still asked; and on the service's next day, this key again.
+    fetcher.setSource(withService(builtIn(QStringLiteral("twelvedata")), server.service()), QStringLiteral("k"));
+    server.setAnswer(QStringLiteral("S9"), answer("{\"price\":\"3.5\"}"));
+    QVERIFY(fetch(fetcher, {QStringLiteral("S9")}));
+    QCOMPARE(fetcher.results().at(0).scanResult, QStringLiteral("3.50"));
+    QCOMPARE(server.seen.size(), 4);
+    const Source alpha = withService(builtIn(QStringLiteral("alphavantage")), server.service());
+    fetcher.setSource(alpha, QStringLiteral("premium"));
+    QVERIFY(fetch(fetcher, {QStringLiteral("S1")}));
+    QCOMPARE(server.seen.size(), 5);
+    fetcher.setSource(alpha, QStringLiteral("k"));
+    fake.now = QDateTime(kStart.date().addDays(1), QTime(0, 0, 5), Qt::UTC);
+    QVERIFY(fetch(fetcher, again));
+    QCOMPARE(server.seen.size(), 7);
+    QCOMPARE(fetcher.results().at(0).scanResult, QStringLiteral("10.00"));
+}
+
+void TestSourceLimits::twelveDataBatchesSpendAMinutesCredits()
+{
+    QuoteServer server;
+    FakeClock fake(kStart);
+    server.clock = [&fake] { return fake.now; };
+    QStringList symbols;
+    for (int i = 0; i < 10; ++i)
+        symbols << QStringLiteral("S%1").arg(i);
+    server.route = [](const QuoteServer::Seen &seen) {
+        QByteArray body = "{";
+        for (const QString &s : seen.symbol.split(QLatin1Char(',')))
+            body += (body.size() > 1 ? ",\"" : "\"") + s.toLatin1() + "\":{\"price\":\"2.5\"}";
+        return answer(body + "}");
+    };
+    QuoteFetcher fetcher;
+    fetcher.setClock(fake.clock());
+    fetcher.setSource(withService(builtIn(QStringLiteral("twelvedata")), server.service()), QStringLiteral("k"));
+    QVERIFY(fetch(fetcher, symbols));
+
+    // Eight symbols cost the minute's eight credits: the rest go a minute later.
+    QCOMPARE(server.seen.size(), 2);
+    QCOMPARE(server.seen.at(0).symbol.split(QLatin1Char(',')).size(), 8);
+    QCOMPARE(server.seen.at(1).symbol, QStringLiteral("S8,S9"));
+    QVERIFY(server.seen.at(0).at.msecsTo(server.seen.at(1).at) >= 60000);
+    for (const QuoteFetcher::Result &r : fetcher.results())
+        QCOMPARE(r.scanResult, QStringLiteral("2.50"));
 }
 
 void TestSourceLimits::limitAnswersWaitAsTheServiceSays_data()
