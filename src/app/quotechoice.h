@@ -44,6 +44,7 @@ struct Batch {
     // symbol with no part is one the service does not know.
     QString part;
     Rule price, time, currency, name_; // read within the symbol's part
+    Rule previousClose;
     // Symbols ending in one of these (any case) are still asked one by one, e.g. where only
     // the one-symbol answer tells pence from pounds.
     QStringList alone;

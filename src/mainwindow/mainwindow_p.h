@@ -55,7 +55,7 @@ struct TVantori1::Private {
     QString diskPath;
     QByteArray diskDigest;
     QByteArray toldDigest; // the change on disk the user was last told of
-    int sortColumn = -1;                           // the heading the list was last sorted by, -1 for none
+    int sortColumn = -1;   // the heading the list was last sorted by, -1 for none
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     int headingPressed = -1; // the heading a left press began on, -1 for none or its edge
     int headingPressedWidth = 0;
@@ -63,9 +63,9 @@ struct TVantori1::Private {
     QLineEdit *filterBox = nullptr;
     std::vector<char> hiddenAtSave; // per row: hidden by the filter when the list was saved
     QString totalsLine = QStringLiteral(
-        " Total: 0.00"); // " Total: " and the amount, as the totals label shows it without the filter's note
-    QLabel *todayLabel = nullptr;                  // the list's change today
-    QLabel *gainLabel = nullptr;                   // its gain against the cost
-    QLabel *allListsLabel = nullptr;               // the value of all lists together
+        " Total: 0.00");          // " Total: " and the amount, as the totals label shows it without the filter's note
+    QLabel *todayLabel = nullptr; // the list's change today
+    QLabel *gainLabel = nullptr;  // its gain against the cost
+    QLabel *allListsLabel = nullptr; // the value of all lists together
     QTimer *figuresDue = nullptr;
 };

@@ -506,6 +506,7 @@ QList<Source> compiledIns()
     yahoo.batch.part = QStringLiteral("[\"{SYMBOL}\"]");
     yahoo.batch.price = rule(RuleKind::JsonPath, QStringLiteral("close[-1]"));
     yahoo.batch.time = rule(RuleKind::JsonPath, QStringLiteral("timestamp[-1]"));
+    yahoo.batch.previousClose = rule(RuleKind::JsonPath, QStringLiteral("chartPreviousClose"));
     yahoo.batch.alone = {QStringLiteral(".L"), QStringLiteral(".IL"), QStringLiteral(".JO"), QStringLiteral(".TA")};
     yahoo.session.cookieUrl = QStringLiteral("https://fc.yahoo.com");
     yahoo.session.crumbUrl = QStringLiteral("https://query1.finance.yahoo.com/v1/test/getcrumb");
@@ -978,6 +979,7 @@ QVector<Answer> interpretBatch(const Source &source, int status, const QByteArra
     partSource.time = source.batch.time;
     partSource.currency = source.batch.currency;
     partSource.name_ = source.batch.name_;
+    partSource.previousClose = source.batch.previousClose;
     bool anyPart = false;
     QVector<bool> hasPart(symbols.size(), false);
     for (qsizetype i = 0; i < symbols.size(); ++i) {

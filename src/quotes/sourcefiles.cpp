@@ -30,8 +30,23 @@ struct Field {
     std::function<QJsonValue(const Source &)> write; // undefined: left out of the file
 };
 
+// Where a field lives in a source: a member, or a member of one of its parts (the batch
+// request, the session).
 template <typename T>
-using Member = T Source::*;
+using Member = std::function<T &(Source &)>;
+
+template <typename T>
+Member<T> at(T Source::*member)
+{
+    return [member](Source &s) -> T & { return s.*member; };
+}
+
+// A field's value in a source that is only read.
+template <typename T>
+const T &in(const Member<T> &member, const Source &s)
+{
+    return member(const_cast<Source &>(s));
+}
 
 Field text(const char *name, Member<QString> member, bool required = false)
 {
@@ -39,11 +54,11 @@ Field text(const char *name, Member<QString> member, bool required = false)
             [member](const QJsonValue &v, Source &s) {
                 if (!v.isString())
                     return QStringLiteral("a text");
-                s.*member = v.toString();
+                member(s) = v.toString();
                 return QString();
             },
             [member](const Source &s) {
-                return (s.*member).isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(s.*member);
+                return in(member, s).isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(in(member, s));
             }};
 }
 
@@ -53,23 +68,26 @@ Field flag(const char *name, Member<bool> member)
             [member](const QJsonValue &v, Source &s) {
                 if (!v.isBool())
                     return QStringLiteral("true or false");
-                s.*member = v.toBool();
+                member(s) = v.toBool();
                 return QString();
             },
-            [member](const Source &s) { return s.*member ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined); }};
+            [member](const Source &s) { return in(member, s) ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined); }};
 }
 
-Field number(const char *name, Member<int> member, int least, int most)
+Field number(const char *name, Member<int> member, int least, int most, bool zeroLeftOut = false)
 {
     return {QLatin1String(name), false,
             [member, least, most](const QJsonValue &v, Source &s) {
                 const double d = v.toDouble(-1);
                 if (!v.isDouble() || d != double(qint64(d)) || d < least || d > most)
                     return QStringLiteral("a whole number from %1 to %2").arg(least).arg(most);
-                s.*member = int(d);
+                member(s) = int(d);
                 return QString();
             },
-            [member](const Source &s) { return QJsonValue(s.*member); }};
+            [member, zeroLeftOut](const Source &s) {
+                return zeroLeftOut && in(member, s) == 0 ? QJsonValue(QJsonValue::Undefined)
+                                                         : QJsonValue(in(member, s));
+            }};
 }
 
 const struct {
@@ -108,13 +126,13 @@ Field rule(const char *name, Member<Rule> member)
                     QString *into[3] = {&r.a, &r.b, &r.c};
                     for (int i = 0; i < count; ++i)
                         *into[i] = list.at(i);
-                    s.*member = r;
+                    member(s) = r;
                     return QString();
                 }
                 return should;
             },
             [member](const Source &s) {
-                const Rule &r = s.*member;
+                const Rule &r = in(member, s);
                 for (const auto &k : kRuleNames) {
                     if (k.kind != r.kind)
                         continue;
@@ -152,14 +170,14 @@ Field signs(const char *name, Member<QList<Sign>> member)
                             return should;
                     list << Sign{status.toInt(), o.value(QLatin1String("path")).toString(), value.toString()};
                 }
-                s.*member = list;
+                member(s) = list;
                 return QString();
             },
             [member](const Source &s) {
-                if ((s.*member).isEmpty())
+                if (in(member, s).isEmpty())
                     return QJsonValue(QJsonValue::Undefined);
                 QJsonArray list;
-                for (const Sign &sign : s.*member) {
+                for (const Sign &sign : in(member, s)) {
                     QJsonObject o{{QLatin1String("path"), sign.path}};
                     if (sign.status != 0)
                         o.insert(QLatin1String("status"), sign.status);
@@ -188,16 +206,39 @@ Field suffixes(const char *name, Member<QList<QPair<QString, QString>>> member)
                     list.append(
                         {o.value(QLatin1String("suffix")).toString(), o.value(QLatin1String("currency")).toString()});
                 }
-                s.*member = list;
+                member(s) = list;
                 return QString();
             },
             [member](const Source &s) {
-                if ((s.*member).isEmpty())
+                if (in(member, s).isEmpty())
                     return QJsonValue(QJsonValue::Undefined);
                 QJsonArray list;
-                for (const auto &[suffix, currency] : s.*member)
+                for (const auto &[suffix, currency] : in(member, s))
                     list.append(QJsonObject{{QLatin1String("suffix"), suffix}, {QLatin1String("currency"), currency}});
                 return QJsonValue(list);
+            }};
+}
+
+// ["a", "b"]
+Field texts(const char *name, Member<QStringList> member)
+{
+    return {QLatin1String(name), false,
+            [member](const QJsonValue &v, Source &s) {
+                const QString should = QStringLiteral("a list of texts");
+                if (!v.isArray())
+                    return should;
+                QStringList list;
+                for (const QJsonValue &item : v.toArray()) {
+                    if (!item.isString())
+                        return should;
+                    list << item.toString();
+                }
+                member(s) = list;
+                return QString();
+            },
+            [member](const Source &s) {
+                return in(member, s).isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                                               : QJsonValue(QJsonArray::fromStringList(in(member, s)));
             }};
 }
 
@@ -206,22 +247,40 @@ Field suffixes(const char *name, Member<QList<QPair<QString, QString>>> member)
 const QList<Field> &fields()
 {
     static const QList<Field> list{
-        text("id", &Source::id, true),
-        text("name", &Source::name, true),
-        text("address", &Source::urlTemplate, true),
-        text("agent", &Source::userAgent),
-        flag("needsKey", &Source::needsKey),
-        rule("price", &Source::price),
-        rule("time", &Source::time),
-        rule("currency", &Source::currency),
-        rule("symbolName", &Source::name_),
-        number("atOnce", &Source::maxConcurrent, 1, 16),
-        number("gapMs", &Source::minGapMs, 0, 600000),
-        signs("unknownSymbol", &Source::unknownSymbol),
-        signs("limited", &Source::limited),
-        signs("dayLimit", &Source::dayLimit),
-        flag("limitPerMinute", &Source::limitPerMinute),
-        suffixes("currencyBySuffix", &Source::currencyBySuffix),
+        text("id", at(&Source::id), true),
+        text("name", at(&Source::name), true),
+        text("address", at(&Source::urlTemplate), true),
+        text("agent", at(&Source::userAgent)),
+        flag("needsKey", at(&Source::needsKey)),
+        rule("price", at(&Source::price)),
+        rule("time", at(&Source::time)),
+        rule("currency", at(&Source::currency)),
+        rule("symbolName", at(&Source::name_)),
+        rule("previousClose", at(&Source::previousClose)),
+        number("atOnce", at(&Source::maxConcurrent), 1, 16),
+        number("gapMs", at(&Source::minGapMs), 0, 600000),
+        signs("unknownSymbol", at(&Source::unknownSymbol)),
+        signs("limited", at(&Source::limited)),
+        signs("dayLimit", at(&Source::dayLimit)),
+        flag("limitPerMinute", at(&Source::limitPerMinute)),
+        suffixes("currencyBySuffix", at(&Source::currencyBySuffix)),
+        // Several symbols in one request, where the service allows it.
+        text("batchAddress", [](Source &s) -> QString & { return s.batch.urlTemplate; }),
+        number(
+            "batchSize", [](Source &s) -> int & { return s.batch.maxSymbols; }, 0, 100, true),
+        number(
+            "batchGapMs", [](Source &s) -> int & { return s.batch.minGapMs; }, 0, 600000, true),
+        text("batchPart", [](Source &s) -> QString & { return s.batch.part; }),
+        rule("batchPrice", [](Source &s) -> Rule & { return s.batch.price; }),
+        rule("batchTime", [](Source &s) -> Rule & { return s.batch.time; }),
+        rule("batchCurrency", [](Source &s) -> Rule & { return s.batch.currency; }),
+        rule("batchSymbolName", [](Source &s) -> Rule & { return s.batch.name_; }),
+        rule("batchPreviousClose", [](Source &s) -> Rule & { return s.batch.previousClose; }),
+        texts("batchAlone", [](Source &s) -> QStringList & { return s.batch.alone; }),
+        // The cookie and crumb a service may want before it answers.
+        text("sessionCookieAddress", [](Source &s) -> QString & { return s.session.cookieUrl; }),
+        text("sessionCrumbAddress", [](Source &s) -> QString & { return s.session.crumbUrl; }),
+        signs("sessionRefused", [](Source &s) -> QList<Sign> & { return s.session.refused; }),
     };
     return list;
 }

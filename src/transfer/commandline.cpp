@@ -8,6 +8,7 @@
 #include "lists/listlock.h"
 #include "platform/textfile.h"
 #include "quotes/quotesource.h"
+#include "quotes/sourcefiles.h"
 #include "transfer/csvfile.h"
 #include "transfer/csvvalues.h"
 #include "transfer/mappingstore.h"
@@ -344,6 +345,10 @@ int run(const QStringList &arguments, ProgramFolders folders, std::FILE *out, st
                 return usage(err, QStringLiteral("--%1 does not go with --update-quotes").arg(option));
     for (const QString &message : Folders::prepare(folders))
         say(err, QStringLiteral("vantori: %1").arg(message));
+    // The sources' definition files, read before the choice that names them, as the window does.
+    if (p.isSet(kUpdateQuotes))
+        for (const QString &message : QuoteSources::loadDefinitions(folders.program, folders.settings))
+            say(err, QStringLiteral("vantori: %1").arg(message));
     const TGlobals settings = settingsOf(folders);
     if (p.isSet(kUpdateQuotes))
         return updateQuotes(p, folders, settings, out, err);

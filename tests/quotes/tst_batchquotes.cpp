@@ -156,7 +156,9 @@ void TestBatchQuotes::oneUnknownAmongPriced()
                  qPrintable(results.at(2).answer.timeText));
 
     const auto grid = holdings(symbols);
-    const Retrieval::Summary s = writeAnswers(*grid, TGlobals(), results, QDateTime::currentDateTime());
+    TGlobals settings;
+    settings.StaleDays = 0; // the recorded answers are years old
+    const Retrieval::Summary s = writeAnswers(*grid, settings, results, QDateTime::currentDateTime());
     QCOMPARE(grid->cell(4, 1), QStringLiteral("220.69"));
     QCOMPARE(grid->cell(4, 2), QStringLiteral("1.00"));
     QCOMPARE(grid->cell(4, 3), QStringLiteral("438.69"));

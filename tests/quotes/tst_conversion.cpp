@@ -271,6 +271,7 @@ void TestConversion::pricedListTotalsInTheBase()
     QuoteSources::Source yahoo =
         QuoteSources::withService(QuoteSources::builtIn(QStringLiteral("yahoo")), server.service());
     yahoo.minGapMs = 0;
+    yahoo.batch = QuoteSources::Batch(); // the one-symbol answer names each symbol's currency
     quotes.setSource(yahoo);
     const QStringList symbols{"AAPL", "VOD.L", "SAP.DE"};
     const QStringList quantities{"100", "1,000", "10"};

@@ -193,8 +193,8 @@ void TestQuoteRetrieval::refusingFirstSourceLeavesTheListToTheNext()
     QuoteServer second;
     QuoteServer::Answer tooMany = page("Too Many Requests", 429);
     tooMany.contentType = "text/plain";
-    refusing.setAnswer("ABC", tooMany);
-    refusing.setAnswer("XYZ", tooMany);
+    // Every request refused: the quotes, several at once, the session's cookie and crumb.
+    refusing.route = [tooMany](const QuoteServer::Seen &) { return tooMany; };
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     second.setAnswer("ABC", json("{\"c\":30.5,\"t\":" + QByteArray::number(now) + "}"));
     second.setAnswer("XYZ", json("{\"c\":11.25,\"t\":" + QByteArray::number(now) + "}"));
@@ -230,6 +230,20 @@ void TestQuoteRetrieval::weekOldPriceIsMarkedAndCounted()
     const QDateTime now = QDateTime::currentDateTime();
     keyless.setAnswer("ABC", chart("ABC", "30.00", "USD", now.addDays(-7)));
     keyless.setAnswer("XYZ", chart("XYZ", "11.00", "USD", now.addSecs(-600)));
+    // Both symbols go in one request to the address that takes several.
+    const QByteArray weekAgoSecs = QByteArray::number(now.addDays(-7).toSecsSinceEpoch());
+    const QByteArray tenMinutesAgo = QByteArray::number(now.addSecs(-600).toSecsSinceEpoch());
+    keyless.route = [=](const QuoteServer::Seen &seen) {
+        if (!seen.target.startsWith("/v8/finance/spark")) {
+            QuoteServer::Answer notRouted;
+            notRouted.status = 0;
+            return notRouted;
+        }
+        return json("{\"ABC\":{\"close\":[30.0],\"timestamp\":[" + weekAgoSecs
+                    + "]},\"XYZ\":{\"close\":[11.0],"
+                      "\"timestamp\":["
+                    + tenMinutesAgo + "]}}");
+    };
     m_settings.QuoteService.clear();
     QuoteRetrieval quotes(*m_grid, m_settings, &m_sound);
     quotes.setServiceFor(QStringLiteral("yahoo"), keyless.service());
