@@ -5,11 +5,15 @@
 // Prints the time per KB (per row) at three sizes and the ratios between them. Exits with
 // 1 when the cost per KB is not flat within a factor of 2 across answer sizes, when a
 // 10,000-character marker costs more than twice a 10-character one, or when the cost per
-// row grows more than 30 times from 1,000 to 1,000,000 rows.
+// row grows more than 30 times from 1,000 to 1,000,000 rows. Also the status bar summary of
+// 1,000 to 100,000 symbols without a price (exits with 1 when the cost per name grows more
+// than 10 times) and hostile answers read by a JSON rule: deep nesting, a run of '[' and
+// bytes that are no text (exits with 1 when the cost per KB grows more than 2 times).
 #include "benchtiming.h"
 #include "costavg/ledger.h"
 #include "quotes/quotefetcher.h"
 #include "quotes/quotesource.h"
+#include "quotes/retrieval.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +29,10 @@ constexpr double kMaxSpread = 2.0;
 // waits for memory): about ten times more at a million rows than at a thousand. A check
 // that compares every row with every other costs a thousand times more per row there.
 constexpr double kMaxRowSpread = 30.0;
+// The summary names each symbol once through a set: the same cache effect, some three times
+// over a hundred times the names. Looking each name up in a list costs a hundred times more
+// per name there.
+constexpr double kMaxNameSpread = 10.0;
 
 // Runs `work` at least five times and until at least 300 ms have passed, and returns
 // the best time of one run in microseconds: the least disturbed by whatever else the
@@ -105,6 +113,69 @@ int main(int argc, char **argv)
     std::printf("%-22s %7.3f us %7.3f us %7.3f us %7.3f us %8.2f (under %.0f)\n", "per row", perRow[0], perRow[1],
                 perRow[2], perRow[3], rowSpread, kMaxRowSpread);
     ok = ok && rowSpread <= kMaxRowSpread;
+
+    std::printf("\nStatus bar summary of a retrieval, time per name (every name unpriced, twice, once with a "
+                "blank)\n");
+    std::printf("%-22s %10s %10s %10s %8s\n", "", "1,000", "10,000", "100,000", "spread");
+    std::vector<double> perName;
+    for (int names : {1000, 10000, 100000}) {
+        Retrieval::Summary summary;
+        for (int i = 1; i <= names / 2; ++i)
+            summary.unpriced << QStringLiteral("S%1").arg(i) << QStringLiteral(" S%1").arg(i);
+        QString text;
+        const double us = bestMicroseconds([&] { text = Retrieval::summaryText(summary); });
+        if (!text.endsWith(QStringLiteral(" and %1 more").arg(names / 2 - 10))) {
+            std::printf("%d names: wrong summary\n", names);
+            ok = false;
+        }
+        perName.push_back(us * 1000.0 / names);
+    }
+    const double nameSpread = spreadOf(perName);
+    std::printf("%-22s %7.0f ns %7.0f ns %7.0f ns %8.2f (under %.0f)\n", "per name", perName[0], perName[1], perName[2],
+                nameSpread, kMaxNameSpread);
+    ok = ok && nameSpread <= kMaxNameSpread;
+
+    // The JSON reader gives up early on some of these; what counts is that the cost per KB
+    // never grows with the size.
+    std::printf("\nHostile answers read by a JSON rule, time per KB of answer\n");
+    std::printf("%-22s %10s %10s %10s %8s\n", "", "x 1", "x 4", "x 16", "growth");
+    QuoteSources::Source source = QuoteSources::builtIn(QuoteSources::customId());
+    source.price = QuoteSources::Rule{QuoteSources::RuleKind::JsonPath, QStringLiteral("p")};
+    struct Hostile {
+        const char *name;
+        QByteArray (*make)(int scale);
+    };
+    const Hostile hostile[] = {
+        {"nested 25 k deep", [](int scale) { return QByteArray("{\"a\":").repeated(25000 * scale); }},
+        {"128 KB of '['", [](int scale) { return QByteArray(128 * 1024 * scale, '['); }},
+        {"64 KB of bytes",
+         [](int scale) {
+             QByteArray bytes(64 * 1024 * scale, '\0');
+             for (qsizetype i = 0; i < bytes.size(); ++i)
+                 bytes[i] = char((i * 7919) & 0xff);
+             return bytes;
+         }},
+    };
+    for (const Hostile &h : hostile) {
+        std::vector<double> perAnswerKb;
+        for (int scale : {1, 4, 16}) {
+            const QByteArray body = h.make(scale);
+            QuoteSources::Answer answer;
+            const double us =
+                bestMicroseconds([&] { answer = QuoteSources::interpret(source, 200, body, QStringLiteral("X")); });
+            if (!answer.priceText.isEmpty() || !answer.reason.contains(QStringLiteral("not JSON"))) {
+                std::printf("%s x %d: read as '%s' (%s)\n", h.name, scale, qPrintable(answer.priceText),
+                            qPrintable(answer.reason));
+                ok = false;
+            }
+            perAnswerKb.push_back(us / (body.size() / 1024.0));
+        }
+        const double growth = *std::max_element(perAnswerKb.begin(), perAnswerKb.end()) / perAnswerKb.front();
+        std::printf("%-22s %7.3f us %7.3f us %7.3f us %8.2f\n", h.name, perAnswerKb[0], perAnswerKb[1], perAnswerKb[2],
+                    growth);
+        ok = ok && growth <= kMaxSpread;
+    }
+    std::printf("(growing by at most a factor of %.0f)\n", kMaxSpread);
 
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;

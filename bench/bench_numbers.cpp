@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Time per KB of the number check for numbers of 10 KB, 100 KB and 1 MB, valid and with
-// a stray letter at the end, and the time to open and save stock lists that are large
-// or hostile. Exits with 1 when the cost per KB is not flat within a factor of 2 or a
-// list takes a second or more.
+// a stray letter at the end; time per KB to open stock lists with a damaged line that grows;
+// time per row to save 10,000 to 160,000 distinct symbols. Exits with 1 when any of these
+// costs is not flat within a factor of 2 across the sizes (8 for the duplicate check alone).
 #include "benchtiming.h"
 #include "platform/numbers.h"
 #include "lists/stocklistfile.h"
 #include "platform/gridmodel.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -20,7 +19,7 @@
 namespace {
 
 constexpr double kMaxSpread = 2.0;
-constexpr double kMaxListMs = 1000.0;
+constexpr double kMaxCheckSpread = 8.0;
 constexpr ColorValue kWhite = rgbColor(255, 255, 255);
 
 // Runs `work` until at least 200 ms have passed and returns the best time of one run in
@@ -76,54 +75,94 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 2;
     }
-    QByteArray manyRows;
-    for (int i = 0; i < 50000; ++i)
-        manyRows += "S" + QByteArray::number(i) + "|@|Holding|@|1.00|@|10|@|2.00|@|20.00|@|10.00|@|\r\n";
+    // A damaged line at three sizes, four times apart; it stays in the list as it stands,
+    // between the two good ones. Lists of many rows are bench_lines' part.
     struct List {
         const char *name;
-        QByteArray bytes;
-        int rows;
+        QByteArray (*make)(int scale);
     };
+    const int scales[] = {1, 4, 16};
     const List lists[] = {
-        // A damaged line stays in the list as it stands, between the two good ones.
-        {"one 800 KB line of 200,000 fields", kGoodLine + QByteArray("x|@|").repeated(200000) + "\r\n" + kGoodLine, 3},
-        {"200,000-digit amount and a letter",
-         kGoodLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(200000, '9') + "x|@|1|@|\r\n" + kGoodLine, 3},
-        {"50,000 rows", manyRows, 50000},
+        {"line of 50 k .. 800 k fields",
+         [](int scale) { return kGoodLine + QByteArray("x|@|").repeated(50000 * scale) + "\r\n" + kGoodLine; }},
+        {"amount of 50 k .. 800 k digits, a letter",
+         [](int scale) {
+             return kGoodLine + "BIG|@|Big|@|1|@|1|@|1|@|" + QByteArray(50000 * scale, '9') + "x|@|1|@|\r\n"
+                    + kGoodLine;
+         }},
     };
-    std::printf("Opening a stock list (under %.0f ms each)\n", kMaxListMs);
+    std::printf("Opening a stock list, time per KB of file\n");
+    std::printf("%-42s %10s %10s %10s %8s\n", "", "x 1", "x 4", "x 16", "spread");
     for (const List &list : lists) {
         const QString path = dir.filePath(QStringLiteral("list.Stk"));
-        if (!writeFile(path, list.bytes)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 2;
+        std::vector<double> perKb;
+        bool right = true;
+        for (int scale : scales) {
+            const QByteArray bytes = list.make(scale);
+            if (!writeFile(path, bytes)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                return 2;
+            }
+            int rows = 0;
+            const double us = bestMicroseconds([&] {
+                GridModel grid(9, 2);
+                StockListFile::readInto(grid, path, false, kWhite);
+                rows = grid.rowCount() - 1;
+            });
+            right = right && rows == 3;
+            perKb.push_back(us / (bytes.size() / 1024.0));
         }
-        GridModel grid(9, 2);
-        QElapsedTimer timer;
-        timer.start();
-        StockListFile::readInto(grid, path, false, kWhite);
-        const double ms = timer.nsecsElapsed() / 1e6;
-        const bool right = grid.rowCount() == list.rows + 1;
-        std::printf("%-36s %8.1f ms  %7lld KB%s\n", list.name, ms, static_cast<long long>(list.bytes.size() / 1024),
+        const auto [lo, hi] = std::minmax_element(perKb.begin(), perKb.end());
+        const double spread = *hi / *lo;
+        std::printf("%-42s %7.2f us %7.2f us %7.2f us %8.2f%s\n", list.name, perKb[0], perKb[1], perKb[2], spread,
                     right ? "" : "  wrong rows");
-        ok = ok && right && ms < kMaxListMs;
+        ok = ok && right && spread <= kMaxSpread;
     }
+    std::printf("(flat within a factor of %.0f)\n\n", kMaxSpread);
 
-    GridModel grid(9, 40001);
-    for (int row = 1; row <= 40000; ++row) {
-        grid.setCell(0, row, QStringLiteral("S%1").arg(row));
-        grid.setCell(5, row, QStringLiteral("1,000.00"));
+    // Saving checks every symbol against the others first. Its table of symbols outgrows the
+    // processor's caches, which costs some four times more per row at the largest size; a
+    // check of every pair costs sixteen times more.
+    std::printf("Saving distinct symbols, time per row\n");
+    std::printf("%-42s %10s %10s %10s %8s\n", "", "10 k", "40 k", "160 k", "spread");
+    std::vector<double> checkPerRow, savePerRow;
+    bool saved = true;
+    for (int rows : {10000, 40000, 160000}) {
+        GridModel grid(9, rows + 1);
+        for (int row = 1; row <= rows; ++row) {
+            grid.setCell(0, row, QStringLiteral("S%1").arg(row));
+            grid.setCell(1, row, QStringLiteral("Holding %1").arg(row));
+            grid.setCell(5, row, QStringLiteral("1,000.00"));
+        }
+        int duplicate = -1;
+        checkPerRow.push_back(bestMicroseconds([&] { duplicate = StockListFile::firstDuplicateRow(grid); }) * 1000.0
+                              / rows);
+        const QString path = dir.filePath(QStringLiteral("Many.Stk"));
+        QString error;
+        savePerRow.push_back(bestMicroseconds([&] {
+                                 saved = StockListFile::firstDuplicateRow(grid) == 0
+                                         && StockListFile::write(path, grid, &error) && saved;
+                             })
+                             * 1000.0 / rows);
+        QFile file(path);
+        saved = saved && duplicate == 0 && file.open(QIODevice::ReadOnly) && file.readAll().count("\r\n") == rows;
     }
-    QElapsedTimer timer;
-    timer.start();
-    const int duplicate = StockListFile::firstDuplicateRow(grid);
-    const double checkMs = timer.nsecsElapsed() / 1e6;
-    QString error;
-    const bool saved = StockListFile::write(dir.filePath(QStringLiteral("Many.Stk")), grid, &error);
-    const double saveMs = timer.nsecsElapsed() / 1e6;
-    std::printf("\nSaving 40,000 distinct symbols: %.1f ms (duplicate check %.1f ms)%s\n", saveMs, checkMs,
-                saved && duplicate == 0 ? "" : "  failed");
-    ok = ok && saved && duplicate == 0 && saveMs < kMaxListMs;
+    struct Row {
+        const char *name;
+        const std::vector<double> &perRow;
+        double bound;
+    };
+    for (const Row &row :
+         {Row{"duplicate check", checkPerRow, kMaxCheckSpread}, Row{"check and write", savePerRow, kMaxSpread}}) {
+        const auto [lo, hi] = std::minmax_element(row.perRow.begin(), row.perRow.end());
+        const double spread = *hi / *lo;
+        std::printf("%-42s %7.0f ns %7.0f ns %7.0f ns %8.2f (under %.0f)\n", row.name, row.perRow[0], row.perRow[1],
+                    row.perRow[2], spread, row.bound);
+        ok = ok && spread <= row.bound;
+    }
+    if (!saved)
+        std::printf("not saved as it should be\n");
+    ok = ok && saved;
 
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;

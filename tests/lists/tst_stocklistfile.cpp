@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lists/stocklistfile.h"
 #include "support/grids.h"
-#include "support/slowdown.h"
 
 #include "platform/gridmodel.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -314,12 +312,7 @@ void TestStockListFile::readLargeLists()
     QVERIFY(writeBytes(path, bytes));
 
     GridModel grid(9, 2);
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(StockListFile::readInto(grid, path, false, kGridColor));
-    // Well above the fraction of a second it takes; minutes when reading grew faster than the file.
-    QVERIFY2(timer.elapsed() < 5000 * kSlowdown, qPrintable(QString::number(timer.elapsed())));
-
     QCOMPARE(grid.rowCount(), rowCount);
     QCOMPARE(grid.cell(0, rowCount - 1), lastSymbol);
     QCOMPARE(grid.cell(8, rowCount - 1), QStringLiteral("0.00"));
@@ -531,13 +524,9 @@ void TestStockListFile::saveManySymbols()
         grid.setCell(5, row, QStringLiteral("1,000.00"));
     }
 
-    QElapsedTimer timer;
-    timer.start();
     QCOMPARE(StockListFile::firstDuplicateRow(grid), 0);
     QString error;
     QVERIFY2(StockListFile::write(path, grid, &error), qPrintable(error));
-    // Seconds were spent on the duplicate check alone when it compared every pair.
-    QVERIFY2(timer.elapsed() < 1000 * kSlowdown, qPrintable(QString::number(timer.elapsed())));
     const QByteArray bytes = readBytes(path);
     QCOMPARE(bytes.count("\r\n"), 40000);
     QVERIFY(bytes.endsWith("S40000|@|Holding 40000|@||@||@||@|1,000.00|@||@|\r\n"));

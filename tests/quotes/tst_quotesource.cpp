@@ -3,12 +3,10 @@
 // services give, how numbers and minor units are read, errors behind a good status,
 // hostile answers, and the file that keeps the choice.
 #include "support/files.h"
-#include "support/slowdown.h"
 
 #include "quotes/markersearch.h"
 #include "quotes/quotesource.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -672,10 +670,7 @@ void TestQuoteSource::hostileAnswers()
     QFETCH(QString, reason);
     Source s = builtIn(QStringLiteral("twelvedata"));
     s.price = Rule{RuleKind::JsonPath, QStringLiteral("p")};
-    QElapsedTimer clock;
-    clock.start();
     const Answer a = interpret(s, 200, body, QStringLiteral("X"));
-    QVERIFY(clock.elapsed() < 5000 * kSlowdown);
     QVERIFY(a.priceText.isEmpty());
     QVERIFY2(a.reason.contains(reason), qPrintable(a.reason));
 }

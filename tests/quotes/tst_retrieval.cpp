@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/apperror.h"
-#include "support/slowdown.h"
 #include "platform/gridmodel.h"
 #include "support/grids.h"
 #include "quotes/retrieval.h"
 #include "writeanswers.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 #include <climits>
 #include <memory>
@@ -407,11 +405,7 @@ void TestRetrieval::summaryText()
     QFETCH(QStringList, failed);
     QFETCH(QStringList, outstanding);
     QFETCH(QString, text);
-    QElapsedTimer timer;
-    timer.start();
     QCOMPARE(Retrieval::summaryText(Retrieval::Summary{priced, unpriced, failed, outstanding}), text);
-    // Half a minute for 100,000 names when each was looked for in a list.
-    QVERIFY2(timer.elapsed() < 3000 * kSlowdown, qPrintable(QString::number(timer.elapsed())));
 }
 
 // A result as a source other than the classic one gives it.
