@@ -130,8 +130,16 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
             if (!totalsFollow->isActive())
                 totalsFollow->start();
         }
+        // An amount typed or pasted over is what the list now says it is worth.
+        if (d->loading == 0 && col == GridText::kExtAmt && !totalsFollow->isActive())
+            totalsFollow->start();
     });
-    connect(&m_grid, &GridModel::rowCountChanged, this, [this] { listChanged(); });
+    connect(&m_grid, &GridModel::rowCountChanged, this, [this, totalsFollow] {
+        listChanged();
+        // A row deleted or added takes its amount out of the total or brings it in.
+        if (d->loading == 0 && !totalsFollow->isActive())
+            totalsFollow->start();
+    });
     connect(&m_grid, &GridModel::rowMoved, this, [this] { listChanged(); });
 
     d->quotes = new QuoteRetrieval(m_grid, Globals(), m_services.sound, this);

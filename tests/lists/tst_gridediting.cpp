@@ -24,6 +24,8 @@ class TestGridEditing : public QObject {
 private slots:
     void commandsTakeTheCellBeingEdited_data();
     void commandsTakeTheCellBeingEdited();
+    void totalFollowsRowsAndAmounts_data();
+    void totalFollowsRowsAndAmounts();
     void keysTypedAfterAClickGoIn_data();
     void keysTypedAfterAClickGoIn();
     void deleteKeysClearTheSelection_data();
@@ -358,6 +360,49 @@ void TestGridEditing::amountsFollowQuantityAndPrice()
     const QList<QByteArray> fields = WindowFixture::read(saved).split('\n').value(0).split('|');
     QCOMPARE(QString::fromUtf8(fields.value(10)), amounts[0]); // the sixth field
     QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.errorTexts().join(QLatin1Char('\n'))));
+}
+
+void TestGridEditing::totalFollowsRowsAndAmounts_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("filtered"); // with the filter box showing only AAA
+    QTest::addColumn<QString>("total"); // the tool bar's; AAA's 100.00 and BBB's 200.00 before
+
+    QTest::newRow("row deleted") << "delete" << false << "200.00";
+    QTest::newRow("row deleted while filtered") << "delete" << true << "200.00";
+    QTest::newRow("amount pasted") << "paste" << false << "641.30";
+    QTest::newRow("row added") << "add" << false << "300.00";
+    QTest::newRow("deletion undone") << "undo" << false << "300.00";
+}
+
+void TestGridEditing::totalFollowsRowsAndAmounts()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, filtered);
+    QFETCH(QString, total);
+
+    WindowFixture f;
+    TVantori1 &w = startWith(f, {"AAA", "BBB"});
+    QCOMPARE(w.Label1->text().section(u':', 1).trimmed(), QStringLiteral("300.00"));
+    if (filtered) {
+        w.action(QStringLiteral("Filter1"))->trigger();
+        auto *box = w.findChild<QLineEdit *>(QStringLiteral("FilterBox"));
+        QVERIFY(box);
+        box->setText(QStringLiteral("AAA"));
+    }
+    clickCell(w.StringGrid1, command == QLatin1String("paste") ? 5 : 0, 1);
+    if (command == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("441.30"));
+        w.action(QStringLiteral("Paste1"))->trigger();
+    } else if (command == QLatin1String("add")) {
+        w.action(QStringLiteral("AddRow1"))->trigger();
+    } else {
+        w.action(QStringLiteral("DeleteRow1"))->trigger();
+        QCOMPARE(w.grid().cell(0, 1), QStringLiteral("BBB"));
+        if (command == QLatin1String("undo"))
+            w.action(QStringLiteral("Undo1"))->trigger();
+    }
+    QTRY_COMPARE(w.Label1->text().section(u':', 1).trimmed().section(u' ', 0, 0), total);
 }
 
 QTEST_MAIN(TestGridEditing)
