@@ -173,7 +173,7 @@ void TestSymbolFacts::badFileIsNamedAndKeptAside_data()
                                       << "is not a symbol facts file" << QStringList();
     QTest::newRow("binary") << QByteArray("\x7F"
                                           "ELF\x02\x01\x01\0\0\0\xFF\xFE",
-                                          14)
+                                          12)
                             << "is not a symbol facts file" << QStringList();
     QTest::newRow("a field too few") << kHeading + "AAPL\tUSD\t\tApple Inc.\tyahoo\r\nVOD.L\tGBP\t\t\t\tyahoo\r\n"
                                      << "Line 2 of" << QStringList{"VOD.L"};
