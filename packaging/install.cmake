@@ -76,8 +76,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libcsv3 and libqt6keychain1 are found by the library scan too; named here so the package
-# says it needs them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcsv3, libqt6keychain1")
+# says it needs them. The SQLite driver of Qt SQL is a plugin, loaded at run time, which the
+# library scan cannot see.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcsv3, libqt6keychain1, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
