@@ -62,6 +62,8 @@ struct TGlobals {
     // 0: never.
     static constexpr qint32 kDefaultStaleDays = 4;
     qint32 StaleDays = kDefaultStaleDays;
+    // The currency totals are in when a list holds several; empty: not chosen yet.
+    QString BaseCurrency;
 };
 
 // The one settings object of the process.

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 
 QWidget *QtPrompts::owner() const
@@ -62,6 +63,22 @@ Prompts::SaveChoice QtPrompts::askSaveChanges(const QString &text, const QString
     default:
         return SaveChoice::Cancel;
     }
+}
+
+std::optional<QString> QtPrompts::chooseItem(const QString &text, const QStringList &items, const QString &caption)
+{
+    if (items.isEmpty())
+        return std::nullopt;
+    QInputDialog dialog(owner());
+    standAbove(&dialog);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(text);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(items.first());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 static QString startPath(const QString &folder, const QString &fileName)

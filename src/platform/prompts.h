@@ -2,6 +2,7 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -26,6 +27,10 @@ public:
     enum class SaveChoice { Save, Discard, Cancel };
     // Before unsaved changes would be thrown away: Save, Discard or Cancel.
     virtual SaveChoice askSaveChanges(const QString &text, const QString &caption = QStringLiteral("Vantori")) = 0;
+
+    // One of `items`, the first one offered; nothing when the user cancels.
+    virtual std::optional<QString> chooseItem(const QString &text, const QStringList &items,
+                                              const QString &caption = QStringLiteral("Vantori")) = 0;
 };
 
 // The real dialogs, over the window the user is in (the given parent when none is active).
@@ -41,6 +46,7 @@ public:
                      const QString &defaultSuffix) override;
     std::optional<QColor> chooseColor(const QColor &initial, const QString &caption) override;
     SaveChoice askSaveChanges(const QString &text, const QString &caption) override;
+    std::optional<QString> chooseItem(const QString &text, const QStringList &items, const QString &caption) override;
 
 private:
     QWidget *owner() const;

@@ -63,6 +63,25 @@ Prompts::SaveChoice ScriptedPrompts::askSaveChanges(const QString &text, const Q
     return saveChangesAnswers.dequeue();
 }
 
+std::optional<QString> ScriptedPrompts::chooseItem(const QString &text, const QStringList &items,
+                                                   const QString &caption)
+{
+    messages << Message{QStringLiteral("choice"), text, caption};
+    itemOffers << items;
+    if (itemAnswers.isEmpty()) {
+        unexpected << QStringLiteral("choice: ") + text;
+        return std::nullopt;
+    }
+    const QString answer = itemAnswers.dequeue();
+    if (answer.isEmpty())
+        return std::nullopt;
+    if (!items.contains(answer)) {
+        unexpected << QStringLiteral("choice answered with '%1', which it did not offer: %2").arg(answer, text);
+        return std::nullopt;
+    }
+    return answer;
+}
+
 QStringList ScriptedPrompts::textsOf(const QString &kind) const
 {
     QStringList out;

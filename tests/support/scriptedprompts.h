@@ -15,7 +15,7 @@
 class ScriptedPrompts : public Prompts {
 public:
     struct Message {
-        QString kind; // "error", "question" or "save changes"
+        QString kind; // "error", "question", "save changes" or "choice"
         QString text;
         QString caption;
     };
@@ -26,7 +26,9 @@ public:
     QQueue<QString> saveAnswers; // an empty string cancels
     QQueue<QColor> colorAnswers; // an invalid colour cancels
     QQueue<SaveChoice> saveChangesAnswers;
-    QList<QColor> colorStarts; // the colour each colour dialog opened on
+    QQueue<QString> itemAnswers;   // an empty string cancels; otherwise it must be one of the items
+    QList<QStringList> itemOffers; // the items each choice offered, in the order offered
+    QList<QColor> colorStarts;     // the colour each colour dialog opened on
 
     QList<Message> messages;
     QStringList unexpected;
@@ -45,6 +47,7 @@ public:
                      const QString &defaultSuffix) override;
     std::optional<QColor> chooseColor(const QColor &initial, const QString &caption) override;
     SaveChoice askSaveChanges(const QString &text, const QString &caption) override;
+    std::optional<QString> chooseItem(const QString &text, const QStringList &items, const QString &caption) override;
 
     QStringList errorTexts() const;
     QStringList textsOf(const QString &kind) const;
