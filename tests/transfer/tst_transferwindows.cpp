@@ -55,6 +55,7 @@ private slots:
     void brokerFileThroughASavedMapping();
     void holdingsAreOneUndoStep();
     void undoTakesTheRecordsOutOfTheLedger();
+    void transactionsAloneAreOneUndoStep();
     void exportThenImportGivesTheSameList();
     void failedExportLeavesTheOldFileWhole();
     void transactionsNeedASavedList();
@@ -231,6 +232,51 @@ void TestTransferWindows::undoTakesTheRecordsOutOfTheLedger()
     QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), after);
     QCOMPARE(main.grid().cell(GridText::kQuantity, 1), QStringLiteral("2"));
     QVERIFY(f.prompts.errorTexts().isEmpty());
+}
+
+// Purchases and sales that leave the grid as it was are a step too, and a new import ends
+// what an older one could redo.
+void TestTransferWindows::transactionsAloneAreOneUndoStep()
+{
+    WindowFixture f;
+    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"AAA"}));
+    const QByteArray old = WindowFixture::crlf(
+        QStringList{QStringLiteral("AAA|@|Purchase|@|%1|@|1|@|10.00|@|10.00").arg(date(2024, 1, 2))});
+    WindowFixture::write(listPath(f, "Depot.Sdt"), old);
+    TVantori1 &main = f.startOn(QStringLiteral("Depot.Stk"));
+    QTemporaryDir files;
+    const QString holdings = files.filePath(QStringLiteral("positions.csv"));
+    QVERIFY(writeBytes(holdings, "Symbol,Shares,Price\nBBB,5,2.50\n"));
+    const QString trades = files.filePath(QStringLiteral("trades.csv"));
+    QVERIFY(writeBytes(trades, "Date,Symbol,Action,Quantity,Price\n2025-03-01,AAA,Buy,3,14.00\n"));
+    QAction *undo = main.action(QStringLiteral("Undo1"));
+    QAction *redo = main.action(QStringLiteral("Redo1"));
+
+    // A holdings import taken back can be made again ...
+    TImportCsv1 *w = importWindowFor(f, holdings);
+    QVERIFY(w);
+    QTest::mouseClick(byName<QPushButton>(w, QStringLiteral("Import")), Qt::LeftButton);
+    undo->trigger();
+    QVERIFY(redo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("&Redo Import"));
+
+    // ... until transactions are imported: they are the step Undo now takes back.
+    w = importWindowFor(f, trades);
+    QVERIFY(w);
+    QTest::mouseClick(byName<QPushButton>(w, QStringLiteral("Import")), Qt::LeftButton);
+    QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(QLatin1Char('\n'))));
+    const QByteArray after = old
+                             + WindowFixture::crlf(QStringList{
+                                 QStringLiteral("AAA|@|Purchase|@|%1|@|3|@|14.00|@|42.00").arg(date(2025, 3, 1))});
+    QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), after);
+    QVERIFY(!redo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Import"));
+    undo->trigger();
+    QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), old);
+    QCOMPARE(f.symbols().first(), QStringLiteral("AAA"));
+    QCOMPARE(main.grid().cell(GridText::kQuantity, 1), QStringLiteral("1"));
+    redo->trigger();
+    QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), after);
 }
 
 void TestTransferWindows::exportThenImportGivesTheSameList()
