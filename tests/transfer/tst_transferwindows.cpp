@@ -26,7 +26,7 @@ namespace {
 // A German bank's export: semicolons, "1.234,56", dd.MM.yyyy, German headings, the
 // type and the symbol under headings no guess knows. Lines 6 to 8 do not read.
 const QByteArray kBank = "Ums\xC3\xA4tze Depot 0815\n"
-                         "Datum;Vorgang;Bezeichnung;Handelsk\xC3\xBCrzel;St\xC3\xBC"
+                         "Datum;Spalte A;Bezeichnung;Spalte B;St\xC3\xBC"
                          "ck;Kurs;Betrag\n"
                          "03.03.2025;Kauf;Quillon Motoren;QLMN;1.200;18,25;-21.900,00\n"
                          "04.03.2025;Verkauf;Harbor Laterne;HBLN;40;1.234,56;49.382,40\n"
@@ -117,10 +117,14 @@ void TestTransferWindows::brokerFileThroughASavedMapping()
     QVERIFY(!w->isVisible());
     QVERIFY(!QFileInfo::exists(listPath(f, "Depot.Sdt")));
 
-    // Next time the saved mapping reads it: the bad rows are marked with their reasons.
+    // Next time the file's headings pick the saved mapping, which reads it: the bad rows are
+    // marked with their reasons.
     w = importWindowFor(f, csv);
     QVERIFY(w);
     QComboBox *saved = byName<QComboBox>(w, QStringLiteral("Saved mapping"));
+    QCOMPARE(saved->currentText(), QStringLiteral("Hausbank"));
+    QCOMPARE(byName<QLabel>(w, QStringLiteral("Mapping picked"))->text(),
+             QStringLiteral("Mapping 'Hausbank' picked because the headings match."));
     saved->setCurrentIndex(saved->findText(QStringLiteral("Hausbank")));
     QTRY_COMPARE(byName<QComboBox>(w, QStringLiteral("Column 4 holds"))->currentText(), QStringLiteral("Symbol"));
     QTableWidget *table = byName<QTableWidget>(w, QStringLiteral("Rows of the file"));
