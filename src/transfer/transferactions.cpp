@@ -118,6 +118,8 @@ bool TransferActions::importRows(const ImportSession &session)
         prompts().error(QStringLiteral("Nothing was imported: the ledger was not written. %1").arg(error));
         return false;
     }
+    if (ledgerGrows && m_hooks.ledgerWritten)
+        m_hooks.ledgerWritten();
     GridModel::EditScope importing(m_holdings, QStringLiteral("Import"));
     QStringList ledger = before;
     const CsvImport::Outcome outcome = session.apply(m_holdings, ledger);
