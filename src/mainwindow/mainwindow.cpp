@@ -25,7 +25,9 @@
 #include "quotes/quoteretrieval.h"
 #include "quotes/valuation.h"
 #include "reports/reportactions.h"
+#include "costavg/ledger.h"
 #include "transfer/transferactions.h"
+#include "transfer/transferfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,6 +73,18 @@ QByteArray digestOf(const QString &path)
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(&file);
     return hash.result();
+}
+
+// The lines of the ledger of `list`, kept beside the lists; none for no list or no ledger.
+QStringList ledgerLinesOf(const QString &listsOption, const QString &listsFolder, const QString &list)
+{
+    QStringList lines;
+    QString ignored;
+    if (list.trimmed().isEmpty()
+        || !TransferFiles::readLedgerLines(
+            Ledger::LedgerPath(listsOption.trimmed().isEmpty() ? listsFolder : listsOption, list), &lines, &ignored))
+        return {};
+    return lines;
 }
 
 } // namespace
@@ -195,6 +209,9 @@ void TVantori1::buildFeatures()
     transferHooks.listsFolder = listsFolder;
     transferHooks.report = [this](const QString &text) { setStatusText(text); };
     transferHooks.beforeLedgerChange = [this] { return d->costAverage->closeWindowFirst(); };
+    transferHooks.ledgerWritten = [this] {
+        d->ledgerRead = ledgerLinesOf(Globals().StockListsPath, d->listsFolder, d->shownList);
+    };
     d->transfer = new TransferActions(prompts(), m_grid, d->settingsFolder, std::move(transferHooks), this);
     for (FeatureActions *feature :
          std::initializer_list<FeatureActions *>{d->charts, d->reports, d->costAverage, d->settings, d->transfer})
@@ -425,6 +442,8 @@ void TVantori1::ReadStockList()
         d->diskPath = QFileInfo(path).absoluteFilePath();
         d->diskDigest = read ? digestOf(path) : QByteArray();
         d->toldDigest.clear();
+        d->rowsRead = TransferFiles::storedRows(m_grid);
+        d->ledgerRead = ledgerLinesOf(Globals().StockListsPath, d->listsFolder, d->shownList);
         d->merge->discard(); // merged rows that were not saved are gone, their records too
     }
     // Lines appended by a merge are not in any file yet.
@@ -522,13 +541,38 @@ void TVantori1::TSaveBtnClick(bool askName)
                                          "is done."));
         return;
     }
-    if (QFileInfo(chosen) == QFileInfo(d->diskPath) && shownListChangedOnDisk()
-        && !prompts().question(QStringLiteral("%1 was changed by another program (a price update or an import run "
-                                              "from the command line?) since the grid read it. Save the grid over "
-                                              "it? What that program wrote is then lost.\n\nNo keeps the file as it "
-                                              "is; your changes stay in the grid.")
-                                   .arg(QFileInfo(chosen).fileName())))
-        return;
+    // Another program (a price update, an import from the command line) wrote the list since
+    // the grid read it: the save takes its work in first, so that neither that program's
+    // holdings nor the user's changes are lost, and the holdings agree with the ledger it
+    // may have added to. A ledger changed alone leaves the list file as the grid read it:
+    // saving the grid then writes over nothing of that program's.
+    QString takenIn;
+    if (QFileInfo(chosen) == QFileInfo(d->diskPath) && shownListChangedOnDisk()) {
+        if (!prompts().question(
+                QStringLiteral("%1 was changed by another program (a price update or an import run from the command "
+                               "line?) since the grid read it. Save it with that program's changes taken in? Cells "
+                               "you did not change take its values, holdings it added are added, and holdings whose "
+                               "purchases and sales changed get their quantity and average cost from the ledger; your "
+                               "own changes stay as they are.\n\nNo keeps the file as it is; your changes stay in "
+                               "the grid.")
+                    .arg(QFileInfo(chosen).fileName())))
+            return;
+        GridModel onDisk(m_grid.colCount(), 2);
+        StockListFile::readInto(onDisk, chosen, false, kNoColor);
+        const GridModel::EditScope taking(m_grid, QStringLiteral("Save"));
+        const TransferFiles::TakenIn t =
+            TransferFiles::takeIn(m_grid, d->rowsRead, onDisk, d->ledgerRead,
+                                  ledgerLinesOf(Globals().StockListsPath, d->listsFolder, d->shownList));
+        QStringList parts;
+        if (!t.added.isEmpty())
+            parts << QStringLiteral("%1 added").arg(t.added.join(QLatin1String(", ")));
+        if (!t.workedOut.isEmpty())
+            parts << QStringLiteral("quantity and average cost of %1 from the ledger")
+                         .arg(t.workedOut.join(QLatin1String(", ")));
+        takenIn = parts.isEmpty() ? QStringLiteral("Saved with the other program's changes taken in.")
+                                  : QStringLiteral("Saved with the other program's changes taken in: %1.")
+                                        .arg(parts.join(QLatin1String("; ")));
+    }
     QString error;
     if (!StockListFile::write(chosen, m_grid, &error))
         throw AppError(error); // the list keeps its name and its unsaved mark
@@ -565,6 +609,8 @@ void TVantori1::TSaveBtnClick(bool askName)
         TreeView1->clearSelection();
     }
     statusBar()->showMessage(QStringLiteral("Saved %1").arg(chosen), 5000);
+    if (!takenIn.isEmpty())
+        setStatusText(takenIn);
     readBack.reset();
     d->history->markSaved();
 }

@@ -55,7 +55,11 @@ struct TVantori1::Private {
     QString diskPath;
     QByteArray diskDigest;
     QByteArray toldDigest; // the change on disk the user was last told of
-    int sortColumn = -1;   // the heading the list was last sorted by, -1 for none
+    // The list's rows (stored fields) and its ledger's lines as the grid read them: what a
+    // save over another program's change tells that program's work from the user's by.
+    QList<QStringList> rowsRead;
+    QStringList ledgerRead;
+    int sortColumn = -1; // the heading the list was last sorted by, -1 for none
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     int headingPressed = -1; // the heading a left press began on, -1 for none or its edge
     int headingPressedWidth = 0;

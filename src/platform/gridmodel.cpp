@@ -72,6 +72,14 @@ void GridModel::EditScope::alongside(std::function<void(bool)> redone)
         m_grid.m_edit->alongside = std::move(redone);
 }
 
+void GridModel::EditScope::alongsideEvenAlone(std::function<void(bool)> redone)
+{
+    if (!m_grid.m_edit)
+        return;
+    m_grid.m_edit->alongside = std::move(redone);
+    m_grid.m_edit->alongsideAlone = true;
+}
+
 bool GridModel::journaling() const
 {
     return m_recording && !m_replaying && (m_scopes == 0 || (m_edit && m_how == Recording::Changes));
@@ -231,7 +239,7 @@ void GridModel::closeEdit()
     }
     edit->currentAfter = QPoint(m_currentCol, m_currentRow);
     edit->selectionAfter = m_selection;
-    if (!edit->changes.empty())
+    if (!edit->changes.empty() || (edit->alongsideAlone && edit->alongside))
         emit edited(edit);
 }
 

@@ -58,6 +58,9 @@ public:
         std::vector<Change> changes;
         // What else the step takes back and makes again with the grid (true: made again).
         std::function<void(bool)> alongside;
+        // A step even when the grid did not change: what goes along is the change (an import
+        // that wrote only the ledger).
+        bool alongsideAlone = false;
     };
     // How the changes made while a scope is open are kept.
     enum class Recording {
@@ -75,6 +78,8 @@ public:
         EditScope &operator=(const EditScope &) = delete;
         void joinPrevious();
         void alongside(std::function<void(bool)> redone);
+        // As alongside, and the scope is a step even when the grid does not change.
+        void alongsideEvenAlone(std::function<void(bool)> redone);
 
     private:
         GridModel &m_grid;

@@ -29,29 +29,50 @@ const QStringList &spellings(Role role)
 {
     static const QList<QStringList> table = {
         {QStringLiteral("symbol"), QStringLiteral("ticker"), QStringLiteral("ticker symbol"), QStringLiteral("symbool"),
-         QStringLiteral("kürzel"), QStringLiteral("símbolo"), QStringLiteral("symbole"), QStringLiteral("code"),
-         QStringLiteral("isin")},
+         QStringLiteral("kürzel"), QStringLiteral("handelskürzel"), QStringLiteral("tickersymbol"),
+         QStringLiteral("símbolo"), QStringLiteral("symbole"), QStringLiteral("code"), QStringLiteral("isin")},
         {QStringLiteral("name"), QStringLiteral("stock name"), QStringLiteral("security description"),
          QStringLiteral("security name"), QStringLiteral("description"), QStringLiteral("security"),
          QStringLiteral("product"), QStringLiteral("produkt"), QStringLiteral("produit"), QStringLiteral("producto"),
          QStringLiteral("produto"), QStringLiteral("naam"), QStringLiteral("wertpapier"), QStringLiteral("bezeichnung"),
          QStringLiteral("nom"), QStringLiteral("nombre"), QStringLiteral("nome")},
-        {QStringLiteral("type"), QStringLiteral("action"), QStringLiteral("transaction type"),
-         QStringLiteral("trans. type"), QStringLiteral("transactietype"), QStringLiteral("typ"),
-         QStringLiteral("transaktionstyp"), QStringLiteral("buchungsart"), QStringLiteral("art"),
-         QStringLiteral("tipo"), QStringLiteral("opération"), QStringLiteral("operation"),
-         QStringLiteral("omschrijving"), QStringLiteral("beschreibung"), QStringLiteral("descrição")},
+        {QStringLiteral("type"),
+         QStringLiteral("action"),
+         QStringLiteral("transaction type"),
+         QStringLiteral("trans. type"),
+         QStringLiteral("transactietype"),
+         QStringLiteral("typ"),
+         QStringLiteral("transaktionstyp"),
+         QStringLiteral("vorgang"),
+         QStringLiteral("geschäftsart"),
+         QStringLiteral("transaktion"),
+         QStringLiteral("buchungsart"),
+         QStringLiteral("art"),
+         QStringLiteral("sens"),
+         QStringLiteral("type d'opération"),
+         QStringLiteral("type de transaction"),
+         QStringLiteral("soort transactie"),
+         QStringLiteral("type transactie"),
+         QStringLiteral("tipo"),
+         QStringLiteral("opération"),
+         QStringLiteral("operation"),
+         QStringLiteral("omschrijving"),
+         QStringLiteral("beschreibung"),
+         QStringLiteral("descrição")},
         {QStringLiteral("date"), QStringLiteral("trade date"), QStringLiteral("run date"),
          QStringLiteral("transaction date"), QStringLiteral("datum"), QStringLiteral("handelsdatum"),
-         QStringLiteral("buchungsdatum"), QStringLiteral("data"), QStringLiteral("fecha"), QStringLiteral("datetime"),
-         QStringLiteral("time")},
+         QStringLiteral("buchungsdatum"), QStringLiteral("schlusstag"), QStringLiteral("handelstag"),
+         QStringLiteral("date d'opération"), QStringLiteral("date de l'opération"), QStringLiteral("transactiedatum"),
+         QStringLiteral("data"), QStringLiteral("fecha"), QStringLiteral("datetime"), QStringLiteral("time")},
         {QStringLiteral("quantity"), QStringLiteral("shares"), QStringLiteral("no. of shares"),
          QStringLiteral("number of shares"), QStringLiteral("qty"), QStringLiteral("units"), QStringLiteral("aantal"),
-         QStringLiteral("anzahl"), QStringLiteral("stück"), QStringLiteral("stücke"), QStringLiteral("menge"),
-         QStringLiteral("quantité"), QStringLiteral("cantidad"), QStringLiteral("quantidade")},
+         QStringLiteral("anzahl"), QStringLiteral("stück"), QStringLiteral("stücke"), QStringLiteral("stückzahl"),
+         QStringLiteral("menge"), QStringLiteral("quantité"), QStringLiteral("nombre de titres"),
+         QStringLiteral("cantidad"), QStringLiteral("quantidade")},
         {QStringLiteral("price"), QStringLiteral("price / share"), QStringLiteral("price per share"),
          QStringLiteral("share price"), QStringLiteral("unit price"), QStringLiteral("koers"), QStringLiteral("kurs"),
-         QStringLiteral("preis"), QStringLiteral("prix"), QStringLiteral("precio"), QStringLiteral("preço")},
+         QStringLiteral("preis"), QStringLiteral("prix"), QStringLiteral("cours"), QStringLiteral("prix unitaire"),
+         QStringLiteral("precio"), QStringLiteral("preço")},
         {QStringLiteral("ave. cost"), QStringLiteral("average cost"), QStringLiteral("avg cost"),
          QStringLiteral("avg. cost"), QStringLiteral("cost"), QStringLiteral("cost / share"),
          QStringLiteral("unit cost"), QStringLiteral("gemiddelde aankoopkoers"), QStringLiteral("aankoopkoers"),
@@ -59,8 +80,8 @@ const QStringList &spellings(Role role)
          QStringLiteral("precio medio"), QStringLiteral("preço médio")},
         {QStringLiteral("amount"), QStringLiteral("ext. amt."), QStringLiteral("extension"), QStringLiteral("total"),
          QStringLiteral("net amount"), QStringLiteral("value"), QStringLiteral("mutatie"), QStringLiteral("bedrag"),
-         QStringLiteral("betrag"), QStringLiteral("wert"), QStringLiteral("montant"), QStringLiteral("importe"),
-         QStringLiteral("valor")},
+         QStringLiteral("betrag"), QStringLiteral("wert"), QStringLiteral("gesamt"), QStringLiteral("montant"),
+         QStringLiteral("montant net"), QStringLiteral("waarde"), QStringLiteral("importe"), QStringLiteral("valor")},
         {QStringLiteral("old amt."), QStringLiteral("old amount")},
         {QStringLiteral("currency"), QStringLiteral("währung"), QStringLiteral("valuta"), QStringLiteral("devise"),
          QStringLiteral("moneda"), QStringLiteral("moeda")},
@@ -124,10 +145,11 @@ Kind kindOf(const QString &type)
                        "aktiensplit|fee|fees|tax|interest|transfer|transferred|merger|spin|redemption|journal)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression sell(
-        QStringLiteral("\\b(sell|sold|sale|verkoop|verkauf|vente|venda|venta|vendita)\\b"),
+        QStringLiteral("\\b(sell|sold|sale|verkoop|verkocht|vente|venda|venta|vendita)\\b|verkauf(en|t)?\\b"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression buy(
-        QStringLiteral("\\b(buy|bought|purchase|koop|aankoop|kauf|achat|compra|acquisto|savings plan|sparplan)\\b"),
+        QStringLiteral("\\b(buy|bought|purchase|koop|aankoop|gekocht|kaufen|gekauft|achat|compra|acquisto|savings plan|"
+                       "sparplan)\\b|kauf\\b"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     const QString t = type.trimmed();
     if (t.compare(QLatin1String("holding"), Qt::CaseInsensitive) == 0)
@@ -302,6 +324,91 @@ void readRow(Row &row, const Format &format, const Mapping &m, CsvValues::Ledger
     row.kind = kind == Kind::Sell ? RowKind::Sell : RowKind::Purchase;
 }
 
+double valueOf(const QString &text, bool *ok)
+{
+    double v = 0;
+    *ok = !text.isEmpty() && GridText::tryStrToFloat(GridText::StripCommas(text), &v);
+    return v;
+}
+
+// Several rows for one holding (lots, accounts) make one holding rather than the last of
+// them silently winning: the quantities and amounts add up, the average cost is that of all
+// the shares, the price is the last one given.
+void addUpHoldings(QList<Row> &rows)
+{
+    QHash<QString, QList<int>> rowsOf;
+    QStringList order;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind != RowKind::Holding)
+            continue;
+        const QString key = GridText::foldSymbol(rows[i].symbol);
+        if (!rowsOf.contains(key))
+            order << key;
+        rowsOf[key] << i;
+    }
+    for (const QString &key : std::as_const(order)) {
+        const QList<int> &group = rowsOf[key];
+        if (group.size() < 2)
+            continue;
+        Row &first = rows[group.first()];
+        double quantity = 0, costs = 0, costShares = 0, amount = 0, oldAmount = 0;
+        bool anyQuantity = false, anyAmount = false, anyOldAmount = false;
+        QString lastCost, price, name = first.name;
+        for (int i : group) {
+            Row &r = rows[i];
+            bool hasQuantity = false, ok = false;
+            const double q = valueOf(r.quantity, &hasQuantity);
+            if (hasQuantity) {
+                quantity += q;
+                anyQuantity = true;
+            }
+            const double c = valueOf(r.cost, &ok);
+            if (ok && hasQuantity) {
+                costs += c * q;
+                costShares += q;
+            }
+            if (!r.cost.isEmpty())
+                lastCost = r.cost;
+            amount += valueOf(r.amount, &ok);
+            anyAmount = anyAmount || ok;
+            oldAmount += valueOf(r.oldAmount, &ok);
+            anyOldAmount = anyOldAmount || ok;
+            if (!r.price.isEmpty())
+                price = r.price;
+            if (name.trimmed().isEmpty())
+                name = r.name;
+            r.rowsAddedUp = int(group.size());
+            r.addedUpIntoAnother = i != group.first();
+            r.symbol = first.symbol;
+        }
+        first.quantity = anyQuantity ? CostAverage::formatQuantity(quantity) : QString();
+        first.cost = costShares != 0 ? CostAverage::formatQuantity(costs / costShares) : lastCost;
+        first.amount = anyAmount ? GridText::format2n(amount) : QString();
+        first.oldAmount = anyOldAmount ? GridText::format2n(oldAmount) : QString();
+        first.price = price;
+        first.name = name;
+    }
+}
+
+// What the Purchases window works out from one holding's records; none when they do not
+// read or sell more than was bought.
+std::optional<CostAverage::Result> workedOut(const QList<QStringList> &records, const QLocale &locale)
+{
+    GridModel purchases(5, int(records.size()) + 1);
+    for (int i = 0; i < records.size(); ++i)
+        for (int c = 0; c < 5; ++c)
+            purchases.setCell(c, i + 1, records[i].value(c + 1));
+    std::optional<CostAverage::Result> result;
+    try {
+        result = CostAverage::CloseComputation(purchases, locale);
+    } catch (const AppError &) {
+        return std::nullopt; // a record the ledger held before does not read: left as it was
+    }
+    if (!result || result->oversold)
+        return std::nullopt;
+    return result;
+}
+
 // The text a duplicate is recognised by.
 QString recordKey(const QString &symbol, const QString &type, const QDate &date, double quantity, double price)
 {
@@ -407,7 +514,7 @@ qsizetype Preview::count(RowKind kind) const
 {
     qsizetype n = 0;
     for (const Row &r : rows)
-        if (r.kind == kind)
+        if (r.kind == kind && !(kind == RowKind::Holding && r.addedUpIntoAnother))
             ++n;
     return n;
 }
@@ -438,7 +545,13 @@ Preview preview(const QByteArray &bytes, const Choices &choices, const QLocale &
     // The data rows: title lines before the heading, blank lines, totals, notes after the
     // data and continuation lines are none.
     const qsizetype width = p.headings.size();
-    const bool hasDates = p.mapping.column(Role::Date) >= 0;
+    // Rows read as holdings take nothing from a date or a type column.
+    Mapping reading = p.mapping;
+    if (choices.holdingsOnly) {
+        reading.set(Role::Date, -1);
+        reading.set(Role::Type, -1);
+    }
+    const bool hasDates = reading.column(Role::Date) >= 0;
     bool afterBlank = false;
     for (int r = heading + 1; r < table.rows.size(); ++r) {
         const QStringList &cells = table.rows[r];
@@ -450,9 +563,9 @@ Preview preview(const QByteArray &bytes, const Choices &choices, const QLocale &
             continue;
         if (totalLine(cells))
             continue;
-        const bool continuation = hasDates && !p.rows.isEmpty() && cellAt(cells, p.mapping.column(Role::Date)).isEmpty()
-                                  && cellAt(cells, p.mapping.column(Role::Symbol)).isEmpty()
-                                  && cellAt(cells, p.mapping.column(Role::Type)).isEmpty();
+        const bool continuation = hasDates && !p.rows.isEmpty() && cellAt(cells, reading.column(Role::Date)).isEmpty()
+                                  && cellAt(cells, reading.column(Role::Symbol)).isEmpty()
+                                  && cellAt(cells, reading.column(Role::Type)).isEmpty();
         if (continuation) {
             QStringList &last = p.rows.last().cells;
             for (int c = 0; c < cells.size(); ++c)
@@ -480,7 +593,8 @@ Preview preview(const QByteArray &bytes, const Choices &choices, const QLocale &
     p.format.dateFormat = choices.dateFormat.value_or(CsvValues::detectDateFormat(dates));
     CsvValues::LedgerDates ledgerDates(locale);
     for (Row &row : p.rows)
-        readRow(row, p.format, p.mapping, ledgerDates);
+        readRow(row, p.format, reading, ledgerDates);
+    addUpHoldings(p.rows);
     return p;
 }
 
@@ -526,6 +640,8 @@ Outcome apply(const Preview &p, GridModel &grid, QStringList &ledgerLines, bool 
             ++out.unreadable;
             break;
         case RowKind::Holding: {
+            if (row.addedUpIntoAnother)
+                break; // its figures are in the first row of its holding
             int r = rows.rowOf(row.symbol);
             if (r < 0) {
                 r = rows.add(row.symbol);
@@ -571,18 +687,9 @@ Outcome apply(const Preview &p, GridModel &grid, QStringList &ledgerLines, bool 
     if (!updateHoldings)
         return out;
     for (const QString &symbol : std::as_const(changedSymbols)) {
-        const QList<QStringList> records = recordsOf.value(GridText::foldSymbol(symbol));
-        GridModel purchases(5, int(records.size()) + 1);
-        for (int i = 0; i < records.size(); ++i)
-            for (int c = 0; c < 5; ++c)
-                purchases.setCell(c, i + 1, records[i].value(c + 1));
-        std::optional<CostAverage::Result> result;
-        try {
-            result = CostAverage::CloseComputation(purchases, locale);
-        } catch (const AppError &) {
-            continue; // a record the ledger held before does not read: left as it was
-        }
-        if (!result || result->oversold)
+        const std::optional<CostAverage::Result> result =
+            workedOut(recordsOf.value(GridText::foldSymbol(symbol)), locale);
+        if (!result)
             continue;
         int r = rows.rowOf(symbol);
         if (r < 0) {
@@ -593,6 +700,43 @@ Outcome apply(const Preview &p, GridModel &grid, QStringList &ledgerLines, bool 
         if (result->averageCost)
             grid.setCell(GridText::kAveCost, r, CostAverage::formatQuantity(*result->averageCost));
         out.updatedSymbols << symbol;
+    }
+    return out;
+}
+
+} // namespace CsvImport
+
+namespace CsvImport {
+
+QStringList workOutHoldings(GridModel &grid, const QStringList &ledgerLines, const QStringList &symbols,
+                            const QLocale &locale)
+{
+    QHash<QString, QList<QStringList>> recordsOf;
+    for (const QString &line : ledgerLines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList f = Ledger::splitRecord(line);
+        recordsOf[GridText::foldSymbol(f[0].trimmed())] << f;
+    }
+    GridRows rows(grid);
+    QStringList out;
+    for (const QString &symbol : symbols) {
+        const std::optional<CostAverage::Result> result =
+            workedOut(recordsOf.value(GridText::foldSymbol(symbol)), locale);
+        if (!result)
+            continue;
+        int r = rows.rowOf(symbol);
+        if (r < 0)
+            r = rows.add(symbol);
+        const QString quantity = CostAverage::formatQuantity(result->netQuantity);
+        if (grid.cell(GridText::kQuantity, r) != quantity)
+            grid.setCell(GridText::kQuantity, r, quantity);
+        if (result->averageCost) {
+            const QString cost = CostAverage::formatQuantity(*result->averageCost);
+            if (grid.cell(GridText::kAveCost, r) != cost)
+                grid.setCell(GridText::kAveCost, r, cost);
+        }
+        out << symbol;
     }
     return out;
 }

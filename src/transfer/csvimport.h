@@ -56,6 +56,8 @@ struct Choices {
     std::optional<QChar> decimalMark;
     std::optional<QString> dateFormat;
     std::optional<Mapping> mapping;
+    // Every row is a holding: the date and type columns, mapped or not, are not read.
+    bool holdingsOnly = false;
 };
 
 enum class RowKind { Holding, Purchase, Sell, Skipped, Unreadable };
@@ -67,6 +69,11 @@ struct Row {
     QString reason; // why it is skipped or unreadable
     // What it reads as, in the program's texts.
     QString symbol, name, date, quantity, price, cost, amount, oldAmount, currency;
+    // Holdings: how many rows of the file hold this symbol. They are added up into the first
+    // of them (quantities and amounts summed, the cost averaged over the quantities, the last
+    // price), which takes the sums; the others are read into it.
+    int rowsAddedUp = 1;
+    bool addedUpIntoAnother = false;
 };
 
 struct Preview {
@@ -76,6 +83,7 @@ struct Preview {
     int headingLine = 0; // 0: no heading row found
     QStringList headings;
     QList<Row> rows; // every data row, readable or not; title, total and note lines are not rows
+    // Rows of a kind; the rows of one holding added up count once.
     qsizetype count(RowKind kind) const;
 };
 
@@ -101,5 +109,12 @@ struct Outcome {
 // average cost its whole ledger gives, as the Purchases window works them out.
 Outcome apply(const Preview &p, GridModel &grid, QStringList &ledgerLines, bool updateHoldings = false,
               const QLocale &locale = QLocale());
+
+// Gives each of `symbols` the quantity and average cost its records in `ledgerLines` work out
+// to, as the Purchases window works them out; a symbol the grid lacks gets a row. Gives the
+// symbols that got them: one whose records do not read or sell more than was bought is left
+// as it was.
+QStringList workOutHoldings(GridModel &grid, const QStringList &ledgerLines, const QStringList &symbols,
+                            const QLocale &locale = QLocale());
 
 } // namespace CsvImport

@@ -30,12 +30,66 @@ void ImportSession::setBytes(const QByteArray &bytes, const QString &path)
     m_bytes = bytes;
     m_path = path;
     detectAgain();
+    pickSavedByHeadings();
 }
 
 void ImportSession::detectAgain()
 {
     m_choices = CsvImport::Choices();
+    m_chosenContents.reset();
     m_savedName.clear();
+    m_pickedNote.clear();
+    reread();
+}
+
+void ImportSession::pickSavedByHeadings()
+{
+    // The first lines are enough to find a heading row in.
+    QByteArray head = m_bytes.left(256 * 1024);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    qsizetype end = 0;
+    for (int lines = 0; lines < 40 && end >= 0; ++lines)
+        end = head.indexOf('\n', end + 1);
+    if (end >= 0)
+        head.truncate(end + 1);
+    QString best;
+    MappingStore::Saved bestSaved;
+    qsizetype bestCount = 0;
+    for (const QString &name : savedNames()) {
+        MappingStore::Saved saved;
+        QString ignored;
+        if (!MappingStore::load(m_settingsFolder, name, &saved, &ignored))
+            continue;
+        QStringList wanted;
+        for (const QString &h : saved.mapping.headings)
+            if (!h.trimmed().isEmpty())
+                wanted << h.trimmed();
+        // Two headings at least: one alone ("Symbol") says nothing of the broker.
+        if (wanted.size() < 2 || wanted.size() <= bestCount)
+            continue;
+        CsvFile::Table table;
+        if (!CsvFile::parse(head, saved.format.separator, saved.format.quote, &table, &ignored))
+            continue;
+        for (const QStringList &row : std::as_const(table.rows)) {
+            QStringList cells;
+            for (const QString &c : row)
+                cells << c.trimmed();
+            const bool all = std::all_of(wanted.cbegin(), wanted.cend(),
+                                         [&](const QString &h) { return cells.contains(h, Qt::CaseInsensitive); });
+            if (all) {
+                best = name;
+                bestSaved = saved;
+                bestCount = wanted.size();
+                break;
+            }
+        }
+    }
+    if (best.isEmpty())
+        return;
+    m_choices = MappingStore::choicesOf(bestSaved);
+    m_savedName = best;
+    m_pickedNote = QStringLiteral("Mapping '%1' picked because the headings match.").arg(best);
     reread();
 }
 
@@ -87,7 +141,7 @@ std::optional<Role> ImportSession::roleOf(int column) const
 
 void ImportSession::setContents(Contents contents)
 {
-    m_contents = contents;
+    m_chosenContents = contents;
     reread();
 }
 
@@ -103,6 +157,7 @@ bool ImportSession::useSaved(const QString &name, QString *error)
         return false;
     m_choices = MappingStore::choicesOf(saved);
     m_savedName = name;
+    m_pickedNote.clear();
     reread();
     return true;
 }
@@ -123,9 +178,36 @@ bool ImportSession::saveAs(const QString &name, QString *error)
     return true;
 }
 
+ImportSession::Contents ImportSession::detectContents(const CsvImport::Preview &p)
+{
+    const bool dates = p.mapping.column(Role::Date) >= 0;
+    const bool types = p.mapping.column(Role::Type) >= 0;
+    if (!dates && !types)
+        return Contents::Holdings;
+    if (!types && p.mapping.column(Role::Cost) >= 0)
+        return Contents::Holdings; // an average cost is a holding's: the date is the day they were held
+    const bool holdings = p.count(RowKind::Holding) > 0;
+    const bool transactions = p.count(RowKind::Purchase) + p.count(RowKind::Sell) > 0;
+    if (holdings && transactions)
+        return Contents::Both;
+    return holdings ? Contents::Holdings : Contents::Transactions;
+}
+
 void ImportSession::reread()
 {
     m_preview = CsvImport::preview(m_bytes, m_choices, m_locale);
+    if (m_preview.error.isEmpty()) {
+        m_contents = m_chosenContents.value_or(detectContents(m_preview));
+        // Holdings from a file whose rows name no holdings (a broker's trades, positions
+        // with an as-of date): its dates and types are not read, every row is a holding.
+        const bool datesOrTypes =
+            m_preview.mapping.column(Role::Date) >= 0 || m_preview.mapping.column(Role::Type) >= 0;
+        if (m_contents == Contents::Holdings && datesOrTypes && m_preview.count(RowKind::Holding) == 0) {
+            CsvImport::Choices holdings = m_choices;
+            holdings.holdingsOnly = true;
+            m_preview = CsvImport::preview(m_bytes, holdings, m_locale);
+        }
+    }
     m_raw.clear();
     m_rawLines.clear();
     if (!m_preview.error.isEmpty()) {
@@ -190,7 +272,9 @@ QList<ImportSession::TableRow> ImportSession::tableRows() const
         QString status;
         switch (r.kind) {
         case RowKind::Holding:
-            status = QStringLiteral("Holding");
+            status = r.rowsAddedUp > 1
+                         ? QStringLiteral("Holding: %1 rows for %2 are added up").arg(r.rowsAddedUp).arg(r.symbol)
+                         : QStringLiteral("Holding");
             break;
         case RowKind::Purchase:
             status = QStringLiteral("Purchase");

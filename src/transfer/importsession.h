@@ -23,7 +23,8 @@ public:
     // `settingsFolder` holds the saved mappings.
     explicit ImportSession(const QString &settingsFolder, const QLocale &locale = QLocale());
 
-    // A new file: everything is detected afresh. False, with the reason, when it cannot be
+    // A new file: everything is detected afresh, and a saved mapping whose headings the
+    // file's heading row holds is taken. False, with the reason, when it cannot be
     // read at all (the session is then empty).
     bool open(const QString &path, QString *error);
     void setBytes(const QByteArray &bytes, const QString &path = QString());
@@ -40,6 +41,10 @@ public:
     // held moves to this one.
     void setRole(int column, std::optional<CsvImport::Role> role);
     std::optional<CsvImport::Role> roleOf(int column) const;
+    // What the file holds is detected from its columns, afresh for each file: a date or a
+    // type column makes transactions, unless there is no type but an average cost (holdings
+    // as of a day); neither makes holdings; a type column that names holdings beside
+    // purchases makes both. The user can say otherwise; holdings then read no date or type.
     void setContents(Contents contents);
     Contents contents() const { return m_contents; }
     void setUpdateHoldings(bool on) { m_updateHoldings = on; }
@@ -50,6 +55,8 @@ public:
     bool useSaved(const QString &name, QString *error);
     bool saveAs(const QString &name, QString *error);
     QString savedName() const { return m_savedName; } // the mapping last taken or saved
+    // Set when a new file's headings picked a saved mapping: which, and why.
+    QString pickedNote() const { return m_pickedNote; }
     // Back to what the file itself tells: the user's choices are forgotten.
     void detectAgain();
 
@@ -86,15 +93,19 @@ public:
 
 private:
     void reread();
+    void pickSavedByHeadings();
+    static Contents detectContents(const CsvImport::Preview &p);
 
     QString m_settingsFolder;
     QLocale m_locale;
     QString m_path;
     QByteArray m_bytes;
     CsvImport::Choices m_choices;
-    Contents m_contents = Contents::Both;
+    Contents m_contents = Contents::Both;     // what is read: the user's choice or the detection
+    std::optional<Contents> m_chosenContents; // the user's
     bool m_updateHoldings = false;
     QString m_savedName;
+    QString m_pickedNote;
     CsvImport::Preview m_preview;
     QList<QStringList> m_raw; // the first rows as read, shown while the columns are unknown
     QList<int> m_rawLines;

@@ -100,6 +100,11 @@ TImportCsv1::TImportCsv1(Prompts &prompts, const QString &settingsFolder, const 
     mappingRow->addWidget(NameEdit, 1);
     mappingRow->addWidget(SaveBtn);
     layout->addLayout(mappingRow);
+    PickedLabel = new QLabel(Frame1);
+    PickedLabel->setObjectName(QStringLiteral("PickedLabel"));
+    PickedLabel->setAccessibleName(QStringLiteral("Mapping picked"));
+    PickedLabel->setVisible(false);
+    layout->addWidget(PickedLabel);
 
     auto *formatRow = new QGridLayout;
     SeparatorBox = comboBox(QStringLiteral("Separator"), Frame1);
@@ -112,6 +117,8 @@ TImportCsv1::TImportCsv1(Prompts &prompts, const QString &settingsFolder, const 
     for (const QString &f : CsvValues::dateFormats())
         DateBox->addItem(f, f);
     ContentsBox = comboBox(QStringLiteral("The file holds"), Frame1);
+    ContentsBox->setToolTip(QStringLiteral("Detected from the columns: a date or a type makes transactions. Holdings "
+                                           "read no date or type."));
     ContentsBox->addItem(QStringLiteral("Holdings and transactions"), int(ImportSession::Contents::Both));
     ContentsBox->addItem(QStringLiteral("Holdings"), int(ImportSession::Contents::Holdings));
     ContentsBox->addItem(QStringLiteral("Transactions"), int(ImportSession::Contents::Transactions));
@@ -306,6 +313,8 @@ void TImportCsv1::refresh()
     for (int c = 0; c <= columns; ++c)
         Table->setColumnWidth(c, std::min(Table->columnWidth(c), c == 0 ? 320 : 220));
     SummaryLabel->setText(m_session.summary());
+    PickedLabel->setText(m_session.pickedNote());
+    PickedLabel->setVisible(!m_session.pickedNote().isEmpty());
     OKBtn1->setEnabled(m_session.canImport());
 }
 

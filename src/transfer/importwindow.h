@@ -30,6 +30,7 @@ public:
     QComboBox *SavedBox = nullptr;
     QLineEdit *NameEdit = nullptr;
     QPushButton *SaveBtn = nullptr;
+    QLabel *PickedLabel = nullptr; // which saved mapping the file's headings picked
     QComboBox *SeparatorBox = nullptr;
     QComboBox *QuoteBox = nullptr;
     QComboBox *DecimalBox = nullptr;

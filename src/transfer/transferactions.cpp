@@ -118,14 +118,18 @@ bool TransferActions::importRows(const ImportSession &session)
         prompts().error(QStringLiteral("Nothing was imported: the ledger was not written. %1").arg(error));
         return false;
     }
+    if (ledgerGrows && m_hooks.ledgerWritten)
+        m_hooks.ledgerWritten();
     GridModel::EditScope importing(m_holdings, QStringLiteral("Import"));
     QStringList ledger = before;
     const CsvImport::Outcome outcome = session.apply(m_holdings, ledger);
     if (ledgerGrows) {
         // Undo takes the records out of the ledger again and Redo puts them back, unless the
         // ledger has changed in between (the Purchases window wrote it): then it stays.
+        // A step of its own even when the grid is left as it was: Undo offers to take the
+        // records out, and a new import ends what the older one could redo.
         Prompts *ask = &prompts();
-        importing.alongside([ask, ledgerFile, before, after](bool redone) {
+        importing.alongsideEvenAlone([ask, ledgerFile, before, after](bool redone) {
             QStringList now;
             QString why;
             if (!TransferFiles::readLedgerLines(ledgerFile, &now, &why) || now != (redone ? before : after))

@@ -22,6 +22,7 @@ public:
         std::function<QString()> listsFolder;        // where its ledger is, and where files are proposed
         std::function<void(const QString &)> report; // what an import or export did, in a line
         std::function<bool()> beforeLedgerChange;    // false: leave the ledger alone (a window holds it)
+        std::function<void()> ledgerWritten;         // an import wrote the ledger
     };
     TransferActions(Prompts &prompts, GridModel &holdings, const QString &settingsFolder, Hooks hooks,
                     QWidget *windowParent);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transfer/transferfiles.h"
 
+#include "costavg/ledger.h"
+#include "lists/gridtext.h"
 #include "lists/stocklistfile.h"
 #include "platform/colorvalue.h"
 #include "platform/gridmodel.h"
@@ -8,6 +10,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
 
 namespace TransferFiles {
 
@@ -121,6 +126,77 @@ ImportResult importInto(const QByteArray &csv, const QString &listPath, const QS
         }
     }
     return result;
+}
+
+QList<QStringList> storedRows(const GridModel &grid)
+{
+    QList<QStringList> rows;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < StockListFile::kStoredFields; ++c)
+            fields << grid.cell(c, r);
+        rows << fields;
+    }
+    return rows;
+}
+
+TakenIn takeIn(GridModel &grid, const QList<QStringList> &rowsRead, const GridModel &onDisk,
+               const QStringList &ledgerRead, const QStringList &ledgerNow, const QLocale &locale)
+{
+    TakenIn out;
+    QHash<QString, QStringList> read;
+    for (const QStringList &fields : rowsRead)
+        if (!fields.value(0).trimmed().isEmpty())
+            read.insert(GridText::foldSymbol(fields.value(0).trimmed()), fields);
+    QHash<QString, int> shown;
+    for (int r = grid.rowCount() - 1; r >= 1; --r)
+        if (!grid.cell(GridText::kSymbol, r).trimmed().isEmpty())
+            shown.insert(GridText::foldSymbol(grid.cell(GridText::kSymbol, r).trimmed()), r);
+    for (int d = 1; d < onDisk.rowCount(); ++d) {
+        const QString symbol = onDisk.cell(GridText::kSymbol, d).trimmed();
+        if (symbol.isEmpty())
+            continue;
+        const QString key = GridText::foldSymbol(symbol);
+        const auto was = read.constFind(key);
+        const int r = shown.value(key, -1);
+        if (r >= 0) {
+            if (was == read.cend())
+                continue; // both added it: the user's stands
+            for (int c = 0; c < StockListFile::kStoredFields; ++c)
+                if (grid.cell(c, r) == was->value(c) && onDisk.cell(c, d) != was->value(c))
+                    grid.setCell(c, r, onDisk.cell(c, d));
+        } else if (was == read.cend()) {
+            int row = 1;
+            while (row < grid.rowCount() && !grid.cell(GridText::kSymbol, row).trimmed().isEmpty())
+                ++row;
+            if (row >= grid.rowCount())
+                grid.setRowCount(row + 1);
+            for (int c = 0; c < StockListFile::kStoredFields; ++c)
+                grid.setCell(c, row, onDisk.cell(c, d));
+            shown.insert(key, row);
+            out.added << symbol;
+        }
+    }
+    // The holdings whose records are not what they were.
+    const auto recordsBySymbol = [](const QStringList &lines) {
+        QHash<QString, QStringList> of;
+        for (const QString &line : lines)
+            if (!line.trimmed().isEmpty())
+                of[GridText::foldSymbol(Ledger::splitRecord(line).value(0).trimmed())] << line;
+        for (QStringList &l : of)
+            l.sort();
+        return of;
+    };
+    const QHash<QString, QStringList> before = recordsBySymbol(ledgerRead), now = recordsBySymbol(ledgerNow);
+    QStringList changed;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        const QString symbol = grid.cell(GridText::kSymbol, r).trimmed();
+        const QString key = GridText::foldSymbol(symbol);
+        if (!symbol.isEmpty() && before.value(key) != now.value(key) && now.contains(key))
+            changed << symbol;
+    }
+    out.workedOut = CsvImport::workOutHoldings(grid, ledgerNow, changed, locale);
+    return out;
 }
 
 } // namespace TransferFiles

@@ -119,6 +119,8 @@ private slots:
     void continuationLineJoinsItsRow();
     void guessedColumns_data();
     void guessedColumns();
+    void typeWords_data();
+    void typeWords();
     void choicesOverDetection();
     void savedMappingReadsTheNextFile();
     void savedMappingNames_data();
@@ -238,6 +240,19 @@ void TestCsvImport::guessedColumns_data()
     QTest::newRow("french and spanish") << QStringList{"Symbole", "Nom", "Quantité", "Prix", "Fecha", "Importe"}
                                         << QStringList{"Symbol=Symbole",    "Name=Nom",   "Date=Fecha",
                                                        "Quantity=Quantité", "Price=Prix", "Amount=Importe"};
+    QTest::newRow("german broker") << QStringList{"Schlusstag", "Vorgang", "Handelskürzel",
+                                                  "Stückzahl",  "Kurs",    "Gesamt"}
+                                   << QStringList{"Symbol=Handelskürzel", "Type=Vorgang", "Date=Schlusstag",
+                                                  "Quantity=Stückzahl",   "Price=Kurs",   "Amount=Gesamt"};
+    QTest::newRow("french broker") << QStringList{"Date d'opération", "Sens",  "Code",
+                                                  "Nombre de titres", "Cours", "Montant net"}
+                                   << QStringList{"Symbol=Code",           "Type=Sens",
+                                                  "Date=Date d'opération", "Quantity=Nombre de titres",
+                                                  "Price=Cours",           "Amount=Montant net"};
+    QTest::newRow("dutch broker") << QStringList{"Datum",  "Transactietype", "Symbool",
+                                                 "Aantal", "Koers",          "Waarde (netto)"}
+                                  << QStringList{"Symbol=Symbool",  "Type=Transactietype", "Date=Datum",
+                                                 "Quantity=Aantal", "Price=Koers",         "Amount=Waarde (netto)"};
     QTest::newRow("with dollar marks") << QStringList{"Run Date", "Symbol", "Quantity", "Price ($)", "Amount ($)"}
                                        << QStringList{"Symbol=Symbol", "Date=Run Date", "Quantity=Quantity",
                                                       "Price=Price ($)", "Amount=Amount ($)"};
@@ -253,6 +268,47 @@ void TestCsvImport::guessedColumns()
         if (m.columns[size_t(k)] >= 0)
             found << CsvImport::roleName(CsvImport::Role(k)) + QLatin1Char('=') + headings[m.columns[size_t(k)]];
     QCOMPARE(found, expected);
+}
+
+// The words brokers write for a purchase or a sale, in the languages whose headings are
+// guessed, under a German heading row.
+void TestCsvImport::typeWords_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("reads");
+
+    const char *const buys[] = {"Kauf", "Wertpapierkauf", "Kaufen", "Achat",  "Achat au comptant", "Aankoop",
+                                "Koop", "Gekocht",        "Buy",    "Bought", "Market buy"};
+    const char *const sells[] = {"Verkauf",  "Verkaufen", "Verkauft", "Vente",     "Verkoop",
+                                 "Verkocht", "Sell",      "Sold",     "Limit sell"};
+    for (const char *b : buys)
+        QTest::newRow(b) << QString::fromUtf8(b) << "buy";
+    for (const char *s : sells)
+        QTest::newRow(s) << QString::fromUtf8(s) << "sell";
+    QTest::newRow("Dividende") << "Dividende"
+                               << "skipped";
+    QTest::newRow("Kaufstorno") << "Storno Kauf"
+                                << "skipped";
+}
+
+void TestCsvImport::typeWords()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, reads);
+    const QByteArray csv = "Datum;Vorgang;Handelsk\xC3\xBCrzel;St\xC3\xBC"
+                           "ck;Kurs\n01.03.2025;"
+                           + type.toUtf8() + ";QLMN;2;3,00\n";
+    const CsvImport::Preview p = CsvImport::preview(csv, {}, kUs);
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    QCOMPARE(p.rows.size(), 1);
+    const CsvImport::Row &r = p.rows.first();
+    const QString kind = r.kind == CsvImport::RowKind::Purchase  ? QStringLiteral("buy")
+                         : r.kind == CsvImport::RowKind::Sell    ? QStringLiteral("sell")
+                         : r.kind == CsvImport::RowKind::Skipped ? QStringLiteral("skipped")
+                                                                 : QStringLiteral("unreadable: ") + r.reason;
+    QCOMPARE(kind, reads);
+    if (reads == QLatin1String("sell"))
+        QCOMPARE(r.quantity, QStringLiteral("-2"));
 }
 
 void TestCsvImport::choicesOverDetection()

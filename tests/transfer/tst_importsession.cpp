@@ -16,7 +16,7 @@ const QLocale kUs(QLocale::English, QLocale::UnitedStates);
 // A German bank's export: a title line, semicolons, "1.234,56", dd.MM.yyyy, German headings,
 // and the type and the symbol under headings no guess knows. Lines 6 to 8 do not read.
 const QByteArray kBank = "Ums\xC3\xA4tze Depot 0815\n"
-                         "Datum;Vorgang;Bezeichnung;Handelsk\xC3\xBCrzel;St\xC3\xBC"
+                         "Datum;Spalte A;Bezeichnung;Spalte B;St\xC3\xBC"
                          "ck;Kurs;Betrag\n"
                          "03.03.2025;Kauf;Quillon Motoren;QLMN;1.200;18,25;-21.900,00\n"
                          "04.03.2025;Verkauf;Harbor Laterne;HBLN;40;1.234,56;49.382,40\n"
@@ -46,6 +46,12 @@ private slots:
     void fileWithoutHeadingsIsMappedByHand();
     void badRowsAfterTheFirstRowsAreShownToo();
     void unreadableFileSaysWhy();
+    void whatTheFileHoldsIsDetected_data();
+    void whatTheFileHoldsIsDetected();
+    void holdingsChosenLeaveDatesAndTypesAside();
+    void eachFileIsDetectedAfresh();
+    void rowsOfOneSymbolAreAddedUp();
+    void savedMappingOfTheSameHeadingsIsPicked();
 };
 
 void TestImportSession::brokerFileThroughASavedMapping()
@@ -246,6 +252,131 @@ void TestImportSession::unreadableFileSaysWhy()
     QVERIFY(!s.open(settings.filePath(QStringLiteral("gone.csv")), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!s.canImport());
+}
+
+void TestImportSession::whatTheFileHoldsIsDetected_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("contents");
+    QTest::addColumn<QStringList>("rows");
+
+    using C = ImportSession::Contents;
+    QTest::newRow("a date and a type: transactions")
+        << QByteArray("Date,Action,Symbol,Quantity,Price\n2025-03-01,Buy,AAA,2,3.00\n2025-03-02,Sell,AAA,1,4.00\n")
+        << int(C::Transactions) << QStringList{"2 Purchase", "3 Sell"};
+    QTest::newRow("a date alone: transactions") << QByteArray("Date,Symbol,Quantity,Price\n2025-03-01,AAA,2,3.00\n")
+                                                << int(C::Transactions) << QStringList{"2 Purchase"};
+    QTest::newRow("neither date nor type: holdings")
+        << QByteArray("Symbol,Quantity,Price\nAAA,2,3.00\n") << int(C::Holdings) << QStringList{"2 Holding"};
+    QTest::newRow("an average cost beside an as-of date: holdings")
+        << QByteArray("Date,Symbol,Quantity,Ave. Cost,Price\n2025-03-01,AAA,2,2.50,3.00\n") << int(C::Holdings)
+        << QStringList{"2 Holding"};
+    QTest::newRow("holdings and purchases named by type: both")
+        << QByteArray("Type,Symbol,Date,Quantity,Price\nHolding,AAA,,10,5.00\nPurchase,AAA,2025-03-01,10,4.00\n")
+        << int(C::Both) << QStringList{"2 Holding", "3 Purchase"};
+}
+
+void TestImportSession::whatTheFileHoldsIsDetected()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, contents);
+    QFETCH(QStringList, rows);
+    QTemporaryDir settings;
+    ImportSession s(settings.path(), kUs);
+    s.setBytes(file);
+    QCOMPARE(int(s.contents()), contents);
+    QCOMPARE(statuses(s), rows);
+}
+
+// A broker's trades read as holdings once the user says the file holds holdings: the date
+// and type columns stay mapped but are not read, and the sale's quantity counts as held.
+void TestImportSession::holdingsChosenLeaveDatesAndTypesAside()
+{
+    QTemporaryDir settings;
+    ImportSession s(settings.path(), kUs);
+    s.setBytes("Date,Action,Symbol,Shares,Price\n2025-03-01,Buy,AAA,2,3.00\n2025-03-02,Sell,BBB,1,4.00\n");
+    QCOMPARE(s.contents(), ImportSession::Contents::Transactions);
+    s.setContents(ImportSession::Contents::Holdings);
+    QCOMPARE(s.roleOf(0), CsvImport::Role::Date);
+    QCOMPARE(s.roleOf(1), CsvImport::Role::Type);
+    QCOMPARE(statuses(s), (QStringList{"2 Holding", "3 Holding"}));
+    QCOMPARE(s.summary(), QStringLiteral("2 holding(s) and 0 transaction(s) to import."));
+    GridModel grid(9, 2);
+    QStringList ledger;
+    s.apply(grid, ledger);
+    QCOMPARE(grid.rowTexts(1).mid(0, 5), (QStringList{"AAA", "", "", "2", "3.00"}));
+    QCOMPARE(grid.rowTexts(2).mid(0, 5), (QStringList{"BBB", "", "", "1", "4.00"}));
+    QVERIFY(ledger.isEmpty());
+}
+
+void TestImportSession::eachFileIsDetectedAfresh()
+{
+    QTemporaryDir settings;
+    ImportSession s(settings.path(), kUs);
+    s.setBytes("Date,Symbol,Quantity,Price\n2025-03-01,AAA,2,3.00\n");
+    s.setContents(ImportSession::Contents::Holdings);
+    QCOMPARE(statuses(s), QStringList{"2 Holding"});
+    s.setBytes("Date,Symbol,Quantity,Price\n2025-04-01,BBB,5,6.00\n");
+    QCOMPARE(s.contents(), ImportSession::Contents::Transactions);
+    QCOMPARE(statuses(s), QStringList{"2 Purchase"});
+}
+
+// One holding in several rows (several accounts, several lots): the quantities add up and
+// the average cost is that of all the shares.
+void TestImportSession::rowsOfOneSymbolAreAddedUp()
+{
+    QTemporaryDir settings;
+    ImportSession s(settings.path(), kUs);
+    s.setBytes("Symbol,Name,Quantity,Ave. Cost,Price,Ext. Amt.\n"
+               "VOD.L,Vodafone,100,1.10,1.50,150.00\n"
+               "AAA,Aaa Corp,1,2.00,2.50,2.50\n"
+               "VOD.L,Vodafone,\"1,300\",2.20,1.50,\"1,950.00\"\n"
+               "vod.l,Vodafone,100,3.35,1.60,160.00\n");
+    QCOMPARE(statuses(s), (QStringList{
+                              "2 Holding: 3 rows for VOD.L are added up",
+                              "3 Holding",
+                              "4 Holding: 3 rows for VOD.L are added up",
+                              "5 Holding: 3 rows for VOD.L are added up",
+                          }));
+    QCOMPARE(s.summary(), QStringLiteral("2 holding(s) and 0 transaction(s) to import."));
+    GridModel grid(9, 2);
+    QStringList ledger;
+    const CsvImport::Outcome out = s.apply(grid, ledger);
+    QCOMPARE(out.holdingsAdded, 2);
+    QCOMPARE(out.holdingsUpdated, 0);
+    // (100 x 1.10 + 1,300 x 2.20 + 100 x 3.35) / 1,500 = 2.2033
+    QCOMPARE(grid.rowTexts(1).mid(0, 7), (QStringList{"VOD.L", "Vodafone", "2.203", "1,500", "1.60", "2,260.00", ""}));
+    QCOMPARE(grid.rowTexts(2).mid(0, 4), (QStringList{"AAA", "Aaa Corp", "2.00", "1"}));
+    QCOMPARE(grid.rowCount(), 3);
+}
+
+void TestImportSession::savedMappingOfTheSameHeadingsIsPicked()
+{
+    QTemporaryDir settings;
+    QString error;
+    {
+        ImportSession other(settings.path(), kUs);
+        other.setBytes("Ticker;Shares;Kurs\nAAA;1;2,00\n");
+        QVERIFY2(other.saveAs(QStringLiteral("Another"), &error), qPrintable(error));
+        ImportSession mine(settings.path(), kUs);
+        mine.setBytes(kBank);
+        mine.setRole(3, CsvImport::Role::Symbol);
+        mine.setRole(1, CsvImport::Role::Type);
+        QVERIFY2(mine.saveAs(QStringLiteral("MyBroker"), &error), qPrintable(error));
+    }
+    ImportSession s(settings.path(), kUs);
+    s.setBytes(kBank);
+    QCOMPARE(s.savedName(), QStringLiteral("MyBroker"));
+    QCOMPARE(s.pickedNote(), QStringLiteral("Mapping 'MyBroker' picked because the headings match."));
+    QCOMPARE(statuses(s).mid(0, 2), (QStringList{"3 Purchase", "4 Sell"}));
+    // The user picks another: the note goes.
+    QVERIFY2(s.useSaved(QStringLiteral("Another"), &error), qPrintable(error));
+    QCOMPARE(s.pickedNote(), QString());
+    // A file of other headings is read as detected.
+    s.setBytes("Date,Symbol,Quantity,Price\n2025-03-01,AAA,2,3.00\n");
+    QCOMPARE(s.savedName(), QString());
+    QCOMPARE(s.pickedNote(), QString());
+    QCOMPARE(statuses(s), QStringList{"2 Purchase"});
 }
 
 QTEST_GUILESS_MAIN(TestImportSession)

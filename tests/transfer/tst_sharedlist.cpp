@@ -5,8 +5,10 @@
 #include "support/files.h"
 #include "support/windowfixture.h"
 
+#include "costavg/averagecost.h"
 #include "lists/listlock.h"
 #include "platform/textfile.h"
+#include "transfer/transferfiles.h"
 
 #include <QAction>
 #include <QProcess>
@@ -33,6 +35,7 @@ private slots:
     void unchangedListFollowsTheFile();
     void changedListAsksBeforeWritingOver_data();
     void changedListAsksBeforeWritingOver();
+    void saveTakesInACommandLineImport();
 
 private:
     QString listPath() const { return m_f->listsFolder() + QStringLiteral("/Mine.Stk"); }
@@ -152,17 +155,57 @@ void TestSharedList::changedListAsksBeforeWritingOver()
     w.action(QStringLiteral("TSaveBtn"))->trigger();
 
     QCOMPARE(m_f->prompts.textsOf(QStringLiteral("question")),
-             QStringList{QStringLiteral("Mine.Stk was changed by another program (a price update or an import run "
-                                        "from the command line?) since the grid read it. Save the grid over it? What "
-                                        "that program wrote is then lost.\n\nNo keeps the file as it is; your "
-                                        "changes stay in the grid.")});
+             QStringList{QStringLiteral(
+                 "Mine.Stk was changed by another program (a price update or an import run from the command line?) "
+                 "since the grid read it. Save it with that program's changes taken in? Cells you did not change "
+                 "take its values, holdings it added are added, and holdings whose purchases and sales changed get "
+                 "their quantity and average cost from the ledger; your own changes stay as they are.\n\nNo keeps "
+                 "the file as it is; your changes stay in the grid.")});
     QCOMPARE(w.listModified(), !writeOver);
     QCOMPARE(w.grid().cell(1, 2), QStringLiteral("Typed Name"));
-    if (writeOver)
-        QVERIFY(readBytes(listPath()).contains("MLRV|@|Typed Name|@|12.5|@|7|@|13.05|@|"));
-    else
+    if (writeOver) {
+        // The name typed and the price the update wrote: neither is lost.
+        QVERIFY(readBytes(listPath()).contains("\r\nMLRV|@|Typed Name|@|12.5|@|7|@|13.05|@|"));
+        QVERIFY(readBytes(listPath()).startsWith("ORVT|@|Orvane Tech, Inc.|@|38.10|@|1,500|@|44.00|@|66,000.00|@|"));
+    } else
         QCOMPARE(readBytes(listPath()), kUpdated);
     QVERIFY(m_f->prompts.unexpected.isEmpty());
+}
+
+// An import run from the command line while the window shows the list with a change not
+// saved: Save keeps what both wrote, and the list agrees with the ledger again.
+void TestSharedList::saveTakesInACommandLineImport()
+{
+    const QString ledger = m_f->listsFolder() + QStringLiteral("/Mine.Sdt");
+    const QByteArray first = WindowFixture::crlf({QStringLiteral("ORVT|@|Purchase|@|%1|@|1,500|@|38.10|@|57,150.00")
+                                                      .arg(CostAverage::formatDate(QDate(2025, 1, 6)))});
+    WindowFixture::write(ledger, first);
+    TVantori1 &w = m_f->startOn(QStringLiteral("Mine.Stk"));
+    w.grid().setCell(1, 2, QStringLiteral("Typed Name"));
+
+    // What `--import-csv` does: 500 more ORVT into the ledger only, then a new holding.
+    TransferFiles::ImportResult r = TransferFiles::importInto(
+        "Date,Symbol,Action,Quantity,Price\n2025-03-03,ORVT,Buy,500,50.00\n", listPath(), ledger, {}, false);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    r = TransferFiles::importInto("Symbol,Name,Quantity,Ave. Cost\nNEWC,New Co,3,9.00\n", listPath(), ledger, {},
+                                  false);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    const QByteArray ledgerNow = readBytes(ledger);
+    QVERIFY(ledgerNow.size() > first.size());
+    QTRY_VERIFY(w.statusText().startsWith(QStringLiteral("Mine.Stk was changed by another program.")));
+
+    m_f->prompts.questionAnswers << true;
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(m_f->prompts.textsOf(QStringLiteral("question")).size(), 1);
+    QVERIFY(m_f->prompts.errorTexts().isEmpty());
+    const QByteArray saved = readBytes(listPath());
+    // 1,500 at 38.10 and 500 at 50.00: 2,000 at 41.075.
+    QVERIFY2(saved.startsWith("ORVT|@|Orvane Tech, Inc.|@|41.075|@|2,000|@|"), saved.constData());
+    QVERIFY2(saved.contains("\r\nMLRV|@|Typed Name|@|12.5|@|7|@|"), saved.constData());
+    QVERIFY2(saved.contains("\r\nNEWC|@|New Co|@|9.00|@|3|@|"), saved.constData());
+    QCOMPARE(readBytes(ledger), ledgerNow);
+    QVERIFY(!w.listModified());
+    QCOMPARE(w.grid().cell(1, 2), QStringLiteral("Typed Name"));
 }
 
 QTEST_MAIN(TestSharedList)

@@ -26,7 +26,7 @@ namespace {
 // A German bank's export: semicolons, "1.234,56", dd.MM.yyyy, German headings, the
 // type and the symbol under headings no guess knows. Lines 6 to 8 do not read.
 const QByteArray kBank = "Ums\xC3\xA4tze Depot 0815\n"
-                         "Datum;Vorgang;Bezeichnung;Handelsk\xC3\xBCrzel;St\xC3\xBC"
+                         "Datum;Spalte A;Bezeichnung;Spalte B;St\xC3\xBC"
                          "ck;Kurs;Betrag\n"
                          "03.03.2025;Kauf;Quillon Motoren;QLMN;1.200;18,25;-21.900,00\n"
                          "04.03.2025;Verkauf;Harbor Laterne;HBLN;40;1.234,56;49.382,40\n"
@@ -55,6 +55,7 @@ private slots:
     void brokerFileThroughASavedMapping();
     void holdingsAreOneUndoStep();
     void undoTakesTheRecordsOutOfTheLedger();
+    void transactionsAloneAreOneUndoStep();
     void exportThenImportGivesTheSameList();
     void failedExportLeavesTheOldFileWhole();
     void transactionsNeedASavedList();
@@ -116,10 +117,14 @@ void TestTransferWindows::brokerFileThroughASavedMapping()
     QVERIFY(!w->isVisible());
     QVERIFY(!QFileInfo::exists(listPath(f, "Depot.Sdt")));
 
-    // Next time the saved mapping reads it: the bad rows are marked with their reasons.
+    // Next time the file's headings pick the saved mapping, which reads it: the bad rows are
+    // marked with their reasons.
     w = importWindowFor(f, csv);
     QVERIFY(w);
     QComboBox *saved = byName<QComboBox>(w, QStringLiteral("Saved mapping"));
+    QCOMPARE(saved->currentText(), QStringLiteral("Hausbank"));
+    QCOMPARE(byName<QLabel>(w, QStringLiteral("Mapping picked"))->text(),
+             QStringLiteral("Mapping 'Hausbank' picked because the headings match."));
     saved->setCurrentIndex(saved->findText(QStringLiteral("Hausbank")));
     QTRY_COMPARE(byName<QComboBox>(w, QStringLiteral("Column 4 holds"))->currentText(), QStringLiteral("Symbol"));
     QTableWidget *table = byName<QTableWidget>(w, QStringLiteral("Rows of the file"));
@@ -231,6 +236,51 @@ void TestTransferWindows::undoTakesTheRecordsOutOfTheLedger()
     QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), after);
     QCOMPARE(main.grid().cell(GridText::kQuantity, 1), QStringLiteral("2"));
     QVERIFY(f.prompts.errorTexts().isEmpty());
+}
+
+// Purchases and sales that leave the grid as it was are a step too, and a new import ends
+// what an older one could redo.
+void TestTransferWindows::transactionsAloneAreOneUndoStep()
+{
+    WindowFixture f;
+    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"AAA"}));
+    const QByteArray old = WindowFixture::crlf(
+        QStringList{QStringLiteral("AAA|@|Purchase|@|%1|@|1|@|10.00|@|10.00").arg(date(2024, 1, 2))});
+    WindowFixture::write(listPath(f, "Depot.Sdt"), old);
+    TVantori1 &main = f.startOn(QStringLiteral("Depot.Stk"));
+    QTemporaryDir files;
+    const QString holdings = files.filePath(QStringLiteral("positions.csv"));
+    QVERIFY(writeBytes(holdings, "Symbol,Shares,Price\nBBB,5,2.50\n"));
+    const QString trades = files.filePath(QStringLiteral("trades.csv"));
+    QVERIFY(writeBytes(trades, "Date,Symbol,Action,Quantity,Price\n2025-03-01,AAA,Buy,3,14.00\n"));
+    QAction *undo = main.action(QStringLiteral("Undo1"));
+    QAction *redo = main.action(QStringLiteral("Redo1"));
+
+    // A holdings import taken back can be made again ...
+    TImportCsv1 *w = importWindowFor(f, holdings);
+    QVERIFY(w);
+    QTest::mouseClick(byName<QPushButton>(w, QStringLiteral("Import")), Qt::LeftButton);
+    undo->trigger();
+    QVERIFY(redo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("&Redo Import"));
+
+    // ... until transactions are imported: they are the step Undo now takes back.
+    w = importWindowFor(f, trades);
+    QVERIFY(w);
+    QTest::mouseClick(byName<QPushButton>(w, QStringLiteral("Import")), Qt::LeftButton);
+    QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(QLatin1Char('\n'))));
+    const QByteArray after = old
+                             + WindowFixture::crlf(QStringList{
+                                 QStringLiteral("AAA|@|Purchase|@|%1|@|3|@|14.00|@|42.00").arg(date(2025, 3, 1))});
+    QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), after);
+    QVERIFY(!redo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Import"));
+    undo->trigger();
+    QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), old);
+    QCOMPARE(f.symbols().first(), QStringLiteral("AAA"));
+    QCOMPARE(main.grid().cell(GridText::kQuantity, 1), QStringLiteral("1"));
+    redo->trigger();
+    QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), after);
 }
 
 void TestTransferWindows::exportThenImportGivesTheSameList()
