@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings.h"
 
+#include "app/basecurrency.h"
 #include "app/colorscheme.h"
 #include "app/linereader.h"
 #include "app/settingsevents.h"
@@ -36,6 +37,7 @@ void SetDefaultOptions(TGlobals &g, const QString &programFolder)
     g.AutoTimer = false;
     g.TimerInterval = 60;
     g.StaleDays = TGlobals::kDefaultStaleDays;
+    g.BaseCurrency.clear();
 }
 
 namespace {
@@ -86,6 +88,10 @@ QString ReadOptionsFile(const QString &path, TGlobals &g, WindowGeometry &geomet
     const int staleDays = r.text().trimmed().toInt(&ok);
     if (ok && staleDays >= 0)
         g.StaleDays = staleDays;
+    // A code that is not one is passed over: the totals then ask again.
+    const QString base = r.text().trimmed();
+    if (!base.isEmpty() && BaseCurrency::problem(base).isEmpty())
+        g.BaseCurrency = base;
     return path;
 }
 
@@ -100,11 +106,15 @@ bool WriteOptionsFile(const QString &path, const TGlobals &g, const WindowGeomet
         lines << flagText(b);
     // The service line is written only when the user chose another service, so a
     // default file stays the nineteen lines every older copy reads.
-    if (!g.QuoteService.trimmed().isEmpty() || g.StaleDays != TGlobals::kDefaultStaleDays)
+    const bool base = !g.BaseCurrency.isEmpty();
+    if (!g.QuoteService.trimmed().isEmpty() || g.StaleDays != TGlobals::kDefaultStaleDays || base)
         lines << g.QuoteService.trimmed();
     // Older copies stop reading at the service line; an empty one is no service to them.
-    if (g.StaleDays != TGlobals::kDefaultStaleDays)
+    if (g.StaleDays != TGlobals::kDefaultStaleDays || base)
         lines << QString::number(g.StaleDays);
+    // Last, and only once chosen, so a file of someone who never chose one stays as it was.
+    if (base)
+        lines << g.BaseCurrency;
     return TextFile::writeLines(path, lines, error);
 }
 

@@ -25,8 +25,8 @@ QString ReadOptionsFile(const QString &path, TGlobals &g, WindowGeometry &geomet
 // True for an http or https address with a host: what the quote service line may hold.
 bool isQuoteServiceAddress(const QString &text);
 
-// Writes the nineteen lines (and the quote service line, and the stale days after it
-// where they are not the default) atomically.
+// Writes the nineteen lines (and the quote service line, the stale days and the base
+// currency after it where they are not the default) atomically.
 bool WriteOptionsFile(const QString &path, const TGlobals &g, const WindowGeometry &geometry, QString *error = nullptr);
 
 } // namespace Settings

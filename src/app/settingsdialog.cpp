@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settingsdialog.h"
 
+#include "app/basecurrency.h"
 #include "app/colorscheme.h"
 #include "app/optionchoices.h"
 #include "app/settings.h"
@@ -10,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
 #include "platform/stylesheet.h"
+#include "quotes/currency.h"
 #include "quotes/quotefetcher.h"
 
 #include <QCheckBox>
@@ -66,8 +68,14 @@ void Swatch::setColor(ColorValue color)
 namespace {
 
 const QString kColorsFile = QStringLiteral("/Colors.Ini");
-// Room under the designed options for the quote source box.
-constexpr int kSourceBoxHeight = 430;
+// What the base currency box shows while none is chosen.
+const QString kNoBaseCurrency = QStringLiteral("(none)");
+// The quote source box under the options, where it starts and how tall it is; the dialog
+// fits a screen 768 pixels high with its frame.
+constexpr int kSourceBoxTop = 212;
+constexpr int kSourceBoxHeight = 387;
+// The pages: the tab bar, the options and the box.
+constexpr int kPageHeight = kSourceBoxTop + kSourceBoxHeight + 27;
 
 QLabel *rightLabel(const QString &text, QWidget *parent, const QRect &geometry)
 {
@@ -183,6 +191,7 @@ private:
 struct TSetConf1::Pending {
     int timerInterval = 0;
     int staleDays = 0;
+    QString baseCurrency;
     QString quoteService;
     QuoteSources::Choice quoteSource;
 };
@@ -204,14 +213,14 @@ TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &program
          (metrics.horizontalAdvance(QStringLiteral("Ring Alarm with above Sound File when Stock Quotes Retrieved."))
           + 24)
              / 375.0});
-    // The frame adds to this; outside it the dialog is 403 by 424 at the designed size.
-    // Taller than the designed 392 by the quote source box under the options.
-    setFixedSize(px(395), px(392 + kSourceBoxHeight));
+    // The frame adds to this. Taller than the designed 392 by the quote source box under
+    // the options.
+    setFixedSize(px(395), px(kPageHeight + 40));
     move(297, 75);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 0, px(395), px(337 + kSourceBoxHeight));
+    PageControl1->setGeometry(0, 0, px(395), px(kPageHeight));
     buildColorsPage();
     buildOptionsPage();
 
@@ -220,7 +229,7 @@ TSetConf1::TSetConf1(Prompts &prompts, TGlobals &globals, const QString &program
                QStringLiteral("Help with Program Color and Option Setting Window"));
     int x = 66;
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn}) {
-        b->setGeometry(px(x), px(350 + kSourceBoxHeight), px(80), px(28));
+        b->setGeometry(px(x), px(kPageHeight + 6), px(80), px(28));
         x += 92;
     }
     OKBtn1->setDefault(true);
@@ -299,22 +308,22 @@ void TSetConf1::buildOptionsPage()
         rightLabel(label, TabSheet2, QRect(0, px(top), px(110), px(21)))->setBuddy(edit);
         return edit;
     };
-    Text1 = textBox(new QLineEdit, "Text1", QStringLiteral("Start Up Stock List"), 12);
-    Text2 = static_cast<PickEdit *>(textBox(new PickEdit, "Text2", QStringLiteral("Stock Lists Path:"), 39));
-    Text3 = static_cast<PickEdit *>(textBox(new PickEdit, "Text3", QStringLiteral("Alert Sound File Path:"), 66));
+    Text1 = textBox(new QLineEdit, "Text1", QStringLiteral("Start Up Stock List"), 6);
+    Text2 = static_cast<PickEdit *>(textBox(new PickEdit, "Text2", QStringLiteral("Stock Lists Path:"), 30));
+    Text3 = static_cast<PickEdit *>(textBox(new PickEdit, "Text3", QStringLiteral("Alert Sound File Path:"), 54));
     Text2->setToolTip(QStringLiteral("Double click to pick the start up stock list and its folder"));
     Text3->setToolTip(QStringLiteral("Double click to pick the alert sound file"));
     connect(Text2, &PickEdit::doubleClicked, this, [this] { guarded(m_prompts, [this] { Text2DblClick(); }); });
     connect(Text3, &PickEdit::doubleClicked, this, [this] { guarded(m_prompts, [this] { Text3DblClick(); }); });
 
     const QString alarm = QStringLiteral("Ring Alarm with above Sound File when Stock Quotes Retrieved.");
-    CHKHTML = checkBox("CHKHTML", alarm, alarm, TabSheet2, {px(12), px(103)});
+    CHKHTML = checkBox("CHKHTML", alarm, alarm, TabSheet2, {px(12), px(80)});
     const QString timer = QStringLiteral("Use Automatic Timer to Retrieve Stock Quotes.");
-    CHKWINMAX = checkBox("CHKWINMAX", timer, timer, TabSheet2, {px(12), px(130)});
+    CHKWINMAX = checkBox("CHKWINMAX", timer, timer, TabSheet2, {px(12), px(100)});
 
     auto *timerBox = new QGroupBox(QStringLiteral("Automatic Timer Interval"), TabSheet2);
     timerBox->setObjectName(QStringLiteral("GroupBox1"));
-    timerBox->setGeometry(px(40), px(152), px(233), px(76));
+    timerBox->setGeometry(px(40), px(120), px(233), px(46));
     CMBTIMER = new QComboBox(timerBox);
     CMBTIMER->setObjectName(QStringLiteral("CMBTIMER"));
     CMBTIMER->setEditable(true);
@@ -326,23 +335,23 @@ void TSetConf1::buildOptionsPage()
     const QString timerHint = QStringLiteral("Select Time Interval to Retrieve Stock Quotes.");
     CMBTIMER->setToolTip(timerHint);
     CMBTIMER->setAccessibleName(timerHint);
-    CMBTIMER->setGeometry(px(16), px(30), px(200), px(24));
+    CMBTIMER->setGeometry(px(16), px(18), px(200), px(24));
 
     CHKSTARTTIPS = checkBox("CHKSTARTTIPS", QStringLiteral("Show Start Up Tips when program starts."), QString(),
-                            TabSheet2, {px(12), px(236)});
+                            TabSheet2, {px(12), px(167)});
 
-    QuoteServiceText = textBox(new QLineEdit, "QuoteServiceText", QStringLiteral("Quote Service:"), 268);
+    QuoteServiceText = textBox(new QLineEdit, "QuoteServiceText", QStringLiteral("Quote Service:"), 186);
     QuoteServiceText->setPlaceholderText(QuoteFetcher::defaultService());
     QuoteServiceText->setToolTip(
         QStringLiteral("Address of the web quote service; leave empty for %1").arg(QuoteFetcher::defaultService()));
-    buildQuoteSourceBox(296);
+    buildQuoteSourceBox(kSourceBoxTop);
 }
 
 void TSetConf1::buildQuoteSourceBox(int top)
 {
     auto *box = new QGroupBox(QStringLiteral("Quote Source"), TabSheet2);
     box->setObjectName(QStringLiteral("QuoteSourceGroup"));
-    box->setGeometry(px(6), px(top), px(381), px(kSourceBoxHeight - 4));
+    box->setGeometry(px(6), px(top), px(381), px(kSourceBoxHeight));
     auto *form = new QGridLayout(box);
     form->setContentsMargins(px(6), px(4), px(6), px(6));
     form->setHorizontalSpacing(px(6));
@@ -367,7 +376,7 @@ void TSetConf1::buildQuoteSourceBox(int top)
     QuoteOrderList->setAccessibleName(QStringLiteral("Source Order"));
     QuoteOrderList->setToolTip(QStringLiteral("The sources in the order they are asked: a symbol the first cannot "
                                               "price is asked of the next. Select one to see and change it below."));
-    QuoteOrderList->setFixedHeight(px(92));
+    QuoteOrderList->setFixedHeight(px(74));
     QuoteOrderList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QuoteOrderList->setTextElideMode(Qt::ElideRight);
     auto *orderButtons = new QWidget(box);
@@ -387,7 +396,8 @@ void TSetConf1::buildQuoteSourceBox(int top)
     for (const auto &b : orderButtonTable) {
         *b.button = button(b.name, QLatin1String(b.caption), QLatin1String(b.hint), orderButtons);
         (*b.button)->setAutoDefault(false);
-        buttonColumn->addWidget(*b.button, place, 0);
+        (*b.button)->setMaximumWidth(px(56));
+        buttonColumn->addWidget(*b.button, place / 2, place % 2);
         ++place;
     }
     {
@@ -396,6 +406,7 @@ void TSetConf1::buildQuoteSourceBox(int top)
         l->setBuddy(QuoteOrderList);
         form->addWidget(l, row, 0);
         form->addWidget(QuoteOrderList, row, 1);
+        form->setRowMinimumHeight(row, px(74));
         form->addWidget(orderButtons, row, 2, Qt::AlignTop);
         ++row;
     }
@@ -415,14 +426,24 @@ void TSetConf1::buildQuoteSourceBox(int top)
         QStringLiteral("Where the prices come from. Custom starts from the source shown before it."));
     for (const QuoteSources::Source &s : QuoteSources::builtIns())
         QuoteSourceBox->addItem(s.name, s.id);
-    addRow(QStringLiteral("Source:"), QuoteSourceBox);
 
     QuoteKeyText = new QLineEdit(box);
     QuoteKeyText->setObjectName(QStringLiteral("QuoteKeyText"));
     QuoteKeyText->setAccessibleName(QStringLiteral("Key"));
     QuoteKeyText->setEchoMode(QLineEdit::Password);
     QuoteKeyText->setToolTip(QStringLiteral("Your key for the source, from its web site; kept only on this computer"));
-    addRow(QStringLiteral("Key:"), QuoteKeyText);
+    // The key shares the source's row: it belongs to the source shown.
+    auto *sourceAndKey = new QWidget(box);
+    auto *sourceAndKeyRow = new QHBoxLayout(sourceAndKey);
+    sourceAndKeyRow->setContentsMargins(0, 0, 0, 0);
+    sourceAndKeyRow->setSpacing(px(6));
+    sourceAndKeyRow->addWidget(QuoteSourceBox, 3);
+    auto *keyLabel = new QLabel(QStringLiteral("Key:"), sourceAndKey);
+    keyLabel->setBuddy(QuoteKeyText);
+    sourceAndKeyRow->addWidget(keyLabel);
+    sourceAndKeyRow->addWidget(QuoteKeyText, 2);
+    addRow(QStringLiteral("Source:"), sourceAndKey);
+    static_cast<QLabel *>(form->itemAtPosition(row - 1, 0)->widget())->setBuddy(QuoteSourceBox);
     connect(QuoteKeyText, &QLineEdit::textChanged, this, [this](const QString &key) {
         if (m_orderRow >= 0 && m_orderRow < m_order.size())
             m_order[m_orderRow].key = key.trimmed();
@@ -456,7 +477,36 @@ void TSetConf1::buildQuoteSourceBox(int top)
     StaleDaysBox->setSuffix(QStringLiteral(" weekdays"));
     StaleDaysBox->setToolTip(QStringLiteral("A price whose market time lies more weekdays back than this is marked in "
                                             "its cell; Saturdays and Sundays do not count"));
-    addRow(QStringLiteral("Mark stale after:"), StaleDaysBox, 1);
+    // The base currency shares the row: the page has no height to spare.
+    BaseCurrencyBox = new QComboBox(box);
+    BaseCurrencyBox->setObjectName(QStringLiteral("BaseCurrencyBox"));
+    BaseCurrencyBox->setAccessibleName(QStringLiteral("Base Currency"));
+    BaseCurrencyBox->setEditable(true);
+    BaseCurrencyBox->setInsertPolicy(QComboBox::NoInsert);
+    BaseCurrencyBox->addItem(kNoBaseCurrency);
+    const QString localeCurrency = Currency::ofLocale(QLocale());
+    if (!localeCurrency.isEmpty())
+        BaseCurrencyBox->addItem(localeCurrency);
+    for (const QString &code : BaseCurrency::commonCodes())
+        if (code != localeCurrency)
+            BaseCurrencyBox->addItem(code);
+    BaseCurrencyBox->setToolTip(
+        QStringLiteral("The currency amounts are converted into where they are added up: Ext. Amt., Old Amt., "
+                       "Difference, the totals, the charts and the reports. Prices and average costs stay in "
+                       "their own currency.\n(none): lists in one currency are shown in it; the first list in "
+                       "several asks which one to use."));
+    auto *staleAndBase = new QWidget(box);
+    auto *staleAndBaseRow = new QHBoxLayout(staleAndBase);
+    staleAndBaseRow->setContentsMargins(0, 0, 0, 0);
+    staleAndBaseRow->setSpacing(px(6));
+    staleAndBaseRow->addWidget(StaleDaysBox, 1);
+    auto *baseLabel = new QLabel(QStringLiteral("Base currency:"), staleAndBase);
+    baseLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    baseLabel->setBuddy(BaseCurrencyBox);
+    staleAndBaseRow->addWidget(baseLabel);
+    staleAndBaseRow->addWidget(BaseCurrencyBox, 1);
+    addRow(QStringLiteral("Mark stale after:"), staleAndBase);
+    static_cast<QLabel *>(form->itemAtPosition(row - 1, 0)->widget())->setBuddy(StaleDaysBox);
 
     TestSymbolText = new QLineEdit(QStringLiteral("AAPL"), box);
     TestSymbolText->setObjectName(QStringLiteral("TestSymbolText"));
@@ -467,7 +517,7 @@ void TSetConf1::buildQuoteSourceBox(int top)
                      QStringLiteral("Fetch the test symbol from the source as shown"), box);
     TestBtn->setAutoDefault(false);
     addRow(QStringLiteral("Test symbol:"), TestSymbolText, 1);
-    form->addWidget(TestBtn, row - 1, 2);
+    form->addWidget(TestBtn, row - 1, 2, Qt::AlignLeft);
 
     TestResult = new QPlainTextEdit(box);
     TestResult->setObjectName(QStringLiteral("TestResult"));
@@ -735,6 +785,11 @@ void TSetConf1::GetOptions()
     refreshOrder();
     showOrderEntry(0);
     StaleDaysBox->setValue(g.StaleDays);
+    const QString base = g.BaseCurrency.isEmpty() ? kNoBaseCurrency : g.BaseCurrency;
+    const int baseItem = BaseCurrencyBox->findText(base);
+    BaseCurrencyBox->setCurrentIndex(baseItem);
+    if (baseItem < 0)
+        BaseCurrencyBox->setEditText(base);
     CHKBOLD->setChecked(g.BoldText);
     CHKGRID->setChecked(g.GridLines);
     CHKHTML->setChecked(g.RingAlarm);
@@ -764,6 +819,16 @@ bool TSetConf1::collect(Pending *out, QString *error) const
         return false;
     }
     out->staleDays = StaleDaysBox->value();
+    const QString base = BaseCurrencyBox->currentText().trimmed();
+    if (!base.isEmpty() && base.compare(kNoBaseCurrency, Qt::CaseInsensitive) != 0) {
+        // Typed in small letters it is still the code; a minor unit such as GBX is not one.
+        const QString code = BaseCurrency::mainUnit(base) == base ? base.toUpper() : base;
+        if (!BaseCurrency::problem(code).isEmpty()) {
+            *error = QStringLiteral("The base currency cannot be used. %1").arg(BaseCurrency::problem(base));
+            return false;
+        }
+        out->baseCurrency = code;
+    }
     out->quoteSource.id = m_order.value(0).id;
     out->quoteSource.key = m_order.value(0).key;
     out->quoteSource.fallbacks = m_order.mid(1);
@@ -872,6 +937,7 @@ void TSetConf1::OKBtn1Click()
     g.HorzGridLines = CHKHGRID->isChecked();
     g.VertGridLines = CHKVGRID->isChecked();
     g.StaleDays = pending.staleDays;
+    g.BaseCurrency = pending.baseCurrency;
     // Unchanged, a choice never made stays unmade: the default keeps following the options.
     const QuoteSources::Choice before = QuoteSources::inUse(g.QuoteSourceChoice, g.QuoteService);
     g.QuoteService = pending.quoteService;

@@ -76,6 +76,8 @@ public:
     QPushButton *QuoteRemoveBtn = nullptr;
     // Weekdays after which a price is marked stale (0: never).
     QSpinBox *StaleDaysBox = nullptr;
+    // The currency the amounts added up are shown in; "(none)" until one is chosen.
+    QComboBox *BaseCurrencyBox = nullptr;
     // The quote source: which one, its key, the fields of a custom one, and a test.
     QComboBox *QuoteSourceBox = nullptr;
     QLineEdit *QuoteKeyText = nullptr;

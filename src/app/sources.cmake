@@ -6,11 +6,13 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/linereader.h
   ${CMAKE_CURRENT_LIST_DIR}/colorscheme.h ${CMAKE_CURRENT_LIST_DIR}/colorscheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/optionchoices.h ${CMAKE_CURRENT_LIST_DIR}/optionchoices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/basecurrency.h ${CMAKE_CURRENT_LIST_DIR}/basecurrency.cpp
 )
 list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/smalldialog.h ${CMAKE_CURRENT_LIST_DIR}/smalldialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settingsdialog.h ${CMAKE_CURRENT_LIST_DIR}/settingsdialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settingsactions.h ${CMAKE_CURRENT_LIST_DIR}/settingsactions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/basecurrencyask.cpp
 )
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/folders.h ${CMAKE_CURRENT_LIST_DIR}/folders.cpp

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 QWidget *QtPrompts::owner() const
 {
@@ -69,16 +72,34 @@ std::optional<QString> QtPrompts::chooseItem(const QString &text, const QStringL
 {
     if (items.isEmpty())
         return std::nullopt;
-    QInputDialog dialog(owner());
+    QDialog dialog(owner());
     standAbove(&dialog);
     dialog.setWindowTitle(caption);
-    dialog.setLabelText(text);
-    dialog.setComboBoxItems(items);
-    dialog.setComboBoxEditable(false);
-    dialog.setTextValue(items.first());
+    auto *layout = new QVBoxLayout(&dialog);
+    // A question of a sentence or two wraps in a dialog of a readable width rather than
+    // stretching it across the screen, and shows as written.
+    auto *label = new QLabel(&dialog);
+    PlainText::setLabel(label, text);
+    label->setWordWrap(true);
+    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 48);
+    auto *box = new QComboBox(&dialog);
+    box->addItems(items);
+    box->setCurrentIndex(0);
+    box->setAccessibleName(caption);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    label->setBuddy(box);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(box, 0, Qt::AlignLeft);
+    layout->addSpacing(label->fontMetrics().height() / 2);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    box->setFocus();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.textValue();
+    return box->currentText();
 }
 
 static QString startPath(const QString &folder, const QString &fileName)

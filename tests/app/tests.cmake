@@ -16,3 +16,4 @@ endforeach()
 vantori_add_test(tst_quotesourcepage GUI tst_quotesourcepage.cpp)
 set_tests_properties(tst_quotesourcepage PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/fixtures/desktopscreen.json")
+vantori_add_test(tst_basecurrency GUI tst_basecurrency.cpp)

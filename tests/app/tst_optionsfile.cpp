@@ -176,6 +176,8 @@ private slots:
     void failedWriteKeepsOldFile();
     void staleDaysAfterTheServiceLine_data();
     void staleDaysAfterTheServiceLine();
+    void baseCurrencyAfterTheStaleDays_data();
+    void baseCurrencyAfterTheStaleDays();
 };
 
 void TestOptionsFile::firstStartFile_data()
@@ -535,6 +537,55 @@ void TestOptionsFile::staleDaysAfterTheServiceLine()
     QCOMPARE(Settings::ReadOptionsFile(path, g, geometry), path);
     QCOMPARE(g.StaleDays, days);
     QCOMPARE(g.QuoteService, service);
+    QCOMPARE(describe(capture(g, geometry)).mid(0, 13), describe(fromFile()).mid(0, 13));
+
+    QVERIFY(Settings::WriteOptionsFile(path, g, geometry));
+    QCOMPARE(readBytes(path), crlf(written));
+}
+
+void TestOptionsFile::baseCurrencyAfterTheStaleDays_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("base"); // empty: none chosen
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QStringList>("written"); // the file written back from what was read
+
+    const QStringList old = kFileLines;
+    const QString service = QStringLiteral("http://127.0.0.1:8080");
+    const auto with = [&old](const QStringList &more) { return QStringList(old) + more; };
+    QTest::newRow("never chosen") << old << "" << 4 << old;
+    QTest::newRow("never chosen, a service and days") << with({service, "10"}) << "" << 10 << with({service, "10"});
+    QTest::newRow("chosen, the rest default") << with({"", "4", "EUR"}) << "EUR" << 4 << with({"", "4", "EUR"});
+    QTest::newRow("chosen after a service and days")
+        << with({service, "10", "GBP"}) << "GBP" << 10 << with({service, "10", "GBP"});
+    QTest::newRow("blanks around the code") << with({"", "4", " CHF "}) << "CHF" << 4 << with({"", "4", "CHF"});
+    QTest::newRow("empty line") << with({"", "7", ""}) << "" << 7 << with({"", "7"});
+    QTest::newRow("small letters") << with({"", "7", "eur"}) << "" << 7 << with({"", "7"});
+    QTest::newRow("four letters") << with({"", "4", "EURO"}) << "" << 4 << old;
+    QTest::newRow("digits") << with({"", "4", "978"}) << "" << 4 << old;
+    QTest::newRow("pence") << with({"", "4", "GBX"}) << "" << 4 << old;
+    QTest::newRow("days not a number, code good") << with({"", "x", "JPY"}) << "JPY" << 4 << with({"", "4", "JPY"});
+}
+
+void TestOptionsFile::baseCurrencyAfterTheStaleDays()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, base);
+    QFETCH(int, days);
+    QFETCH(QStringList, written);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Options.Ini"));
+    QVERIFY(writeBytes(path, crlf(lines)));
+    TGlobals g;
+    g.BaseCurrency = QStringLiteral("SEK"); // from an earlier read: the defaults clear it
+    Settings::SetDefaultOptions(g, dir.path());
+    WindowGeometry geometry;
+    QCOMPARE(Settings::ReadOptionsFile(path, g, geometry), path);
+    QCOMPARE(g.BaseCurrency, base);
+    QCOMPARE(g.StaleDays, days);
+    // A bad code costs nothing else the file holds.
     QCOMPARE(describe(capture(g, geometry)).mid(0, 13), describe(fromFile()).mid(0, 13));
 
     QVERIFY(Settings::WriteOptionsFile(path, g, geometry));

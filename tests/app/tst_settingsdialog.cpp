@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -45,6 +46,10 @@ private slots:
     void unwritableColorsFileIsReported();
     void helpNamesThePageShown();
     void buttonsFollowASchemeChange();
+    void baseCurrency_data();
+    void baseCurrency();
+    void baseCurrencyKeptWithTheOptions();
+    void fitsALaptopScreen();
 };
 
 namespace {
@@ -513,6 +518,170 @@ void TestSetConf::helpNamesThePageShown()
     QCOMPARE(spy.size(), 2);
     QCOMPARE(spy[0][0].toString(), QStringLiteral("setting_program_colors.htm"));
     QCOMPARE(spy[1][0].toString(), QStringLiteral("setting_program_options.htm"));
+}
+
+void TestSetConf::baseCurrency_data()
+{
+    QTest::addColumn<QString>("before"); // the base currency in use
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen"); // an item of the box, or "typed:" and what is typed
+    QTest::addColumn<QString>("stored"); // "<unchanged>": refused with the message below
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none, then the euro") << ""
+                                         << "(none)"
+                                         << "EUR"
+                                         << "EUR"
+                                         << "";
+    QTest::newRow("typed in small letters") << ""
+                                            << "(none)"
+                                            << "typed: chf"
+                                            << "CHF"
+                                            << "";
+    QTest::newRow("back to none") << "GBP"
+                                  << "GBP"
+                                  << "(none)"
+                                  << ""
+                                  << "";
+    QTest::newRow("emptied: none") << "GBP"
+                                   << "GBP"
+                                   << "typed: "
+                                   << ""
+                                   << "";
+    QTest::newRow("a code the list does not hold") << "BRL"
+                                                   << "BRL"
+                                                   << "typed: BRL"
+                                                   << "BRL"
+                                                   << "";
+    QTest::newRow("four letters") << "USD"
+                                  << "USD"
+                                  << "typed: EURO"
+                                  << "<unchanged>"
+                                  << "The base currency cannot be used. 'EURO' is not a currency code: type three "
+                                     "capital letters, such as USD or EUR, or choose (none).";
+    QTest::newRow("a word") << ""
+                            << "(none)"
+                            << "typed: dollars"
+                            << "<unchanged>"
+                            << "The base currency cannot be used. 'dollars' is not a currency code: type three "
+                               "capital letters, such as USD or EUR, or choose (none).";
+    QTest::newRow("pence") << "USD"
+                           << "USD"
+                           << "typed: GBX"
+                           << "<unchanged>"
+                           << "The base currency cannot be used. GBX is a hundredth of GBP: totals are kept in GBP, "
+                              "the main unit.";
+}
+
+void TestSetConf::baseCurrency()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+
+    Session s;
+    Globals().BaseCurrency = before;
+    s.open("SetOptions1");
+    QComboBox *box = byName<QComboBox>(s.dialog, QStringLiteral("Base Currency"));
+    QCOMPARE(box->currentText(), shown);
+    QCOMPARE(box->itemText(0), QStringLiteral("(none)"));
+    for (const char *code : {"USD", "EUR", "GBP", "JPY", "CHF", "CAD", "AUD", "SEK", "NOK", "DKK", "HKD", "SGD"})
+        QVERIFY2(box->findText(QLatin1String(code)) > 0, code);
+    if (chosen.startsWith(QLatin1String("typed: "))) {
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(box->lineEdit(), chosen.mid(7));
+    } else {
+        box->setCurrentIndex(box->findText(chosen));
+    }
+    byName<QCheckBox>(s.dialog, QStringLiteral("Use Automatic Timer to Retrieve Stock Quotes."))->setChecked(true);
+    s.ok();
+
+    if (stored == QLatin1String("<unchanged>")) {
+        QCOMPARE(s.f.prompts.errorTexts(), QStringList{message});
+        QVERIFY(s.dialog->isVisible());
+        QCOMPARE(Globals().BaseCurrency, before);
+        QCOMPARE(Globals().AutoTimer, false);
+    } else {
+        QVERIFY(s.f.prompts.messages.isEmpty());
+        QVERIFY(!s.dialog->isVisible());
+        QCOMPARE(Globals().BaseCurrency, stored);
+        QCOMPARE(Globals().AutoTimer, true);
+    }
+}
+
+void TestSetConf::baseCurrencyKeptWithTheOptions()
+{
+    Session s;
+    s.open("SetOptions1");
+    QComboBox *box = byName<QComboBox>(s.dialog, QStringLiteral("Base Currency"));
+    QVERIFY(box->toolTip().contains(QStringLiteral("converted")));
+    box->setCurrentIndex(box->findText(QStringLiteral("JPY")));
+    s.ok();
+    s.f.prompts.saveChangesAnswers.enqueue(Prompts::SaveChoice::Discard);
+    s.w->close();
+    // After the nineteen lines: an empty quote service line, the default days, the code.
+    const QList<QByteArray> lines = readBytes(s.f.optionsPath()).split('\n');
+    QCOMPARE(lines.mid(19), (QList<QByteArray>{"\r", "4\r", "JPY\r", ""}));
+
+    s.f.window.reset();
+    Globals() = TGlobals{};
+    s.w = &s.f.start();
+    QCOMPARE(Globals().BaseCurrency, QStringLiteral("JPY"));
+    s.open("SetOptions1");
+    QCOMPARE(byName<QComboBox>(s.dialog, QStringLiteral("Base Currency"))->currentText(), QStringLiteral("JPY"));
+}
+
+// A 768-pixel screen takes the dialog with its frame, and nothing on it is cut off or
+// covered by another field.
+void TestSetConf::fitsALaptopScreen()
+{
+    Session s;
+    s.open("SetOptions1");
+    QVERIFY(QTest::qWaitForWindowExposed(s.dialog));
+    if (const QString shots = qEnvironmentVariable("VANTORI_SHOTS"); !shots.isEmpty())
+        s.dialog->grab().save(shots + QStringLiteral("/options.png"));
+    QVERIFY2(s.dialog->height() <= 740, qPrintable(QString::number(s.dialog->height())));
+    const QRect inside = s.dialog->rect();
+    // The fields placed by hand, then those the quote source box lays out.
+    QWidget *sourceBox = s.dialog->findChild<QWidget *>(QStringLiteral("QuoteSourceGroup"));
+    QVERIFY(sourceBox);
+    QVERIFY2(
+        sourceBox->height() >= sourceBox->layout()->minimumSize().height(),
+        qPrintable(
+            QStringLiteral("%1 for %2").arg(sourceBox->height()).arg(sourceBox->layout()->minimumSize().height())));
+    for (QWidget *page : {s.dialog->TabSheet2, sourceBox}) {
+        const QList<QWidget *> fields = page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *w : fields) {
+            if (w->isVisible() && page == sourceBox)
+                QVERIFY2(w->height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
+            if (!w->isVisible())
+                continue;
+            const QRect r(w->mapTo(s.dialog, QPoint(0, 0)), w->size());
+            QVERIFY2(inside.contains(r), qPrintable(w->objectName() + w->accessibleName()));
+            for (QWidget *other : fields)
+                if (other != w && other->isVisible())
+                    QVERIFY2(!w->geometry().intersects(other->geometry()),
+                             qPrintable(QStringLiteral("%1 [%2] over %3 [%4] %5")
+                                            .arg(w->objectName(), w->accessibleName(), other->objectName(),
+                                                 other->accessibleName(),
+                                                 QString::fromLatin1(other->metaObject()->className()))
+                                        + QStringLiteral(" %1,%2 %3x%4 / %5,%6 %7x%8")
+                                              .arg(w->x())
+                                              .arg(w->y())
+                                              .arg(w->width())
+                                              .arg(w->height())
+                                              .arg(other->x())
+                                              .arg(other->y())
+                                              .arg(other->width())
+                                              .arg(other->height())));
+        }
+    }
+    for (QPushButton *b : {s.dialog->OKBtn1, s.dialog->CancelBtn, s.dialog->HelpBtn})
+        QVERIFY(inside.contains(b->geometry()));
+    // Room for a few lines of a test's answer.
+    QVERIFY(s.dialog->TestResult->height() >= 4 * s.dialog->TestResult->fontMetrics().lineSpacing());
 }
 
 QTEST_MAIN(TestSetConf)
