@@ -10,6 +10,7 @@
 #include "lists/stocklistfile.h"
 #include "platform/gridmodel.h"
 #include "quotes/eurorates.h"
+#include "quotes/listfigures.h"
 #include "quotes/quoteretrieval.h"
 #include "quotes/symbolfacts.h"
 #include "quotes/valuation.h"
@@ -170,6 +171,11 @@ void TestCurrencies::threeMarketsTotalInTheBase()
     const Valuation::Totals totals = Valuation::ShowTotals(*m_grid, 0, &quotes->money());
     QCOMPARE(totals.label1, QStringLiteral(" Total: 25,752.58 USD"));
     QCOMPARE(totals.leftOut, QString());
+    // The gain against the cost in dollars too: costs of 15,000.00 USD, 800.00 GBP
+    // (1,035.29 USD) and 2,000.00 EUR (2,200.00 USD).
+    const ListFigures::Figure gain = ListFigures::gainAgainstCost(*m_grid, &quotes->money());
+    QCOMPARE(ListFigures::gainText(gain), QStringLiteral("Gain: +7,517.29 (+41.22 %)"));
+    QCOMPARE(gain.leftOut, QStringList());
 
     // The rates were asked once, the currencies are known for the next run.
     QCOMPARE(ratesAsked(), 1);
@@ -221,6 +227,8 @@ void TestCurrencies::missingRateLeavesTheHoldingOut()
              qPrintable(m_grid->cellData(kExtAmt, 2).hint));
     QCOMPARE(totals.label1, QStringLiteral(" Total: 24,819.00 USD (1 holding without a GBP rate)"));
     QCOMPARE(totals.leftOut, QStringLiteral("Left out of the total: VOD.L (no GBP rate)"));
+    QCOMPARE(ListFigures::gainAgainstCost(*m_grid, &again->money()).leftOut, QStringList{"VOD.L (no GBP rate)"});
+    QCOMPARE(ListFigures::listTotal(*m_grid), 24819.0);
 }
 
 void TestCurrencies::badInputIsNamedAndNotUsed_data()
