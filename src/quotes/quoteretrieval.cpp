@@ -284,9 +284,10 @@ void QuoteRetrieval::fetchRatesIfDue()
         return;
     const Valuation::Money &m = money();
     const QStringList held = m.heldIn(m_grid);
-    const bool due = m.base.isEmpty() ? held.size() > 1
-                                      : std::any_of(held.cbegin(), held.cend(),
-                                                    [&m](const QString &c) { return c != Currency::mainUnit(m.base); });
+    // Without a base nothing converts: several currencies total each on its own.
+    const bool due = !m.base.isEmpty() && std::any_of(held.cbegin(), held.cend(), [&m](const QString &c) {
+        return c != Currency::mainUnit(m.base);
+    });
     if (!due)
         return;
     m_ratesAsked = true;
