@@ -5,6 +5,7 @@
 #include "platform/numbers.h"
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
+#include "quotes/valuation.h"
 
 #include <cmath>
 
@@ -62,6 +63,10 @@ Histogram histogramBars(const GridModel &symbols, const GridModel &holdings, con
             h.gone << symbol;
             continue;
         }
+        if (!Valuation::inBase(holdings, row)) {
+            h.leftOut << symbol;
+            continue;
+        }
         try {
             const double old = StrToFloat(StripCommas(holdings.cell(kOldAmt, row)));
             const double ext = StrToFloat(StripCommas(holdings.cell(kExtAmt, row)));
@@ -72,6 +77,7 @@ Histogram histogramBars(const GridModel &symbols, const GridModel &holdings, con
             break;
         }
     }
+    h.currency = Valuation::convertedInto(holdings, g.BaseCurrency);
     return h;
 }
 
@@ -86,9 +92,19 @@ Pie pieSlices(const GridModel &holdings, const QString &totalsLine)
     Pie pie;
     try {
         const int at = totalsLine.indexOf(kTotal);
-        const QString totalText = at < 0 ? totalsLine : totalsLine.mid(at + kTotal.size());
+        QString totalText = at < 0 ? totalsLine : totalsLine.mid(at + kTotal.size());
+        // " Total: 25,752.58 USD (...)": the amount, then the currency it is in.
+        const qsizetype blank = totalText.indexOf(QLatin1Char(' '));
+        if (blank > 0) {
+            pie.currency = totalText.mid(blank + 1).section(QLatin1Char(' '), 0, 0);
+            totalText.truncate(blank);
+        }
         const long double total = StrToFloat(StripCommas(totalText));
         for (int row = 1; row < holdings.rowCount(); ++row) {
+            if (!Valuation::inBase(holdings, row)) {
+                pie.leftOut << holdings.cell(kSymbol, row).trimmed();
+                continue;
+            }
             const long double ext = StrToFloat(StripCommas(holdings.cell(kExtAmt, row)));
             if (total == 0)
                 throw AppError(QStringLiteral("Floating point division by zero"));
@@ -104,6 +120,18 @@ Pie pieSlices(const GridModel &holdings, const QString &totalsLine)
         if (pie.biggest < 0 || pie.slices[i].value > pie.slices[pie.biggest].value)
             pie.biggest = i;
     return pie;
+}
+
+QString titleWith(const QString &title, const QString &currency, const QStringList &leftOut)
+{
+    if (currency.isEmpty() && leftOut.isEmpty())
+        return title;
+    QStringList parts;
+    if (!currency.isEmpty())
+        parts << currency;
+    if (!leftOut.isEmpty())
+        parts << QStringLiteral("no rate: ") + leftOut.join(QStringLiteral(", "));
+    return title + QStringLiteral(" (") + parts.join(QStringLiteral("; ")) + QLatin1Char(')');
 }
 
 QStringList sliceMarks(const QList<Slice> &slices)

@@ -223,6 +223,8 @@ void TGrProLos1::OKBtn1Click()
 {
     clearChart();
     const ChartData::Histogram h = ChartData::histogramBars(m_symbols, m_holdings, m_globals);
+    if (auto *view = findChild<QChartView *>())
+        view->chart()->setTitle(ChartData::titleWith(QStringLiteral("Profit / Loss Histogram"), h.currency, h.leftOut));
     QStringList categories;
     double low = 0, high = 0;
     for (int i = 0; i < h.totals.size(); ++i) {

@@ -232,6 +232,9 @@ void TPieChrt1::FillPieChart()
 {
     Series1->clear();
     const ChartData::Pie pie = ChartData::pieSlices(m_holdings, m_totalsLine());
+    if (auto *view = findChild<QChartView *>())
+        view->chart()->setTitle(
+            ChartData::titleWith(QStringLiteral("Investment Asset Distribution"), pie.currency, pie.leftOut));
     const QStringList marks = ChartData::sliceMarks(pie.slices);
 
     // Slices go round in ascending order of value, each keeping its row's colour.

@@ -74,12 +74,12 @@ void TVantori1::scheduleFigures()
 
 void TVantori1::showFigures()
 {
-    const ListFigures::Figure today = ListFigures::dayChange(m_grid, d->quotes->previousCloses());
+    const ListFigures::Figure today = ListFigures::dayChange(m_grid, d->quotes->previousCloses(), &d->quotes->money());
     showFigure(d->todayLabel, ListFigures::dayChangeText(today),
                QStringLiteral("Change today: quantity x (price - previous close), for the holdings whose quote "
                               "source gave a previous close; the percent against their value at that close."),
                today);
-    const ListFigures::Figure gain = ListFigures::gainAgainstCost(m_grid);
+    const ListFigures::Figure gain = ListFigures::gainAgainstCost(m_grid, &d->quotes->money());
     showFigure(d->gainLabel, ListFigures::gainText(gain),
                QStringLiteral("Gain against the cost: Ext. Amt. - Quantity x Ave. Cost, for the holdings with a "
                               "cost; the percent against that cost."),

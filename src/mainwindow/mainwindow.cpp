@@ -140,7 +140,7 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
         // being read keeps the amounts of its file.
         if (d->loading == 0 && !d->rows->movingRows() && !m_grid.replaying()
             && (col == GridText::kQuantity || col == GridText::kPrice)) {
-            Valuation::followQuantityAndPrice(m_grid, row, Globals());
+            Valuation::followQuantityAndPrice(m_grid, row, Globals(), &d->quotes->money());
             if (!totalsFollow->isActive())
                 totalsFollow->start();
         }
@@ -158,6 +158,7 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
 
     d->quotes = new QuoteRetrieval(m_grid, Globals(), m_services.sound, this);
     d->quotes->setObjectName(QStringLiteral("Quotes"));
+    d->quotes->setSettingsFolder(d->settingsFolder);
 
     buildFeatures();
     buildCentral();
@@ -429,6 +430,9 @@ void TVantori1::ReadStockList()
         const GridModel::EditScope reading(m_grid, QStringLiteral("Read"),
                                            MergeMode ? GridModel::Recording::Changes : GridModel::Recording::Off);
         read = StockListFile::readInto(m_grid, path, MergeMode, Globals().GridColor, &unreadable);
+        // Holdings in another currency count in the base at the rates known now.
+        if (read && !Globals().BaseCurrency.isEmpty())
+            Valuation::convertRows(m_grid, Globals(), d->quotes->money());
     }
     if (!MergeMode && d->saving == 0) {
         d->history->clear();
@@ -464,7 +468,10 @@ void TVantori1::ReadStockList()
     ShowTotals();
     double shown = 0;
     const QString line = totalsLine();
-    if (line.size() > 8 && GridText::tryStrToFloat(GridText::StripCommas(line.mid(7)), &shown)) {
+    // " Total: 12,345.00 USD": the amount, without the currency a converted total names.
+    // Several sums while no base is chosen are no one amount to compare with.
+    if (line.size() > 8 && !line.contains(QStringLiteral(" + "))
+        && GridText::tryStrToFloat(GridText::StripCommas(line.mid(7).section(QLatin1Char(' '), 1, 1)), &shown)) {
         ReferenceTotal = shown;
         Label2->setText(GridText::format2n(ReferenceTotal));
         showChange(false);

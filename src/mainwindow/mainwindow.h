@@ -88,6 +88,9 @@ public:
     void StringGrid1ClickCell(int col, int row);
     void StringGrid1SelectCell(int col, int row);
     void ShowTotals();
+    // Which currency to total a list in that holds several (`held`), the locale's first;
+    // false when the user declined. Sets the base currency of the settings.
+    bool askBaseCurrency(const QStringList &held);
     // The totals line without what it says of hidden rows: the figure other windows show.
     QString totalsLine() const;
     // A click on a column heading: sorts by it, the same heading again the other way.

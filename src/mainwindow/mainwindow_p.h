@@ -72,4 +72,5 @@ struct TVantori1::Private {
     QLabel *gainLabel = nullptr;  // its gain against the cost
     QLabel *allListsLabel = nullptr; // the value of all lists together
     QTimer *figuresDue = nullptr;
+    bool baseAsked = false; // the question which currency to total in, once per run
 };

@@ -8,6 +8,7 @@
 #include "lists/stocklistfile.h"
 #include "platform/gridview.h"
 #include "platform/prompts.h"
+#include "quotes/currency.h"
 #include "quotes/quoteretrieval.h"
 #include "quotes/valuation.h"
 
@@ -36,7 +37,9 @@ void TVantori1::connectQuotes()
             ShowTotals();
             showChange(true);
             d->library->markLosses(m_grid, Globals().LossColor);
-            setStatusText(Retrieval::summaryText(summary));
+            const QString leftOut = Valuation::ShowTotals(m_grid, ReferenceTotal, &d->quotes->money()).leftOut;
+            setStatusText(Retrieval::summaryText(summary)
+                          + (leftOut.isEmpty() ? QString() : QLatin1Char(' ') + leftOut));
         });
     });
     connect(d->quotes, &QuoteRetrieval::error, this, [this](const QString &message) { prompts().error(message); });
@@ -51,12 +54,40 @@ void TVantori1::setRetrievalShown(bool running)
     action(QStringLiteral("StopQuotes1"))->setEnabled(running);
 }
 
+bool TVantori1::askBaseCurrency(const QStringList &held)
+{
+    QStringList offered = held;
+    const QString local = Currency::ofLocale(QLocale());
+    if (!local.isEmpty()) {
+        offered.removeAll(local);
+        offered.prepend(local);
+    }
+    const std::optional<QString> chosen =
+        prompts().chooseItem(QStringLiteral("This list holds amounts in %1. Which currency should the totals be in?")
+                                 .arg(held.join(QStringLiteral(", "))),
+                             offered, QStringLiteral("Base currency"));
+    if (!chosen || chosen->isEmpty())
+        return false;
+    Globals().BaseCurrency = *chosen;
+    return true;
+}
+
 void TVantori1::ShowTotals()
 {
     try {
-        const Valuation::Totals t = Valuation::ShowTotals(m_grid, ReferenceTotal);
+        Valuation::Totals t = Valuation::ShowTotals(m_grid, ReferenceTotal, &d->quotes->money());
+        if (t.sum.needsBase() && !d->baseAsked) {
+            d->baseAsked = true; // answered or declined, not asked again in this run
+            if (askBaseCurrency(t.sum.bySeveral.keys())) {
+                const GridModel::EditScope step(m_grid, QStringLiteral("Base Currency"));
+                Valuation::convertRows(m_grid, Globals(), d->quotes->money());
+                t = Valuation::ShowTotals(m_grid, ReferenceTotal, &d->quotes->money());
+            }
+        }
         Label2->setText(t.label2);
         setTotalsLine(t.label1);
+        if (!t.leftOut.isEmpty())
+            Label1->setToolTip(t.leftOut);
         keepTotalsInSight();
     } catch (const AppError &e) {
         // Every command shows totals; none of them should stop over it.
@@ -84,14 +115,14 @@ void TVantori1::TCalcBtnClick()
             }
         }
     }
-    showRecalculation(Valuation::oldAmountMode(m_grid, Globals(), ReferenceTotal, saved),
+    showRecalculation(Valuation::oldAmountMode(m_grid, Globals(), ReferenceTotal, saved, &d->quotes->money()),
                       QStringLiteral("Recalculated against the amounts of the last save."));
 }
 
 void TVantori1::TCalcBtn2Click()
 {
     const GridModel::EditScope step(m_grid, QStringLiteral("Recalculate"));
-    showRecalculation(Valuation::costAmountMode(m_grid, Globals(), ReferenceTotal),
+    showRecalculation(Valuation::costAmountMode(m_grid, Globals(), ReferenceTotal, &d->quotes->money()),
                       QStringLiteral("Recalculated against the cost of each holding."));
 }
 

@@ -80,9 +80,26 @@ QString figureText(const char *name, const Figure &figure)
     return text;
 }
 
+// `amount` in the row's currency, in the base; false with the row left out when no rate
+// turns it into the base.
+bool inBase(Figure &figure, const GridModel &grid, int row, const Valuation::Money *money, long double *amount)
+{
+    if (!money)
+        return true;
+    const Conversion::Amount a =
+        Conversion::convert(double(*amount), money->currencyOf(grid.cell(kSymbol, row)), money->base, money->rates);
+    if (a.missing) {
+        const QString why = QStringLiteral("no %1 rate").arg(a.rate.missing);
+        leaveOut(figure, grid, row, qPrintable(why));
+        return false;
+    }
+    *amount = a.value;
+    return true;
+}
+
 } // namespace
 
-Figure dayChange(const GridModel &grid, const PreviousCloses &closes)
+Figure dayChange(const GridModel &grid, const PreviousCloses &closes, const Valuation::Money *money)
 {
     Figure figure;
     long double change = 0, base = 0;
@@ -99,15 +116,20 @@ Figure dayChange(const GridModel &grid, const PreviousCloses &closes)
             leaveOut(figure, grid, row, "price or quantity not a number");
             continue;
         }
-        change += static_cast<long double>(quantity) * (static_cast<long double>(price) - previous);
-        base += static_cast<long double>(quantity) * previous;
+        long double rowChange = static_cast<long double>(quantity) * (static_cast<long double>(price) - previous);
+        long double rowBase = static_cast<long double>(quantity) * previous;
+        if (!inBase(figure, grid, row, money, &rowChange))
+            continue;
+        inBase(figure, grid, row, money, &rowBase);
+        change += rowChange;
+        base += rowBase;
         figure.counted = true;
     }
     finish(figure, change, base);
     return figure;
 }
 
-Figure gainAgainstCost(const GridModel &grid)
+Figure gainAgainstCost(const GridModel &grid, const Valuation::Money *money)
 {
     Figure figure;
     long double value = 0, cost = 0;
@@ -127,8 +149,11 @@ Figure gainAgainstCost(const GridModel &grid)
             leaveOut(figure, grid, row, "no amount");
             continue;
         }
+        long double rowCost = static_cast<long double>(quantity) * aveCost;
+        if (!inBase(figure, grid, row, money, &rowCost))
+            continue;
         value += amount;
-        cost += static_cast<long double>(quantity) * aveCost;
+        cost += rowCost;
         figure.counted = true;
     }
     finish(figure, value - cost, cost);
@@ -157,7 +182,7 @@ double listTotal(const GridModel &grid)
     long double total = 0;
     for (int row = 1; row < grid.rowCount(); ++row) {
         double amount = 0;
-        if (readAmount(grid.cell(kExtAmt, row), &amount))
+        if (Valuation::inBase(grid, row) && readAmount(grid.cell(kExtAmt, row), &amount))
             total += amount;
     }
     return double(total);

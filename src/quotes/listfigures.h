@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "quotes/valuation.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -30,11 +32,13 @@ struct Figure {
 
 // quantity x (price - previous close), summed over the holdings that have a previous
 // close; the percent against quantity x previous close of those same holdings.
-Figure dayChange(const GridModel &grid, const PreviousCloses &closes);
+// With `money`, the amounts of a holding in another currency count in the base; one
+// without a rate is left out and named (this and the next figure).
+Figure dayChange(const GridModel &grid, const PreviousCloses &closes, const Valuation::Money *money = nullptr);
 
 // Ext. Amt. - quantity x Ave. Cost, summed over the holdings with a cost (above 0); the
 // percent against the cost of those holdings.
-Figure gainAgainstCost(const GridModel &grid);
+Figure gainAgainstCost(const GridModel &grid, const Valuation::Money *money = nullptr);
 
 // "Today: +1,234.00 (+0.85 %)" and "Gain: +2,345.00 (+12.30 %)"; empty when nothing
 // was counted.
@@ -43,7 +47,8 @@ QString gainText(const Figure &figure);
 // "Left out: ABC (no previous close), XYZ (no cost)"; empty when nothing was left out.
 QString leftOutText(const Figure &figure);
 
-// The list's total as the totals line sums it: every Ext. Amt. that reads as an amount.
+// The list's total as the totals line sums it: every Ext. Amt. that reads as an amount,
+// but for those left in their own currency for want of a rate.
 double listTotal(const GridModel &grid);
 
 struct SavedList {

@@ -3,6 +3,8 @@
 #include "quotes/retrieval.h"
 
 #include "quotes/quotesource.h"
+#include "quotes/symbolfacts.h"
+#include "quotes/valuation.h"
 
 #include <QHash>
 #include <QList>
@@ -12,6 +14,7 @@
 
 class GridModel;
 class QTimer;
+class EuroRatesFetch;
 class QuoteFetcher;
 class SoundPlayer;
 
@@ -49,6 +52,15 @@ public:
     // local server standing in for the real one); an empty service undoes it.
     void setServiceFor(const QString &id, const QString &service);
 
+    // Where the symbol facts and the cached euro rates are kept (SymbolFacts.Txt and
+    // EuroRates.Txt); both are read now. Without a folder nothing is kept between runs.
+    void setSettingsFolder(const QString &folder);
+    // The address the euro rates are fetched from (default: the ECB's daily file).
+    void setRatesAddress(const QString &address);
+    // The currencies of the symbols, the base and the rates the grid's amounts are in.
+    const Valuation::Money &money();
+    const SymbolFacts &facts() const { return m_facts; }
+
 signals:
     void started();
     // "Getting quotes 2 of 3" while the answers come in.
@@ -69,6 +81,12 @@ private:
     bool askNextSource();
     void startPass();
     Retrieval::Summary finishRound();
+    void endRound();
+    void takeAnswer(qsizetype request, const QuoteFetcher::Result &result, const QString &sourceId);
+    // A fetch of the rates is due: some holding is in another currency than the base.
+    void fetchRatesIfDue();
+    void takeRates();
+    void saveFacts();
     void playAlert();
     template <typename F>
     void guarded(F &&step);
@@ -87,4 +105,12 @@ private:
     QTimer *m_totalsDue = nullptr;
     QSet<QString> m_reportedSounds;
     QHash<QString, QString> m_previousCloses;
+
+    SymbolFacts m_facts;
+    QList<QPair<QString, SymbolFacts::Reported>> m_reported; // this retrieval's, to merge at the save
+    Valuation::Money m_money;
+    EuroRatesFetch *m_rates = nullptr;
+    bool m_ratesAsked = false; // in this retrieval
+    bool m_quotesDone = false;
+    QStringList m_currencyProblems;
 };

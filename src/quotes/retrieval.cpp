@@ -125,7 +125,7 @@ QVector<Request> buildRequests(const GridModel &grid)
 }
 
 RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, const QuoteFetcher::Result &result,
-                   const QDateTime &now, const Asking &asking)
+                   const QDateTime &now, const Asking &asking, const Valuation::Money *money)
 {
     const int row = request.row;
     if (row < 1 || row >= grid.rowCount())
@@ -175,7 +175,7 @@ RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, c
     grid.setCellHint(kPrice, row, hint);
     grid.setCellMark(kPrice, row, stale);
     try {
-        Valuation::valueRowAfterQuote(grid, row, g);
+        Valuation::valueRowAfterQuote(grid, row, g, money);
     } catch (const AppError &e) {
         // A half-valued row would show a price that does not match its amounts.
         grid.setRowCells(row, before);
@@ -245,7 +245,7 @@ QStringList Round::symbols() const
 }
 
 Outcome Round::write(GridModel &grid, const TGlobals &g, qsizetype index, const QuoteFetcher::Result &result,
-                     const QDateTime &now, const QString &source, bool another)
+                     const QDateTime &now, const QString &source, bool another, const Valuation::Money *money)
 {
     if (index < 0 || index >= m_requests.size())
         return Outcome::NoPrice;
@@ -272,7 +272,7 @@ Outcome Round::write(GridModel &grid, const TGlobals &g, qsizetype index, const 
             ++tally->refused;
         return Outcome::NoPrice;
     }
-    m_outcomes[index] = writeRow(grid, g, r, result, now, Asking{source, m_earlier.at(index)});
+    m_outcomes[index] = writeRow(grid, g, r, result, now, Asking{source, m_earlier.at(index)}, money);
     if (tally && m_outcomes.at(index)->outcome == Outcome::Priced)
         ++tally->priced;
     else if (tally && m_outcomes.at(index)->outcome == Outcome::NoPrice && wasRefused(result))
@@ -357,6 +357,7 @@ QString summaryText(const Summary &summary)
             reason[0] = reason.at(0).toUpper();
         parts << reason + QStringLiteral(", no price for: ") + names(summary.limited, false);
     }
+    parts << summary.currencyProblems;
     for (int i = 0; i < parts.size(); ++i)
         text += QLatin1Char(' ') + parts.at(i) + (i + 1 < parts.size() ? QStringLiteral(".") : QString());
     if (summary.priced.isEmpty() && summary.ruleMissed > 0 && summary.ruleMissed == summary.unpriced.size()

@@ -13,6 +13,9 @@
 #include <optional>
 
 class GridModel;
+namespace Valuation {
+struct Money;
+}
 
 // One quote retrieval apart from the network and the window: which rows ask for a
 // price, how the answers go back into the holdings grid, what the status bar says
@@ -52,6 +55,9 @@ struct Summary {
     QList<SourceTally> sources;
     // Prices whose market time lies further back than the options allow.
     int stale = 0;
+    // What went wrong with currencies and rates: a currency a source named that is no code,
+    // rates that could not be fetched (the cached ones stand).
+    QStringList currencyProblems;
 };
 
 enum class Outcome { Priced, NoPrice, Failed };
@@ -80,8 +86,9 @@ QString reasonsText(const QList<QPair<QString, QString>> &reasons);
 // source, the market time and the currency; a price whose market time lies more than
 // StaleDays weekdays back is marked, its hint saying how old it is. A row that cannot be
 // valued (a cell that is not a number) is put back exactly as it was.
+// With `money`, the row's amounts are in the base currency (Valuation::valueRowAfterQuote).
 RowResult writeRow(GridModel &grid, const TGlobals &g, const Request &request, const QuoteFetcher::Result &result,
-                   const QDateTime &now, const Asking &asking = {});
+                   const QDateTime &now, const Asking &asking = {}, const Valuation::Money *money = nullptr);
 
 // Whether a price traded at `traded` is stale on `today`: more than `days` weekdays lie
 // after it (Saturdays and Sundays do not count, so Friday's close is fresh on Monday).
@@ -113,7 +120,8 @@ public:
     // without a price, with `another` source still to ask, leaves the row for that one and
     // keeps the reason. Returns the outcome.
     Outcome write(GridModel &grid, const TGlobals &g, qsizetype index, const QuoteFetcher::Result &result,
-                  const QDateTime &now, const QString &source = QString(), bool another = false);
+                  const QDateTime &now, const QString &source = QString(), bool another = false,
+                  const Valuation::Money *money = nullptr);
     // The requests no answer has settled yet: for the next source.
     QVector<qsizetype> waiting() const;
     // The outcomes in row order, requests never answered as outstanding (the user stopped

@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 #include "platform/apperror.h"
 #include "platform/gridmodel.h"
+#include "quotes/currency.h"
 
 #include <iterator>
 
@@ -70,7 +71,55 @@ bool outsideTextRange(const QString &text)
            || GridText::compareOrdinal(text, QStringLiteral("0")) < 0;
 }
 
+// Ext. Amt. for `amount` in the row's own currency: in the base, with the rate in its note,
+// when money says the row is in another currency; as it stands otherwise.
+void writeExtAmt(GridModel &grid, int row, long double amount, const Money *money)
+{
+    if (money && GridText::isShowable(amount)) {
+        const Conversion::Amount a =
+            Conversion::convert(double(amount), money->currencyOf(grid.cell(kSymbol, row)), money->base, money->rates);
+        if (a.converted || a.missing) {
+            writeAmount(grid, kExtAmt, row, a.value);
+            grid.setCellHint(kExtAmt, row, a.note);
+            // Marked: not in the base, so no part of a total, a chart or a report.
+            if (grid.cellData(kExtAmt, row).marked != a.missing)
+                grid.setCellMark(kExtAmt, row, a.missing);
+            return;
+        }
+        if (!grid.cellData(kExtAmt, row).hint.isEmpty())
+            grid.setCellHint(kExtAmt, row, QString()); // converted before, in its own currency now
+        if (grid.cellData(kExtAmt, row).marked)
+            grid.setCellMark(kExtAmt, row, false);
+    }
+    writeAmount(grid, kExtAmt, row, amount);
+}
+
 } // namespace
+
+QString Money::currencyOf(const QString &symbol) const
+{
+    return currencies.value(GridText::foldSymbol(symbol));
+}
+
+void Money::setCurrency(const QString &symbol, const QString &currency)
+{
+    if (currency.isEmpty())
+        currencies.remove(GridText::foldSymbol(symbol));
+    else
+        currencies.insert(GridText::foldSymbol(symbol), currency);
+}
+
+QStringList Money::heldIn(const GridModel &grid) const
+{
+    QStringList held;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const QString currency = Currency::mainUnit(currencyOf(grid.cell(kSymbol, row)));
+        if (!currency.isEmpty() && !held.contains(currency))
+            held << currency;
+    }
+    held.sort();
+    return held;
+}
 
 void colorGainLoss(GridModel &grid, int col, int row, double difference, const Colors &colors)
 {
@@ -80,7 +129,7 @@ void colorGainLoss(GridModel &grid, int col, int row, double difference, const C
         grid.setCellColors(col, row, colors.gain, colors.gainTo, colors.gainText);
 }
 
-void valueRowAfterQuote(GridModel &grid, int row, const Colors &colors)
+void valueRowAfterQuote(GridModel &grid, int row, const Colors &colors, const Money *money)
 {
     const QString quantity = grid.cell(kQuantity, row);
     if (outsideTextRange(grid.cell(kExtAmt, row)))
@@ -88,7 +137,7 @@ void valueRowAfterQuote(GridModel &grid, int row, const Colors &colors)
 
     if (!quantity.isEmpty()) {
         const long double price = amountAt(grid, kPrice, row);
-        writeAmount(grid, kExtAmt, row, price * amountAt(grid, kQuantity, row));
+        writeExtAmt(grid, row, price * amountAt(grid, kQuantity, row), money);
     }
 
     const long double ext = amountAt(grid, kExtAmt, row);
@@ -103,7 +152,7 @@ void valueRowAfterQuote(GridModel &grid, int row, const Colors &colors)
     }
 }
 
-void followQuantityAndPrice(GridModel &grid, int row, const Colors &colors)
+void followQuantityAndPrice(GridModel &grid, int row, const Colors &colors, const Money *money)
 {
     double quantity = 0, price = 0, old = 0;
     const auto reads = [&grid, row](int col, double *value) {
@@ -116,7 +165,7 @@ void followQuantityAndPrice(GridModel &grid, int row, const Colors &colors)
     const long double ext = static_cast<long double>(price) * quantity;
     if (!GridText::isShowable(ext))
         return;
-    grid.setCell(kExtAmt, row, GridText::format2n(double(ext)));
+    writeExtAmt(grid, row, ext, money);
     if (!reads(kOldAmt, &old))
         return;
     const long double shown = amountAt(grid, kExtAmt, row); // as the cell shows it
@@ -126,6 +175,15 @@ void followQuantityAndPrice(GridModel &grid, int row, const Colors &colors)
     if (old != 0 && GridText::isShowable(-(100 - shown / old * 100))) {
         grid.setCell(kPercent, row, GridText::format2n(double(-(100 - shown / old * 100))));
         colorGainLoss(grid, kPercent, row, double(difference), colors);
+    }
+}
+
+void convertRows(GridModel &grid, const Colors &colors, const Money &money)
+{
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const QString currency = money.currencyOf(grid.cell(kSymbol, row));
+        if (!currency.isEmpty() && currency != money.base)
+            followQuantityAndPrice(grid, row, colors, &money);
     }
 }
 
@@ -161,6 +219,19 @@ QString describeFault(const GridModel &grid, int row, const QString &message)
     return symbol + QStringLiteral(": ") + message;
 }
 
+bool inBase(const GridModel &grid, int row)
+{
+    return !grid.cellData(kExtAmt, row).marked;
+}
+
+QString convertedInto(const GridModel &grid, const QString &base)
+{
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (!grid.cellData(kExtAmt, row).hint.isEmpty())
+            return base;
+    return QString();
+}
+
 bool isEmptyRow(const GridModel &grid, int row)
 {
     for (int col = 0; col < 7; ++col)
@@ -186,9 +257,11 @@ void RecalculateRows(GridModel &grid, const Colors &colors, double &referenceTot
     }
 }
 
-Totals ShowTotals(const GridModel &grid, double referenceTotal)
+Totals ShowTotals(const GridModel &grid, double referenceTotal, const Money *money)
 {
     Totals totals;
+    QList<Conversion::Holding> holdings;
+    bool foreign = false; // some holding is in another currency than the base
     for (int row = 1; row < grid.rowCount(); ++row) {
         const QString text = grid.cell(kExtAmt, row);
         if (text.isEmpty() || text == QLatin1String("0"))
@@ -196,8 +269,34 @@ Totals ShowTotals(const GridModel &grid, double referenceTotal)
         // A text that is no amount is no part of the total; its row is named where it
         // was read or computed.
         double value = 0;
-        if (GridText::readNumber(GridText::StripCommas(text), &value) == NumberText::Valid)
-            totals.total += value;
+        if (GridText::readNumber(GridText::StripCommas(text), &value) != NumberText::Valid)
+            continue;
+        totals.total += value;
+        if (!money)
+            continue;
+        const QString symbol = grid.cell(kSymbol, row).trimmed();
+        const QString currency = money->currencyOf(symbol);
+        const Conversion::Amount a = Conversion::convert(value, currency, money->base, money->rates);
+        foreign = foreign || a.converted || a.missing;
+        // A converted Ext. Amt. is in the base already; one without a rate is in its own.
+        const QString in = a.missing ? currency : money->base.isEmpty() ? currency : money->base;
+        holdings << Conversion::Holding{symbol.isEmpty() ? QStringLiteral("Row %1").arg(row) : symbol, value, in};
+    }
+    if (money) {
+        totals.sum = Conversion::total(holdings, money->base, money->rates);
+        totals.sum.named = totals.sum.named || foreign;
+        if (foreign || totals.sum.needsBase()) {
+            totals.total = totals.sum.amount;
+            const double change = totals.total - referenceTotal;
+            if (!GridText::isShowable(totals.total))
+                throw AppError(QStringLiteral("The list total is too large"));
+            totals.label1 = Conversion::totalsText(totals.sum);
+            // Several sums are no one amount to compare.
+            totals.label2 =
+                totals.sum.needsBase() || !GridText::isShowable(change) ? QString() : GridText::format2n(change);
+            totals.leftOut = Conversion::leftOutText(totals.sum);
+            return totals;
+        }
     }
     const double change = totals.total - referenceTotal;
     if (!GridText::isShowable(totals.total))
@@ -214,9 +313,10 @@ namespace {
 enum class Mode { LastSave, Cost };
 
 Recalculation recalculate(GridModel &grid, const Colors &colors, double &referenceTotal, Mode mode,
-                          const QHash<QString, QString> &savedAmounts)
+                          const QHash<QString, QString> &savedAmounts, const Money *money)
 {
     Recalculation result;
+    QStringList rateNotes; // the rates cost amounts were converted at, each once
     referenceTotal = 0;
     long double total = 0;
     for (int row = 1; row < grid.rowCount(); ++row) {
@@ -228,7 +328,7 @@ Recalculation recalculate(GridModel &grid, const Colors &colors, double &referen
             const bool hasPrice = !grid.cell(kPrice, row).isEmpty();
             if (mode == Mode::LastSave) {
                 if (hasQuantity && hasPrice)
-                    writeAmount(grid, kExtAmt, row, amountAt(grid, kQuantity, row) * amountAt(grid, kPrice, row));
+                    writeExtAmt(grid, row, amountAt(grid, kQuantity, row) * amountAt(grid, kPrice, row), money);
                 const auto saved = savedAmounts.constFind(GridText::foldSymbol(grid.cell(kSymbol, row)));
                 if (saved == savedAmounts.constEnd()) {
                     // Added since the last save: an amount of another kind (a cost, or
@@ -249,8 +349,16 @@ Recalculation recalculate(GridModel &grid, const Colors &colors, double &referen
                 grid.setCell(kOldAmt, row, *saved);
             } else if (hasQuantity && hasPrice && !grid.cell(kAveCost, row).isEmpty()) {
                 const long double quantity = amountAt(grid, kQuantity, row);
-                writeAmount(grid, kOldAmt, row, amountAt(grid, kAveCost, row) * quantity);
-                writeAmount(grid, kExtAmt, row, amountAt(grid, kPrice, row) * quantity);
+                const long double cost = amountAt(grid, kAveCost, row) * quantity;
+                const Conversion::Amount a =
+                    money && GridText::isShowable(cost) ? Conversion::convert(
+                        double(cost), money->currencyOf(grid.cell(kSymbol, row)), money->base, money->rates)
+                                                        : Conversion::Amount{};
+                // A cost paid in another currency counts at today's rate, as the note says.
+                writeAmount(grid, kOldAmt, row, a.converted ? static_cast<long double>(a.value) : cost);
+                writeExtAmt(grid, row, amountAt(grid, kPrice, row) * quantity, money);
+                if (a.converted && !rateNotes.contains(a.note))
+                    rateNotes << a.note;
             }
             if (grid.cell(kExtAmt, row).trimmed().isEmpty())
                 throw AppError(QStringLiteral("Ext. Amt. is empty"));
@@ -277,23 +385,40 @@ Recalculation recalculate(GridModel &grid, const Colors &colors, double &referen
             referenceTotal += value;
     }
     grid.setCell(kOldAmt, 0, mode == Mode::LastSave ? QStringLiteral("Old Amount") : QStringLiteral("Cost Amount"));
+    if (money) {
+        const QString note = rateNotes.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("Costs in other currencies converted at today's rates: ")
+                                       + rateNotes.join(QStringLiteral("; "));
+        if (note != grid.cellData(kOldAmt, 0).hint)
+            grid.setCellHint(kOldAmt, 0, note);
+    }
     result.totals.total = double(total);
     result.totals.label1 = QStringLiteral(" Total: ") + GridText::format2n(double(total));
     result.totals.label2 = GridText::format2n(double(total) - referenceTotal);
+    if (money) {
+        // The totals line names the base and what was left out, as after a retrieval.
+        const Totals shown = ShowTotals(grid, referenceTotal, money);
+        if (!shown.sum.currency.isEmpty() && (shown.sum.named || shown.sum.needsBase())) {
+            result.totals.label1 = shown.label1;
+            result.totals.leftOut = shown.leftOut;
+            result.totals.sum = shown.sum;
+        }
+    }
     return result;
 }
 
 } // namespace
 
 Recalculation oldAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal,
-                            const QHash<QString, QString> &savedAmounts)
+                            const QHash<QString, QString> &savedAmounts, const Money *money)
 {
-    return recalculate(grid, colors, referenceTotal, Mode::LastSave, savedAmounts);
+    return recalculate(grid, colors, referenceTotal, Mode::LastSave, savedAmounts, money);
 }
 
-Recalculation costAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal)
+Recalculation costAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal, const Money *money)
 {
-    return recalculate(grid, colors, referenceTotal, Mode::Cost, {});
+    return recalculate(grid, colors, referenceTotal, Mode::Cost, {}, money);
 }
 
 void RestoreOldAmounts(GridModel &grid, const QStringList &holdingNodeTexts)

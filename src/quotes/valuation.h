@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "platform/colorvalue.h"
+#include "quotes/conversion.h"
 
 #include <QHash>
 #include <QString>
@@ -27,10 +28,25 @@ struct Colors {
     Colors(const TGlobals &g);
 };
 
+// The currencies of a list's holdings and what turns their amounts into the base currency.
+// Without it (a null pointer below) every amount is taken as it stands.
+struct Money {
+    QString base; // empty: none chosen yet
+    EuroRates::Table rates;
+    QHash<QString, QString> currencies; // by symbol, letters folded; a symbol not in it is in the base
+
+    QString currencyOf(const QString &symbol) const;
+    void setCurrency(const QString &symbol, const QString &currency);
+    // The currencies the rows of `grid` are in, empty ones left aside, sorted.
+    QStringList heldIn(const GridModel &grid) const;
+};
+
 struct Totals {
     double total = 0;
-    QString label1; // " Total: " + total
-    QString label2; // total - reference total
+    QString label1;        // " Total: " + total
+    QString label2;        // total - reference total
+    QString leftOut;       // holdings left out of the total for want of a rate, named; empty when none
+    Conversion::Total sum; // with Money: the total as converted
 };
 
 // Gain triple first; the loss triple when `difference` is below 0 (0 is a gain).
@@ -40,16 +56,30 @@ void colorGainLoss(GridModel &grid, int col, int row, double difference, const C
 // Price x Quantity, Difference with colours, and Percent in the same colours when Old
 // Amt. is a number other than 0. Ave. Cost is never touched. Throws AppError
 // (conversion message) and leaves later steps undone.
-void valueRowAfterQuote(GridModel &grid, int row, const Colors &colors);
+// With `money`, Ext. Amt. is in the base currency and its note names the rate; a missing
+// rate leaves it in the holding's currency, the note saying so.
+void valueRowAfterQuote(GridModel &grid, int row, const Colors &colors, const Money *money = nullptr);
 
 // A row whose Quantity or Price changed (typed, pasted, written back): when both read as
 // numbers, Ext. Amt. = Price x Quantity, and Difference and Percent against Old Amt. (where
 // that reads) with their colours. A row that does not read is left as it is; never throws.
-void followQuantityAndPrice(GridModel &grid, int row, const Colors &colors);
+void followQuantityAndPrice(GridModel &grid, int row, const Colors &colors, const Money *money = nullptr);
+
+// Every row of a holding in another currency than the base valued again
+// (followQuantityAndPrice): the base or the rates changed.
+void convertRows(GridModel &grid, const Colors &colors, const Money &money);
 
 // "SYM: Quantity '1O0' is not a number": the first cell of the row that valuing reads and
 // that does not hold a number; `message` stands in when every cell reads.
 QString describeFault(const GridModel &grid, int row, const QString &message);
+
+// Whether the row's Ext. Amt. is in the base currency: not when its rate was missing (the
+// cell is then marked, its note saying which rate).
+bool inBase(const GridModel &grid, int row);
+
+// The currency the grid's amounts were converted into: `base` when some Ext. Amt. carries
+// a conversion's note (only a conversion writes one), empty when nothing converted.
+QString convertedInto(const GridModel &grid, const QString &base);
 
 // A row with nothing in its seven stored cells but blanks.
 bool isEmptyRow(const GridModel &grid, int row);
@@ -67,7 +97,9 @@ void RecalculateRows(GridModel &grid, const Colors &colors, double &referenceTot
 
 // The list total over every Ext. Amt. that reads as an amount. Throws AppError when the
 // total or its change is too large to show.
-Totals ShowTotals(const GridModel &grid, double referenceTotal);
+// With `money`, a list whose holdings are in another currency than the base totals in the
+// base, named (Conversion::totalsText); holdings without a rate are left out and named.
+Totals ShowTotals(const GridModel &grid, double referenceTotal, const Money *money = nullptr);
 
 // "Old Amount" recalculation. referenceTotal is reset first. `savedAmounts` maps each
 // symbol of the list's last saved file (letters folded) to the amount it had there; a
@@ -77,11 +109,14 @@ Totals ShowTotals(const GridModel &grid, double referenceTotal);
 // that cannot be computed is left as it was and named. The heading of column 6 reads
 // "Old Amount" and the totals are those of what the column then holds.
 Recalculation oldAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal,
-                            const QHash<QString, QString> &savedAmounts);
+                            const QHash<QString, QString> &savedAmounts, const Money *money = nullptr);
 
 // "Cost Amount" recalculation: Old Amt. = Ave. Cost x Quantity. Same rules for empty
 // rows and rows that cannot be computed; the heading of column 6 reads "Cost Amount".
-Recalculation costAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal);
+// With `money`, the cost amount of a holding in another currency is converted at today's
+// rate, and the heading's note says so.
+Recalculation costAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal,
+                             const Money *money = nullptr);
 
 // Writes the text after the last "= " of each holding node text into Old Amt. of
 // rows 1, 2, ... by position (no symbol matching).

@@ -10,6 +10,7 @@
 #include "reports/reports.h"
 #include "reports/reportwindow.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -186,5 +187,6 @@ void TPrntAveC1::OKBtn1Click()
 bool TPrntAveC1::PrintReport()
 {
     return Reports::printAverageCosts(
-        m_canvas, m_holdings, [this](int row) { return isMarked(row); }, m_recalculate);
+        m_canvas, m_holdings, [this](int row) { return isMarked(row); }, m_recalculate, QDateTime::currentDateTime(),
+        m_globals.BaseCurrency);
 }

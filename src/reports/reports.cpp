@@ -3,6 +3,7 @@
 
 #include "lists/gridtext.h"
 #include "platform/gridmodel.h"
+#include "quotes/valuation.h"
 #include "reports/reportcanvas.h"
 #include "reports/reportlayout.h"
 
@@ -26,7 +27,21 @@ void runRows(ReportLayout &layout, F &&rows)
     layout.finish();
 }
 
+// The holdings left out for want of a rate, as the report's last line names them.
+void nameLeftOut(ReportLayout &layout, const QStringList &leftOut, const QString &base)
+{
+    if (!leftOut.isEmpty())
+        layout.addRow(
+            {{0.2, QStringLiteral("Left out, no rate into %1: %2").arg(base, leftOut.join(QStringLiteral(", ")))}});
+}
+
 } // namespace
+
+QString titleFor(const QString &title, const GridModel &holdings, const QString &base)
+{
+    const QString currency = Valuation::convertedInto(holdings, base);
+    return currency.isEmpty() ? title : title + QStringLiteral(" (amounts in %1)").arg(currency);
+}
 
 bool isBlankRow(const GridModel &holdings, int row)
 {
@@ -36,9 +51,9 @@ bool isBlankRow(const GridModel &holdings, int row)
     return true;
 }
 
-bool printStockList(ReportCanvas &canvas, const GridModel &holdings, const QDateTime &now)
+bool printStockList(ReportCanvas &canvas, const GridModel &holdings, const QDateTime &now, const QString &base)
 {
-    ReportLayout layout(canvas, kStockListTitle,
+    ReportLayout layout(canvas, titleFor(kStockListTitle, holdings, base),
                         {{QStringLiteral("Symbol"), 0.2},
                          {QStringLiteral("Investment Name"), 1.0},
                          {QStringLiteral("Quantity"), 3.2},
@@ -50,9 +65,14 @@ bool printStockList(ReportCanvas &canvas, const GridModel &holdings, const QDate
     if (!layout.start())
         return false;
     runRows(layout, [&] {
+        QStringList leftOut;
         for (int row = 1; row < holdings.rowCount(); ++row) {
             if (isBlankRow(holdings, row))
                 continue; // a row added but never filled in has nothing to report
+            if (!Valuation::inBase(holdings, row)) {
+                leftOut << holdings.cell(kSymbol, row).trimmed();
+                continue;
+            }
             const auto cell = [&](int col) { return holdings.cell(col, row); };
             layout.addRow({{0.2, cell(kSymbol)},
                            {1.0, cell(kStockName).left(20)},
@@ -62,18 +82,19 @@ bool printStockList(ReportCanvas &canvas, const GridModel &holdings, const QDate
                            {5.7, PadNumber(cell(kOldAmt))},
                            {6.7, PadNumber(cell(kDifference))}});
         }
+        nameLeftOut(layout, leftOut, base);
     });
     return true;
 }
 
 bool printAverageCosts(ReportCanvas &canvas, const GridModel &holdings, const std::function<bool(int row)> &isMarked,
-                       const std::function<void()> &recalculate, const QDateTime &now)
+                       const std::function<void()> &recalculate, const QDateTime &now, const QString &base)
 {
     // Revalued before the job starts: when it fails, nobody has been asked where the
     // report should go and no printer holds a job with a header alone.
     recalculate();
 
-    ReportLayout layout(canvas, kAverageCostTitle,
+    ReportLayout layout(canvas, titleFor(kAverageCostTitle, holdings, base),
                         {{QStringLiteral("Symbol"), 0.2},
                          {QStringLiteral("Investment Name"), 1.0},
                          {QStringLiteral("Quantity"), 2.7},
@@ -86,11 +107,16 @@ bool printAverageCosts(ReportCanvas &canvas, const GridModel &holdings, const st
     if (!layout.start())
         return false;
     runRows(layout, [&] {
+        QStringList leftOut;
         for (int row = 1; row < holdings.rowCount(); ++row) {
             // Every row counts for the page break, marked or not.
             layout.breakIfFull();
             if (!isMarked(row))
                 continue;
+            if (!Valuation::inBase(holdings, row)) {
+                leftOut << holdings.cell(kSymbol, row).trimmed();
+                continue;
+            }
             const auto cell = [&](int col) { return holdings.cell(col, row); };
             layout.advance();
             layout.drawAt(0.2, cell(kSymbol));
@@ -101,6 +127,11 @@ bool printAverageCosts(ReportCanvas &canvas, const GridModel &holdings, const st
             layout.drawAt(5.2, PadNumber(ReportText::withDecimals(cell(kAveCost))));
             layout.drawAt(6.0, PadNumber(cell(kOldAmt)));
             layout.drawAt(6.9, PadNumber(cell(kDifference)));
+        }
+        if (!leftOut.isEmpty()) {
+            layout.advance();
+            layout.drawAt(
+                0.2, QStringLiteral("Left out, no rate into %1: %2").arg(base, leftOut.join(QStringLiteral(", "))));
         }
     });
     return true;

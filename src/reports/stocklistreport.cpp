@@ -7,6 +7,7 @@
 #include "reports/reports.h"
 #include "reports/reportwindow.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -69,5 +70,5 @@ void TPrntStck1::OKBtn1Click()
 
 bool TPrntStck1::PrintReport()
 {
-    return Reports::printStockList(m_canvas, m_holdings);
+    return Reports::printStockList(m_canvas, m_holdings, QDateTime::currentDateTime(), m_globals.BaseCurrency);
 }

@@ -256,7 +256,8 @@ int updateQuotes(const QCommandLineParser &p, const ProgramFolders &folders, con
     for (const QString &path : std::as_const(paths)) {
         const QString name = QFileInfo(path).completeBaseName();
         const QuoteUpdate::ListResult r = QuoteUpdate::updateList(
-            path, g, kLockWaitMs, [&](const QString &text) { progress.show(name + QStringLiteral(": ") + text); });
+            path, g, kLockWaitMs, [&](const QString &text) { progress.show(name + QStringLiteral(": ") + text); },
+            folders.settings);
         progress.clear();
         for (const QString &problem : r.problems)
             say(err, QStringLiteral("vantori: %1").arg(problem));

@@ -41,7 +41,8 @@ QStringList unpricedOf(const Retrieval::Summary &s)
 } // namespace
 
 ListResult updateList(const QString &path, const TGlobals &settings, int lockWaitMs,
-                      const std::function<void(const QString &)> &progress)
+                      const std::function<void(const QString &)> &progress, const QString &settingsFolder,
+                      const QHash<QString, QString> &standIns)
 {
     ListResult result;
     const QFileInfo info(path);
@@ -70,6 +71,9 @@ ListResult updateList(const QString &path, const TGlobals &settings, int lockWai
 
     QuoteRetrieval quotes(grid, g, nullptr);
     quotes.Timer1->stop();
+    quotes.setSettingsFolder(settingsFolder);
+    for (auto it = standIns.cbegin(); it != standIns.cend(); ++it)
+        quotes.setServiceFor(it.key(), it.value());
     Retrieval::Summary summary;
     bool done = false;
     QEventLoop loop;
@@ -99,10 +103,17 @@ ListResult updateList(const QString &path, const TGlobals &settings, int lockWai
 
     QString total;
     try {
-        total = GridText::format2n(Valuation::ShowTotals(grid, 0).total);
+        const Valuation::Totals t = Valuation::ShowTotals(grid, 0, &quotes.money());
+        // In another currency than the base, the total names its currency, as the window's does.
+        total = t.sum.named || t.sum.needsBase() ? t.label1.mid(QStringLiteral(" Total: ").size())
+                                                 : GridText::format2n(t.total);
+        if (!t.leftOut.isEmpty())
+            result.problems << QStringLiteral("%1: %2").arg(name, t.leftOut);
     } catch (const AppError &e) {
         total = e.message().toLower();
     }
+    for (const QString &problem : std::as_const(summary.currencyProblems))
+        result.problems << QStringLiteral("%1: %2").arg(name, problem);
     const QStringList unpriced = unpricedOf(summary);
     QString line = QStringLiteral("%1: %2 priced, %3 failed").arg(name).arg(summary.priced.size()).arg(unpriced.size());
     if (!unpriced.isEmpty())

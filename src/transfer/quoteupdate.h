@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,11 @@ struct ListResult {
 
 // Prices the list at `path` with the quote sources `settings` name. `lockWaitMs` is how
 // long another holder of the list's lock is waited for. `progress` hears "Getting quotes
-// 2 of 3" as the answers come in. Runs the event loop until the last answer.
+// 2 of 3" as the answers come in. Runs the event loop until the last answer. The symbol
+// facts and cached rates are those of `settingsFolder` (none: nothing is kept); `standIns`
+// sends a source's requests (by id, "ecb" for the rates) to a local service instead.
 ListResult updateList(const QString &path, const TGlobals &settings, int lockWaitMs,
-                      const std::function<void(const QString &)> &progress);
+                      const std::function<void(const QString &)> &progress, const QString &settingsFolder = QString(),
+                      const QHash<QString, QString> &standIns = {});
 
 } // namespace QuoteUpdate

@@ -63,6 +63,7 @@ private slots:
     void gridColourEqualToTextColourPicksEverything();
     void pieSlices_data();
     void pieSlices();
+    void amountsInTheBaseCurrency();
     void sliceMarks_data();
     void sliceMarks();
 };
@@ -271,6 +272,50 @@ void TestChartData::pieSlices()
     for (int row = 0; row < holdings.rowCount(); ++row)
         after << holdings.rowTexts(row);
     QCOMPARE(after, before);
+}
+
+void TestChartData::amountsInTheBaseCurrency()
+{
+    // ABC and DEF converted into dollars (their notes name the rate); VOD.L had no rate,
+    // its amount stayed in pounds and its cell is marked.
+    const auto holdingsPtr =
+        holdingsOf({{"ABC", "600.00", "500.00"}, {"DEF", "400.00", "300.00"}, {"VOD.L", "721.40", "700.00"}});
+    GridModel &holdings = *holdingsPtr;
+    holdings.setCellHint(5, 1, QStringLiteral("1 EUR = 1.1000 USD, ECB 2026-12-11"));
+    holdings.setCellHint(5, 3, QStringLiteral("No GBP rate: the amount is in GBP and left out of the total"));
+    holdings.setCellMark(5, 3, true);
+
+    const ChartData::Pie pie =
+        ChartData::pieSlices(holdings, QStringLiteral(" Total: 1,000.00 USD (1 holding without a GBP rate)"));
+    QStringList got;
+    for (const ChartData::Slice &s : pie.slices)
+        got << QStringLiteral("%1 %2").arg(s.label).arg(s.value);
+    QCOMPARE(got, (QStringList{"ABC 60", "DEF 40"}));
+    QCOMPARE(pie.error, QString());
+    QCOMPARE(ChartData::titleWith(QStringLiteral("Investment Asset Distribution"), pie.currency, pie.leftOut),
+             QStringLiteral("Investment Asset Distribution (USD; no rate: VOD.L)"));
+
+    TGlobals g = defaults();
+    g.BaseCurrency = QStringLiteral("USD");
+    GridModel symbols(1, 2);
+    ChartData::fillSymbolList(symbols, holdings, g);
+    for (int row = 1; row <= 3; ++row)
+        ChartData::togglePick(symbols, row, g);
+    const ChartData::Histogram h = ChartData::histogramBars(symbols, holdings, g);
+    QCOMPARE(barTexts(h), (QStringList{"1 ABC 600.00 500.00", "2 DEF 400.00 300.00"}));
+    QCOMPARE(ChartData::titleWith(QStringLiteral("Profit / Loss Histogram"), h.currency, h.leftOut),
+             QStringLiteral("Profit / Loss Histogram (USD; no rate: VOD.L)"));
+
+    // Nothing converted: the titles stay as they were.
+    const auto plainPtr = holdingsOf({{"ABC", "600.00", "500.00"}});
+    const ChartData::Pie plain = ChartData::pieSlices(*plainPtr, QStringLiteral(" Total: 600.00"));
+    QCOMPARE(ChartData::titleWith(QStringLiteral("Investment Asset Distribution"), plain.currency, plain.leftOut),
+             QStringLiteral("Investment Asset Distribution"));
+    ChartData::fillSymbolList(symbols, *plainPtr, g);
+    ChartData::togglePick(symbols, 1, g);
+    const ChartData::Histogram ph = ChartData::histogramBars(symbols, *plainPtr, g);
+    QCOMPARE(ChartData::titleWith(QStringLiteral("Profit / Loss Histogram"), ph.currency, ph.leftOut),
+             QStringLiteral("Profit / Loss Histogram"));
 }
 
 void TestChartData::sliceMarks_data()

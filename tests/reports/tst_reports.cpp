@@ -92,6 +92,42 @@ private slots:
                 QCOMPARE(t.size, 10);
     }
 
+    void reportsNameTheBaseCurrency()
+    {
+        GridModel grid;
+        setRows(grid, {{"AAPL", "Apple", "150.00", "100", "220.69", "22,069.00", "20,000.00", "2,069.00", "10.35"},
+                       {"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00", "21.40", "3.06"},
+                       {"SAP.DE", "SAP", "200.00", "10", "250.00", "2,750.00", "2,400.00", "350.00", "14.58"}});
+        grid.setCellHint(5, 3, QStringLiteral("1 EUR = 1.1000 USD, ECB 2026-12-11"));
+        grid.setCellHint(5, 2, QStringLiteral("No GBP rate: the amount is in GBP and left out of the total"));
+        grid.setCellMark(5, 2, true);
+
+        RecordingCanvas stock;
+        QVERIFY(Reports::printStockList(stock, grid, kNow, QStringLiteral("USD")));
+        QCOMPARE(stock.title, QStringLiteral("Stock List Report (amounts in USD)"));
+        const QString all = stock.rows(1).join(u'\n');
+        QVERIFY2(!all.contains(QStringLiteral("721.40")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Left out, no rate into USD: VOD.L")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("2,750.00")), qPrintable(all));
+
+        RecordingCanvas average;
+        QVERIFY(Reports::printAverageCosts(
+            average, grid, [](int) { return true; }, [] {}, kNow, QStringLiteral("USD")));
+        QCOMPARE(average.title, QStringLiteral("Asset Dollar Cost Average Report (amounts in USD)"));
+        QStringList drawn;
+        for (const auto &t : average.texts)
+            drawn << t.text;
+        QVERIFY(!drawn.join(u'|').contains(QStringLiteral("721.40")));
+        QVERIFY(drawn.contains(QStringLiteral("Left out, no rate into USD: VOD.L")));
+
+        // Nothing converted: the titles are as they always were.
+        GridModel plain;
+        setRows(plain, {{"AAPL", "Apple", "150.00", "100", "220.69", "22,069.00", "20,000.00", "2,069.00", "10.35"}});
+        RecordingCanvas same;
+        QVERIFY(Reports::printStockList(same, plain, kNow, QStringLiteral("USD")));
+        QCOMPARE(same.title, QStringLiteral("Stock List Report"));
+    }
+
     void stockListRowsAndPages_data()
     {
         QTest::addColumn<int>("rows");

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window with a list held in two currencies: the once-asked question which
+// currency to total in, and the totals line and grid that follow the answer.
+#include "support/windowfixture.h"
+
+#include "quotes/currency.h"
+#include "quotes/eurorates.h"
+#include "quotes/symbolfacts.h"
+
+#include <QLabel>
+#include <QtTest>
+
+class TestCurrencyWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void askedOnceWhichCurrencyToTotalIn_data();
+    void askedOnceWhichCurrencyToTotalIn();
+    void oneCurrencyListIsNotAsked();
+
+private:
+    // AAPL in dollars and VOD.L in pounds known from an earlier run, with the rates of
+    // 2026-12-11: 1 EUR = 1.10 USD = 0.85 GBP.
+    void writeFacts()
+    {
+        SymbolFacts facts(m_fixture->programFolder() + QLatin1Char('/') + SymbolFacts::fileName());
+        const auto reported = [](const char *currency) {
+            return SymbolFacts::Reported{QLatin1String(currency), QString(), QString(), QStringLiteral("yahoo")};
+        };
+        QCOMPARE(facts.merge(QStringLiteral("AAPL"), reported("USD")), QString());
+        QCOMPARE(facts.merge(QStringLiteral("MSFT"), reported("USD")), QString());
+        QCOMPARE(facts.merge(QStringLiteral("VOD.L"), reported("GBP")), QString());
+        QVERIFY(facts.save());
+        EuroRates::Table rates;
+        rates.date = QDate(2026, 12, 11);
+        rates.source = QStringLiteral("ECB");
+        rates.perEuro = {{QStringLiteral("USD"), 1.10}, {QStringLiteral("GBP"), 0.85}};
+        QVERIFY(
+            EuroRates::writeCache(m_fixture->programFolder() + QLatin1Char('/') + EuroRates::cacheFileName(), rates));
+    }
+
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+void TestCurrencyWindow::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+    writeFacts();
+}
+
+void TestCurrencyWindow::cleanup()
+{
+    m_fixture.reset();
+}
+
+void TestCurrencyWindow::askedOnceWhichCurrencyToTotalIn_data()
+{
+    QTest::addColumn<QString>("answer"); // empty: declined
+    QTest::addColumn<QString>("totals");
+    QTest::addColumn<QString>("vodAmount");
+    QTest::addColumn<QString>("vodNote");
+
+    QTest::newRow("dollars") << "USD"
+                             << " Total: 20,933.58 USD"
+                             << "933.58"
+                             << "1 GBP = 1.2941 USD, ECB 2026-12-11";
+    QTest::newRow("pounds") << "GBP"
+                            << " Total: 16,175.95 GBP"
+                            << "721.40"
+                            << "";
+    QTest::newRow("declined") << ""
+                              << " Total: 721.40 GBP + 20,000.00 USD"
+                              << "721.40"
+                              << "";
+}
+
+void TestCurrencyWindow::askedOnceWhichCurrencyToTotalIn()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, totals);
+    QFETCH(QString, vodAmount);
+    QFETCH(QString, vodNote);
+
+    m_fixture->writeList(
+        QStringLiteral("World.Stk"),
+        WindowFixture::crlf(QList<QByteArray>{
+            WindowFixture::line({"AAPL", "Apple", "150.00", "100", "200.00", "20,000.00", "20,000.00"}),
+            WindowFixture::line({"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00"})}));
+    m_fixture->prompts.itemAnswers << answer;
+    TVantori1 &w = m_fixture->startOn(QStringLiteral("World.Stk"));
+
+    QTRY_COMPARE(w.Label1->text(), totals);
+    QCOMPARE(m_fixture->prompts.itemOffers.size(), 1);
+    QStringList offered = m_fixture->prompts.itemOffers.first();
+    const QString local = Currency::ofLocale(QLocale());
+    if (!local.isEmpty())
+        QCOMPARE(offered.takeFirst(), local);
+    offered.sort();
+    QStringList held{"GBP", "USD"};
+    held.removeAll(local);
+    QCOMPARE(offered, held);
+    QCOMPARE(Globals().BaseCurrency, answer);
+    QCOMPARE(w.grid().cell(5, 2), vodAmount);
+    QCOMPARE(w.grid().cellData(5, 2).hint, vodNote);
+
+    // Not asked again in this run, whatever is totalled next.
+    w.ShowTotals();
+    QCOMPARE(w.Label1->text(), totals);
+    QCOMPARE(m_fixture->prompts.itemOffers.size(), 1);
+}
+
+void TestCurrencyWindow::oneCurrencyListIsNotAsked()
+{
+    m_fixture->writeList(
+        QStringLiteral("Home.Stk"),
+        WindowFixture::crlf(QList<QByteArray>{
+            WindowFixture::line({"AAPL", "Apple", "150.00", "100", "200.00", "20,000.00", "20,000.00"}),
+            WindowFixture::line({"MSFT", "Microsoft", "300.00", "20", "400.00", "8,000.00", "8,000.00"})}));
+    TVantori1 &w = m_fixture->startOn(QStringLiteral("Home.Stk"));
+    QTRY_COMPARE(w.Label1->text(), QStringLiteral(" Total: 28,000.00"));
+    QCOMPARE(m_fixture->prompts.itemOffers.size(), 0);
+    QCOMPARE(w.grid().cellData(5, 1).hint, QString());
+}
+
+QTEST_MAIN(TestCurrencyWindow)
+#include "tst_currencywindow.moc"
