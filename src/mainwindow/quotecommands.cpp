@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window shows of a quote retrieval, and its two recalculations.
 #include "mainwindow/mainwindow.h"
+#include "app/basecurrency.h"
 #include "mainwindow/mainwindow_p.h"
 #include "mainwindow/librarytree.h"
 
@@ -56,19 +57,15 @@ void TVantori1::setRetrievalShown(bool running)
 
 bool TVantori1::askBaseCurrency(const QStringList &held)
 {
-    QStringList offered = held;
-    const QString local = Currency::ofLocale(QLocale());
-    if (!local.isEmpty()) {
-        offered.removeAll(local);
-        offered.prepend(local);
-    }
-    const std::optional<QString> chosen =
-        prompts().chooseItem(QStringLiteral("This list holds amounts in %1. Which currency should the totals be in?")
-                                 .arg(held.join(QStringLiteral(", "))),
-                             offered, QStringLiteral("Base currency"));
+    const std::optional<QString> chosen = BaseCurrency::ask(prompts(), held, Currency::ofLocale(QLocale()));
     if (!chosen || chosen->isEmpty())
         return false;
-    Globals().BaseCurrency = *chosen;
+    QString error;
+    // A failed write is said; the answer holds for this run and is written again on closing.
+    if (!BaseCurrency::remember(Globals(), *chosen, d->settingsFolder, &error) && Globals().BaseCurrency != *chosen)
+        return false;
+    if (!error.isEmpty())
+        setStatusText(error);
     return true;
 }
 
