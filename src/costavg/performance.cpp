@@ -153,6 +153,78 @@ Fifo matchSales(const QList<CostAverage::Lot> &lots, const QList<CostAverage::Sa
     return out;
 }
 
+// The ledger's dates, read as the purchases window reads them (CostAverage::parseDate), but
+// a date written in the user's short format with its four-digit year, as the window writes
+// every date, is taken from its digits and checked by writing it back: parsing each text
+// by its format costs most of the time of a large list's figures.
+class DateReader {
+public:
+    explicit DateReader(const QLocale &locale) : m_locale(locale), m_format(CostAverage::dateFormat(locale))
+    {
+        int days = 0, months = 0, years = 0, fields = 0;
+        for (qsizetype i = 0; i < m_format.size();) {
+            const QChar c = m_format[i];
+            qsizetype run = 1;
+            while (i + run < m_format.size() && m_format[i + run] == c)
+                ++run;
+            if (c.isLetter() || c == QLatin1Char('\'')) {
+                const bool day = c == QLatin1Char('d') && run <= 2, month = c == QLatin1Char('M') && run <= 2;
+                const bool year = c == QLatin1Char('y') && run == 4;
+                if (!(day || month || year) || fields == 3)
+                    return; // names of months or days, quoted text: the format reads them
+                m_order[fields++] = day ? 'd' : month ? 'M' : 'y';
+                days += day;
+                months += month;
+                years += year;
+            }
+            i += run;
+        }
+        m_fast = days == 1 && months == 1 && years == 1;
+    }
+
+    std::optional<QDate> operator()(const QString &text) const
+    {
+        if (m_fast) {
+            const QString t = text.trimmed();
+            int values[3] = {0, 0, 0};
+            int runs = 0;
+            bool inRun = false, usable = true;
+            for (QChar c : t) {
+                const ushort u = c.unicode();
+                if (u >= '0' && u <= '9') {
+                    if (!inRun && runs++ == 3) {
+                        usable = false;
+                        break;
+                    }
+                    inRun = true;
+                    if (values[runs - 1] > 100000) {
+                        usable = false;
+                        break;
+                    }
+                    values[runs - 1] = values[runs - 1] * 10 + (u - '0');
+                } else {
+                    inRun = false;
+                }
+            }
+            if (usable && runs == 3) {
+                int y = 0, m = 0, d = 0;
+                for (int k = 0; k < 3; ++k)
+                    (m_order[k] == 'y' ? y : m_order[k] == 'M' ? m : d) = values[k];
+                const QDate date(y, m, d);
+                if (date.isValid() && m_locale.toString(date, m_format) == t)
+                    return date;
+            }
+        }
+        return CostAverage::parseDate(text, m_locale);
+    }
+
+private:
+    QLocale m_locale;
+    QString m_format;
+    char m_order[3] = {0, 0, 0};
+    bool m_fast = false;
+};
+
 // Flows summed per day: the same present value with far fewer powers to take.
 struct DayFlow {
     double years = 0;
@@ -189,12 +261,13 @@ QList<Trade> tradesOf(const QList<QStringList> &fiveFieldRows, const QLocale &lo
 {
     QList<Trade> trades;
     trades.reserve(fiveFieldRows.size());
+    const DateReader readDate(locale);
     for (qsizetype i = 0; i < fiveFieldRows.size(); ++i) {
         const QStringList &r = fiveFieldRows[i];
         const int record = int(i + 1);
         const QString type = r.value(CostAverage::kType);
         const QString dateText = r.value(CostAverage::kDate);
-        const std::optional<QDate> date = CostAverage::parseDate(dateText, locale);
+        const std::optional<QDate> date = readDate(dateText);
         if (!date)
             throw AppError(QStringLiteral("Record %1, %2: '%3' is not a valid date")
                                .arg(record)

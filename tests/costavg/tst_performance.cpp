@@ -104,6 +104,8 @@ private slots:
     void splitsAdjustEarlierLots_data();
     void splitsAdjustEarlierLots();
     void tradesOfLedgerRecords();
+    void datesAsThePurchasesWindowReadsThem_data();
+    void datesAsThePurchasesWindowReadsThem();
     void unreadableRecordIsNamed_data();
     void unreadableRecordIsNamed();
     void flowsOfAHolding();
@@ -332,6 +334,46 @@ void TestPerformance::tradesOfLedgerRecords()
                         CostAverage::formatGeneral(t.quantity), amount(t.price), amount(t.extension));
     QCOMPARE(got, QStringList({"2006-03-15 purchase 1200 25.50 30600.00", "2006-04-01 sale 40 30.00 1200.00",
                                "2006-04-02 sale 10 30.00 300.00", "2006-04-03 purchase 0 0.00 0.00"}));
+}
+
+void TestPerformance::datesAsThePurchasesWindowReadsThem_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany),
+        gb(QLocale::English, QLocale::UnitedKingdom), sv(QLocale::Swedish, QLocale::Sweden),
+        hu(QLocale::Hungarian, QLocale::Hungary);
+    QTest::newRow("us") << us << "3/15/2006";
+    QTest::newRow("us, blanks around") << us << " 12/31/2010 ";
+    QTest::newRow("us, leading zeros") << us << "03/05/2006";
+    QTest::newRow("us, two-digit year") << us << "1/2/99";
+    QTest::newRow("us, iso") << us << "2006-03-15";
+    QTest::newRow("us, no such day") << us << "2/30/2006";
+    QTest::newRow("us, day and month swapped") << us << "15/3/2006";
+    QTest::newRow("us, four numbers") << us << "3/15/2006/1";
+    QTest::newRow("us, huge year") << us << "3/15/99999999999";
+    QTest::newRow("de") << de << "05.03.2006";
+    QTest::newRow("de, two-digit year") << de << "05.03.49";
+    QTest::newRow("de, us text") << de << "3/5/2006";
+    QTest::newRow("gb") << gb << "05/03/2006";
+    QTest::newRow("sv") << sv << "2006-03-05";
+    QTest::newRow("sv, two-digit year") << sv << "06-03-05";
+    QTest::newRow("hu") << hu << "2006. 03. 05.";
+}
+
+void TestPerformance::datesAsThePurchasesWindowReadsThem()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    const std::optional<QDate> window = CostAverage::parseDate(text, locale);
+    const Rows rows{{"Purchase", text, "1", "1.00", "1.00"}};
+    if (!window) {
+        QCOMPARE(errorOf([&] { Performance::tradesOf(rows, locale); }),
+                 QStringLiteral("Record 1, Date: '%1' is not a valid date").arg(text));
+        return;
+    }
+    const QList<Trade> trades = Performance::tradesOf(rows, locale);
+    QCOMPARE(trades.first().date, *window);
 }
 
 void TestPerformance::unreadableRecordIsNamed_data()
