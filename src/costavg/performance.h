@@ -65,7 +65,11 @@ struct Holding {
     std::optional<double> averageCost; // split-adjusted FIFO, same rule as the ledger's average cost
     double invested = 0;               // cost of the lots still held
     double value = 0;                  // quantity * price
-    double unrealised = 0, realised = 0, dividends = 0, fees = 0, totalReturn = 0;
+    double unrealised = 0, realised = 0;
+    double dividends = 0;         // received: gross less the tax withheld
+    double taxWithheld = 0;       // of those dividends
+    double fees = 0;              // every fee of the period, those on sales too
+    double totalReturn = 0;       // the period's flows added up: what it earned
     std::optional<double> annual; // nullopt: no return
     QList<SaleGain> sales;        // in the period
     QList<Flow> flows;            // exactly the flows `annual` was solved from
