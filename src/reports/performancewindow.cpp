@@ -186,8 +186,10 @@ TPerformance1::TPerformance1(Prompts &prompts, ReportCanvas &canvas, const GridM
     StringGrid1->tableModel()->setRightAlignedColumns(numbers);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setColumnWidth(0, 70);
+    // Wide enough for the longest heading and a seven-figure amount.
     for (int c = 1; c < PerformanceTable::kColumns; ++c)
-        StringGrid1->setColumnWidth(c, 96);
+        StringGrid1->setColumnWidth(c,
+                                    c == PerformanceTable::kUnrealised || c == PerformanceTable::kRealised ? 112 : 96);
     StringGrid1->horizontalHeader()->setStretchLastSection(true);
     StringGrid1->setGridLines(true, true);
     connect(StringGrid1, &GridView::cellDoubleClicked, this,
@@ -418,7 +420,7 @@ void TPerformance1::ShowCashFlowsClick()
 {
     const int row = m_table.currentRow();
     const Performance::List &list = m_figures.list;
-    if (row < 1 || row > list.holdings.size())
+    if (row < 1 || row > list.holdings.size() + 1)
         throw AppError(QStringLiteral("Select the row of a holding, or the Total row, to see its cash flows."));
     const bool total = row == list.holdings.size() + 1;
     const Performance::Holding &h = total ? list.total : list.holdings[row - 1];
