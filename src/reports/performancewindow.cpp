@@ -6,6 +6,7 @@
 #include "costavg/holdingevents.h"
 #include "costavg/ledger.h"
 #include "lists/gridtext.h"
+#include "platform/apperror.h"
 #include "platform/errorguard.h"
 #include "platform/gridtablemodel.h"
 #include "platform/gridview.h"
@@ -360,7 +361,22 @@ void TPerformance1::refresh()
     setWindowTitle(list.trimmed().isEmpty() ? QStringLiteral("Performance")
                                             : QStringLiteral("Performance of ") + QFileInfo(list).completeBaseName());
     const QDate today = QDate::currentDate();
-    m_figures = PerformanceTable::gather(m_holdings, ledger, events, period(), today);
+    try {
+        m_figures = PerformanceTable::gather(m_holdings, ledger, events, period(), today);
+    } catch (const AppError &e) {
+        // A file that cannot be read is said once; the window, shown again, would only say it
+        // again over and over.
+        m_figures = PerformanceTable::Figures();
+        fillTable();
+        NoteLabel->setText(e.message());
+        NoteLabel->setAccessibleName(e.message());
+        const bool told = e.message() == m_told;
+        m_told = e.message();
+        if (!told)
+            throw;
+        return;
+    }
+    m_told.clear();
     fillPeriods();
     fillTable();
 }

@@ -99,4 +99,5 @@ private:
     QTimer *m_due = nullptr;
     QPointer<TCashFlows1> m_flows;
     bool m_filling = false;
+    QString m_told; // the last read error shown
 };

@@ -8,6 +8,7 @@
 
 #include "costavg/averagecost.h"
 #include "costavg/holdingevents.h"
+#include "platform/errorguard.h"
 #include "reports/performanceactions.h"
 #include "reports/performancewindow.h"
 
@@ -55,6 +56,7 @@ private slots:
     void printsThroughTheReportCanvas();
     void followsTheShownList();
     void escapeCloses();
+    void damagedEventsFileIsToldOnce();
 
 private:
     // Main.Stk: ABC priced 12.00 with 100 bought at 20.00, a 2-for-1 split, 50 sold at 12.00
@@ -283,6 +285,30 @@ void TestPerformanceWindow::escapeCloses()
     QTRY_VERIFY(p->isActiveWindow());
     QTest::keyClick(p, Qt::Key_Escape);
     QVERIFY(!p->isVisible());
+}
+
+// A damaged line is named once; the window, activated again, does not repeat it.
+void TestPerformanceWindow::damagedEventsFileIsToldOnce()
+{
+    WindowFixture f;
+    TPerformance1 *p = start(f);
+    QVERIFY(p);
+    const QString events = f.listsFolder() + QStringLiteral("/Main.Sde");
+    QByteArray bytes = readBytes(events);
+    bytes += "ABC\tSplit\tnot a date\t\t\t2:1\t\r\n";
+    QVERIFY(writeBytes(events, bytes));
+    guarded(f.prompts, [p] { p->refresh(); }); // as the window's handlers run it
+    QCOMPARE(f.prompts.errorTexts().size(), 1);
+    const QString told = f.prompts.errorTexts().first();
+    QVERIFY2(told.contains(QStringLiteral("line 4")), qPrintable(told));
+    QCOMPARE(p->NoteLabel->text(), told);
+    QCOMPARE(p->table().rowCount(), 2); // the totals of nothing, no figures read half way
+    guarded(f.prompts, [p] { p->refresh(); });
+    QCOMPARE(f.prompts.errorTexts().size(), 1);
+    // Mended, the figures come back.
+    QVERIFY(writeBytes(events, bytes.left(bytes.lastIndexOf("ABC\tSplit\tnot"))));
+    guarded(f.prompts, [p] { p->refresh(); });
+    QCOMPARE(row(p, 1).at(PerformanceTable::kRealised), QStringLiteral("95.00"));
 }
 
 QTEST_MAIN(TestPerformanceWindow)
