@@ -3,7 +3,10 @@
 
 #include "app/settingsevents.h"
 #include "costavg/averagecost.h"
+#include "costavg/eventrows.h"
+#include "costavg/holdingevents.h"
 #include "costavg/ledger.h"
+#include "costavg/performance.h"
 #include "lists/gridtext.h"
 #include "platform/numbers.h"
 #include "platform/errorguard.h"
@@ -18,13 +21,16 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -75,16 +81,20 @@ protected:
     const TGlobals &m_globals;
 };
 
-// The transaction type: a list that takes only its own items.
+// The transaction type (or the kind of event): a list that takes only its own items.
 class TypeDelegate : public EditorDelegate {
 public:
-    using EditorDelegate::EditorDelegate;
+    TypeDelegate(GridView *view, const TGlobals &globals, QString name = QStringLiteral("Trans. Type"),
+                 QStringList items = {CostAverage::kPurchase, CostAverage::kSell})
+        : EditorDelegate(view, globals), m_name(std::move(name)), m_items(std::move(items))
+    {
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         auto *box = new QComboBox(parent);
-        box->setAccessibleName(QStringLiteral("Trans. Type"));
-        box->addItems({CostAverage::kPurchase, CostAverage::kSell});
+        box->setAccessibleName(m_name);
+        box->addItems(m_items);
         box->setEditable(false);
         colour(box);
         auto *self = const_cast<TypeDelegate *>(this);
@@ -105,6 +115,10 @@ public:
         if (box->currentIndex() >= 0)
             model->setData(index, box->currentText(), Qt::EditRole);
     }
+
+private:
+    QString m_name;
+    QStringList m_items;
 };
 
 // The date: typed in the user's short date format, or picked from a calendar. A text
@@ -199,7 +213,38 @@ TCostAve1::TCostAve1(Prompts &prompts, GridModel &holdings, const TGlobals &glob
     for (int c = 0; c < 5; ++c)
         StringGrid1->setColumnWidth(c, kWidths[c]);
     StringGrid1->horizontalHeader()->setStretchLastSection(true);
-    setCentralWidget(StringGrid1);
+
+    const QStringList eventHeadings = EventRows::headings();
+    for (int c = 0; c < EventRows::kColumns; ++c)
+        m_events.setCell(c, 0, eventHeadings[c]);
+    EventGrid1 = new GridView(&m_events, this);
+    EventGrid1->setObjectName(QStringLiteral("EventGrid1"));
+    EventGrid1->setAccessibleName(QStringLiteral("Dividends, Fees and Splits"));
+    EventGrid1->tableModel()->setRightAlignedColumns({EventRows::kAmount, EventRows::kTax, EventRows::kRatio});
+    EventGrid1->setItemDelegateForColumn(
+        EventRows::kKind, new TypeDelegate(EventGrid1, m_globals, QStringLiteral("Kind"), EventRows::kinds()));
+    EventGrid1->setItemDelegateForColumn(EventRows::kDate, new DateDelegate(EventGrid1, m_globals));
+    const int eventWidths[EventRows::kColumns] = {80, 86, 85, 84, 76, 60};
+    for (int c = 0; c < EventRows::kColumns; ++c)
+        EventGrid1->setColumnWidth(c, eventWidths[c]);
+    EventGrid1->horizontalHeader()->setStretchLastSection(true);
+
+    auto *central = new QWidget;
+    central->setObjectName(QStringLiteral("Central"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setSpacing(0);
+    layout->addWidget(StringGrid1, 3);
+    m_eventBar = new QToolBar(QStringLiteral("Dividends, Fees and Splits"));
+    m_eventBar->setObjectName(QStringLiteral("EventToolBar"));
+    layout->addWidget(m_eventBar);
+    layout->addWidget(EventGrid1, 2);
+    CostLabel = new QLabel;
+    CostLabel->setObjectName(QStringLiteral("CostLabel"));
+    CostLabel->setContentsMargins(6, 4, 6, 0);
+    CostLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(CostLabel);
+    setCentralWidget(central);
 
     buildActions();
 
@@ -212,15 +257,26 @@ TCostAve1::TCostAve1(Prompts &prompts, GridModel &holdings, const TGlobals &glob
         if (!m_loading)
             setWindowModified(true);
     });
+    // Dividends, fees and splits not yet in the events file are unsaved changes as well.
+    connect(&m_events, &GridModel::cellChanged, this, [this](int, int row) {
+        if (!m_loading && row > 0)
+            setWindowModified(true);
+    });
+    connect(&m_events, &GridModel::rowCountChanged, this, [this] {
+        if (!m_loading)
+            setWindowModified(true);
+    });
     connect(&settingsEvents(), &SettingsEvents::schemeChanged, this, [this] { handler([this] { InitColors(); }); });
-    resize(502, 314);
+    resize(560, 470);
 }
 
 TCostAve1::~TCostAve1()
 {
-    // The view reads the rows, a member that goes before the child widgets do.
+    // The views read the rows, members that go before the child widgets do.
     delete StringGrid1;
     StringGrid1 = nullptr;
+    delete EventGrid1;
+    EventGrid1 = nullptr;
 }
 
 template <typename F>
@@ -245,6 +301,9 @@ void TCostAve1::buildActions()
         {"Paste1", "&Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TCostAve1::Paste1Click},
         {"TAddBtn", "Add Row", "addrow", QKeySequence(), &TCostAve1::TAddBtnClick},
         {"TDeleteBtn", "Delete Row", "deleterow", QKeySequence(), &TCostAve1::TDeleteBtnClick},
+        {"TAddEventBtn", "Add Dividend, Fee or Split", "addrow", QKeySequence(), &TCostAve1::TAddEventBtnClick},
+        {"TDeleteEventBtn", "Delete Dividend, Fee or Split", "deleterow", QKeySequence(),
+         &TCostAve1::TDeleteEventBtnClick},
         {"TCalcBtn", "Calculate", "calc", QKeySequence(), &TCostAve1::TCalcBtnClick},
         {"TSaveBtn", "Save", "save", QKeySequence(), &TCostAve1::TSaveBtnClick},
         {"THelpBtn", "Help", "help", QKeySequence(Qt::Key_F1), nullptr},
@@ -292,6 +351,22 @@ void TCostAve1::buildActions()
     add("TSaveBtn");
     bar->addSeparator();
     add("THelpBtn");
+
+    m_eventBar->setMovable(false);
+    m_eventBar->setIconSize(QSize(16, 16));
+    m_eventBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto *title = new QLabel(QStringLiteral("Dividends, Fees and Splits"));
+    title->setObjectName(QStringLiteral("EventTitle"));
+    title->setContentsMargins(4, 0, 8, 0);
+    m_eventBar->addWidget(title);
+    for (const char *name : {"TAddEventBtn", "TDeleteEventBtn"}) {
+        QAction *a = action(QString::fromLatin1(name));
+        m_eventBar->addAction(a);
+        if (auto *button = qobject_cast<QToolButton *>(m_eventBar->widgetForAction(a))) {
+            button->setObjectName(QString::fromLatin1(name));
+            button->setAccessibleName(a->text());
+        }
+    }
 }
 
 QAction *TCostAve1::action(const QString &objectName) const
@@ -322,8 +397,10 @@ void TCostAve1::showFor(int row)
     m_holding.symbol = m_holdings.cell(GridText::kSymbol, row);
     m_holding.name = m_holdings.cell(GridText::kStockName, row);
     m_holding.list = m_shownList ? m_shownList() : QString();
-    if (!m_holding.list.trimmed().isEmpty())
+    if (!m_holding.list.trimmed().isEmpty()) {
         m_holding.ledger = Ledger::LedgerPath(m_globals.StockListsPath, m_holding.list);
+        m_holding.events = HoldingEvents::EventsPath(m_globals.StockListsPath, m_holding.list);
+    }
     show();
     FormShow(); // after show: the look must outlast the style's polish of a new window
     raise();
@@ -357,7 +434,7 @@ void TCostAve1::InitColors()
     f.setBold(g.BoldText);
     setFont(f);
     for (QWidget *w : findChildren<QWidget *>())
-        if (w != StringGrid1->horizontalHeader())
+        if (w != StringGrid1->horizontalHeader() && w != EventGrid1->horizontalHeader())
             w->setFont(f);
 
     StringGrid1->setGridColors(g.GridColor, g.GridColorTo, g.GridTextColor);
@@ -368,6 +445,10 @@ void TCostAve1::InitColors()
     StringGrid1->horizontalHeader()->setPalette(header);
     const bool both = g.GridLines || (g.HorzGridLines && g.VertGridLines);
     StringGrid1->setGridLines(both || g.HorzGridLines, both || g.VertGridLines);
+    EventGrid1->setGridColors(g.GridColor, g.GridColorTo, g.GridTextColor);
+    EventGrid1->setSolidFill(false);
+    EventGrid1->horizontalHeader()->setPalette(header);
+    EventGrid1->setGridLines(both || g.HorzGridLines, both || g.VertGridLines);
 }
 
 void TCostAve1::loadLedger()
@@ -390,6 +471,81 @@ void TCostAve1::loadLedger()
     m_loading = false;
     if (!read)
         throw AppError(error);
+    loadEvents();
+    showCost();
+}
+
+void TCostAve1::loadEvents()
+{
+    m_loading = true;
+    m_events.setRowCount(1);
+    m_events.clearRow(1);
+    const QStringList headings = EventRows::headings();
+    for (int c = 0; c < EventRows::kColumns; ++c)
+        m_events.setCell(c, 0, headings[c]);
+    QList<HoldingEvents::Event> all;
+    QString error;
+    const bool read = m_holding.events.isEmpty() || HoldingEvents::Read(m_holding.events, &all, &error);
+    QList<HoldingEvents::Event> mine;
+    const QString symbol = GridText::foldSymbol(m_holding.symbol);
+    for (const HoldingEvents::Event &e : std::as_const(all))
+        if (GridText::foldSymbol(e.symbol) == symbol)
+            mine << e;
+    for (const QStringList &r : EventRows::toRows(mine)) {
+        const int row = m_events.rowCount();
+        m_events.setRowCount(row + 1);
+        for (int c = 0; c < EventRows::kColumns; ++c)
+            m_events.setCell(c, row, r.value(c));
+    }
+    m_loading = false;
+    if (!read)
+        throw AppError(error);
+}
+
+QList<QStringList> TCostAve1::eventTexts() const
+{
+    QList<QStringList> rows;
+    for (int r = 1; r < m_events.rowCount(); ++r)
+        rows << m_events.rowTexts(r);
+    return rows;
+}
+
+QDate TCostAve1::firstPurchase() const
+{
+    QDate first;
+    for (int r = 1; r < m_rows.rowCount(); ++r) {
+        if (m_rows.cell(CostAverage::kType, r) != CostAverage::kPurchase)
+            continue;
+        const auto date = CostAverage::parseDate(m_rows.cell(CostAverage::kDate, r));
+        if (date && (!first.isValid() || *date < first))
+            first = *date;
+    }
+    return first;
+}
+
+QList<HoldingEvents::Event> TCostAve1::eventsShown() const
+{
+    return EventRows::fromRows(m_holding.symbol, eventTexts(), firstPurchase());
+}
+
+void TCostAve1::showCost()
+{
+    // What the close will hand to the holdings grid, splits applied; nothing while a row
+    // cannot be read (Calculate and Save say which).
+    QString text;
+    try {
+        const QList<HoldingEvents::Event> events = eventsShown();
+        const QDate today = QDate::currentDate();
+        const Performance::Holding h = Performance::holding(m_holding.symbol, Performance::tradesOf(rowTexts()), events,
+                                                            0, Performance::allTime(today), today);
+        if (h.averageCost)
+            text = QStringLiteral("Average cost %1 on %2 shares")
+                       .arg(GridText::format2n(*h.averageCost), CostAverage::formatQuantity(h.quantity));
+    } catch (const AppError &) {
+        text.clear();
+    }
+    CostLabel->setText(text);
+    CostLabel->setAccessibleName(text);
 }
 
 QList<QStringList> TCostAve1::rowTexts() const
@@ -430,11 +586,33 @@ void TCostAve1::TDeleteBtnClick()
     m_rows.setRowCount(last);
 }
 
+void TCostAve1::TAddEventBtnClick()
+{
+    m_events.setRowCount(m_events.rowCount() + 1);
+    EventGrid1->focusCell(0, m_events.rowCount() - 1);
+    EventGrid1->setFocus();
+}
+
+void TCostAve1::TDeleteEventBtnClick()
+{
+    const int last = m_events.rowCount() - 1;
+    const int r = m_events.currentRow();
+    if (last < 1 || r < 1)
+        return;
+    for (int k = r; k < last; ++k)
+        for (int c = 0; c < EventRows::kColumns; ++c)
+            m_events.setCell(c, k, m_events.cell(c, k + 1));
+    m_events.clearRow(last);
+    m_events.setRowCount(last);
+}
+
 void TCostAve1::TCalcBtnClick()
 {
     // A date the computation could not read is named now, not only when the window closes.
     CostAverage::checkDates(m_rows);
     CostAverage::CalculateRows(m_rows);
+    eventsShown();
+    showCost();
 }
 
 void TCostAve1::TSaveBtnClick()
@@ -444,6 +622,8 @@ void TCostAve1::TSaveBtnClick()
             QStringLiteral("You must Save the New Stock List with a New Name before Dollar Cost Averaging."));
     CostAverage::checkDates(m_rows);
     CostAverage::CalculateRows(m_rows);
+    // Every event is checked before anything is written: a bad one leaves both files as they were.
+    const QList<HoldingEvents::Event> events = eventsShown();
     // Read again: a merge may have added records since the window was shown.
     Ledger::Contents contents;
     QString error;
@@ -454,7 +634,13 @@ void TCostAve1::TSaveBtnClick()
     if (!Ledger::WriteLedger(m_holding.ledger, m_holding.symbol, contents, &error))
         throw AppError(error);
     m_onDisk = contents.rows;
+    // A holding without events leaves no events file behind it.
+    if (!events.isEmpty() || QFileInfo::exists(m_holding.events)) {
+        if (!HoldingEvents::WriteFor(m_holding.events, m_holding.symbol, events, &error))
+            throw AppError(error);
+    }
     setWindowModified(false);
+    showCost();
 }
 
 int TCostAve1::currentHoldingRow() const
@@ -484,9 +670,20 @@ bool TCostAve1::FormClose()
     // Dates first, so a window kept open to be mended shows its rows as they were.
     CostAverage::checkDates(m_rows);
     CostAverage::CalculateRows(m_rows);
-    const std::optional<CostAverage::Result> result = CostAverage::CloseComputation(m_rows);
+    const QList<HoldingEvents::Event> events = eventsShown();
+    std::optional<CostAverage::Result> result = CostAverage::CloseComputation(m_rows);
     if (!result)
         return true;
+    // A split changes the shares held and what each cost; the records alone do not know it.
+    const bool split = std::any_of(events.begin(), events.end(),
+                                   [](const HoldingEvents::Event &e) { return e.kind == HoldingEvents::Kind::Split; });
+    if (split && !result->oversold) {
+        const QDate today = QDate::currentDate();
+        const Performance::Holding h = Performance::holding(m_holding.symbol, Performance::tradesOf(rowTexts()), events,
+                                                            0, Performance::allTime(today), today);
+        result->netQuantity = h.quantity;
+        result->averageCost = h.averageCost;
+    }
     if (result->oversold) {
         // No quantity below zero and no cost of shares not held: the user decides.
         const CostAverage::Oversold &o = *result->oversold;

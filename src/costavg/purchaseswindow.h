@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/gridmodel.h"
 
+#include <QDate>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -10,6 +11,11 @@
 class GridView;
 class Prompts;
 class QAction;
+class QLabel;
+class QToolBar;
+namespace HoldingEvents {
+struct Event;
+}
 
 // The purchases and sales of one holding: shown from the holding's "Purchases" button,
 // kept in the stock list's ledger, and on closing turned into the holding's quantity
@@ -30,6 +36,12 @@ public:
 
     GridModel &grid() { return m_rows; }
     GridView *StringGrid1 = nullptr;
+    // The holding's dividends, fees and splits, kept in the events file beside the ledger.
+    GridModel &eventGrid() { return m_events; }
+    GridView *EventGrid1 = nullptr;
+    // The average cost the rows give, splits applied, and the shares it is spread over.
+    QLabel *CostLabel = nullptr;
+    QString eventsPath() const { return m_holding.events; }
     QAction *action(const QString &objectName) const;
     // The ledger the window reads and writes; empty when the list has no file yet.
     QString ledgerPath() const { return m_holding.ledger; }
@@ -37,6 +49,8 @@ public:
 
     void TAddBtnClick();
     void TDeleteBtnClick();
+    void TAddEventBtnClick();
+    void TDeleteEventBtnClick();
     void TCalcBtnClick();
     void TSaveBtnClick();
     void Exit1Click();
@@ -59,6 +73,7 @@ private:
         QString name;
         QString list;   // file name of the stock list; empty when it has no file
         QString ledger; // empty with the list
+        QString events; // empty with the list
     };
 
     void buildActions();
@@ -71,6 +86,12 @@ private:
     int currentHoldingRow() const;
     QList<QStringList> rowTexts() const;
     void appendRows(const QList<QStringList> &rows);
+    void loadEvents();
+    QList<QStringList> eventTexts() const;
+    // The events the second grid shows; throws AppError naming a row that cannot be used.
+    QList<HoldingEvents::Event> eventsShown() const;
+    QDate firstPurchase() const;
+    void showCost();
     template <typename F>
     bool handler(F &&f);
 
@@ -79,6 +100,8 @@ private:
     const TGlobals &m_globals;
     std::function<QString()> m_shownList;
     GridModel m_rows{5, 1};
+    GridModel m_events{6, 1};
+    QToolBar *m_eventBar = nullptr;
     Holding m_holding;
     QList<QStringList> m_onDisk; // the holding's rows as the ledger held them at load or save
     bool m_loading = false;

@@ -24,6 +24,7 @@
 #include "platform/shell.h"
 #include "quotes/quoteretrieval.h"
 #include "quotes/valuation.h"
+#include "reports/performanceactions.h"
 #include "reports/reportactions.h"
 #include "costavg/ledger.h"
 #include "transfer/transferactions.h"
@@ -217,6 +218,9 @@ void TVantori1::buildFeatures()
     for (FeatureActions *feature :
          std::initializer_list<FeatureActions *>{d->charts, d->reports, d->costAverage, d->settings, d->transfer})
         connect(feature, &FeatureActions::helpRequested, d->help, &HelpActions::OpenHelpPage);
+    d->performance = new PerformanceActions(
+        prompts(), m_grid, [this] { return d->shownList; }, listsFolder, this);
+    connect(d->performance, &FeatureActions::helpRequested, d->help, &HelpActions::OpenHelpPage);
 }
 
 LibraryTree &TVantori1::library()

@@ -9,6 +9,7 @@
 #include <vector>
 
 class GridHistory;
+class PerformanceActions;
 class QLineEdit;
 class QSplitter;
 class QTimer;
@@ -48,6 +49,7 @@ struct TVantori1::Private {
     CostAverageActions *costAverage = nullptr;
     MergeActions *merge = nullptr;
     TransferActions *transfer = nullptr;
+    PerformanceActions *performance = nullptr;
     std::optional<Valuation::Colors> paintedCells; // the scheme the grid's cells were painted in
     // The file the grid last read the shown list from, and a digest of its bytes then: a
     // change since is another program's (a price update from the command line) and is

@@ -10,6 +10,7 @@
 #include "platform/gridhistory.h"
 #include "platform/gridview.h"
 #include "quotes/quoteretrieval.h"
+#include "reports/performanceactions.h"
 #include "reports/reportactions.h"
 #include "transfer/transferactions.h"
 
@@ -120,6 +121,8 @@ void TVantori1::buildActions()
          [](TVantori1 &w) { w.reports().PrintcurrentStockList1Click(); }},
         {"PrintDollarCostAverages1", "Print Dollar Cost Averages", "printavg", QKeySequence(Qt::CTRL | Qt::Key_R),
          nullptr, [](TVantori1 &w) { w.reports().PrintDollarCostAverages1Click(); }},
+        {"Performance1", "&Performance...", nullptr, QKeySequence(), nullptr,
+         [](TVantori1 &w) { w.d->performance->Performance1Click(); }},
         {"SetColors1", "Set Colors", "colors", QKeySequence(), nullptr,
          [](TVantori1 &w) { w.d->settings->SetColors1Click(); }},
         {"SetOptions1", "Set Options", "options", QKeySequence(), nullptr,
@@ -289,6 +292,8 @@ void TVantori1::buildMenus()
     QMenu *report = menuBar()->addMenu(QStringLiteral("&Report"));
     add(report, "PrintcurrentStockList1");
     add(report, "PrintDollarCostAverages1");
+    report->addSeparator();
+    add(report, "Performance1");
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     add(tools, "SetColors1");

@@ -3,6 +3,7 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/reportcanvas.h
   ${CMAKE_CURRENT_LIST_DIR}/reportlayout.h ${CMAKE_CURRENT_LIST_DIR}/reportlayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reports.h ${CMAKE_CURRENT_LIST_DIR}/reports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/performancetable.h ${CMAKE_CURRENT_LIST_DIR}/performancetable.cpp
 )
 list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/printercanvas.h ${CMAKE_CURRENT_LIST_DIR}/printercanvas.cpp
@@ -10,4 +11,6 @@ list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/averagecostreport.h ${CMAKE_CURRENT_LIST_DIR}/averagecostreport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reportwindow.h
   ${CMAKE_CURRENT_LIST_DIR}/reportactions.h ${CMAKE_CURRENT_LIST_DIR}/reportactions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/performancewindow.h ${CMAKE_CURRENT_LIST_DIR}/performancewindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/performanceactions.h ${CMAKE_CURRENT_LIST_DIR}/performanceactions.cpp
 )

@@ -248,6 +248,8 @@ void TestHelpWindows::everyHelpButtonOpensItsPage_data()
                                        << "using_vantori.htm";
     QTest::newRow("average cost report") << "PrintDollarCostAverages1"
                                          << "print_dollar_cost_averaging_repo.htm";
+    QTest::newRow("performance") << "Performance1"
+                                 << "performance.htm";
     QTest::newRow("quick tips") << "QuickTips1"
                                 << "vantori quick tips.htm";
     QTest::newRow("about box") << "AboutVantori1"
@@ -293,6 +295,8 @@ void TestHelpWindows::f1OpensTheWindowsOwnPage_data()
                                        << "using_vantori.htm";
     QTest::newRow("average cost report") << "PrintDollarCostAverages1"
                                          << "print_dollar_cost_averaging_repo.htm";
+    QTest::newRow("performance") << "Performance1"
+                                 << "performance.htm";
     QTest::newRow("quick tips") << "QuickTips1"
                                 << "vantori quick tips.htm";
     QTest::newRow("about box") << "AboutVantori1"

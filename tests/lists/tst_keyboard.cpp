@@ -324,8 +324,9 @@ void TestKeyboard::otherWindowsKeepTheMainWindowsKeys_data()
 {
     QTest::addColumn<QString>("command"); // the main window's command that shows the window
 
-    for (const char *command : {"PieChartDistribution1", "ProfitLossHistogram1", "PrintcurrentStockList1",
-                                "PrintDollarCostAverages1", "HelpTableofContents1", "SetOptions1", "QuickTips1"})
+    for (const char *command :
+         {"PieChartDistribution1", "ProfitLossHistogram1", "PrintcurrentStockList1", "PrintDollarCostAverages1",
+          "Performance1", "HelpTableofContents1", "SetOptions1", "QuickTips1"})
         QTest::newRow(command) << QString::fromLatin1(command);
 }
 

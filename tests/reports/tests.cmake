@@ -2,3 +2,4 @@
 vantori_add_test(tst_reportlayout CORE tst_reportlayout.cpp)
 vantori_add_test(tst_reports CORE tst_reports.cpp)
 vantori_add_test(tst_reportwindows GUI tst_reportwindows.cpp)
+vantori_add_test(tst_performancewindow GUI tst_performancewindow.cpp)

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "costavg/performance.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class GridModel;
+class ReportCanvas;
+
+// What the Performance window shows, exports and prints, worked out from the shown list's
+// grid (symbol, price), its ledger and its events file. No widgets here.
+namespace PerformanceTable {
+
+enum Column {
+    kSymbol = 0,
+    kInvested,
+    kValue,
+    kUnrealised,
+    kRealised,
+    kDividends,
+    kFees,
+    kTotalReturn,
+    kAnnual,
+    kColumns
+};
+
+inline const QString kNoReturn = QStringLiteral("no return");
+inline const QString kTotal = QStringLiteral("Total");
+inline const QString kReportTitle = QStringLiteral("Performance Report");
+
+QStringList headings();
+
+// The periods offered: All Time, This Year, Last Year, then each calendar year before
+// last back to `firstYear` (none when it is 0 or later).
+QList<Performance::Period> periods(const QDate &today, int firstYear);
+// From the first to the last day the user picked.
+Performance::Period dates(const QDate &from, const QDate &to);
+
+struct Figures {
+    Performance::List list;
+    int firstYear = 0; // of the earliest record, 0 when there is none
+    // Holdings whose records could not all be used, with the reason.
+    QStringList problems;
+};
+
+// Every holding of the grid with a symbol, in grid order. A ledger or events file that
+// cannot be read throws AppError; a record one holding cannot use is named in `problems`
+// and leaves that holding without figures from its records.
+Figures gather(const GridModel &holdings, const QString &ledgerPath, const QString &eventsPath,
+               const Performance::Period &period, const QDate &today, const QLocale &locale = QLocale());
+
+// "37.34 %", or "no return" when there is none.
+QString percent(const std::optional<double> &rate);
+// The nine cells of a holding's row; the total's row says "Total".
+QStringList rowTexts(const Performance::Holding &holding);
+QStringList totalTexts(const Performance::Holding &total);
+
+// The flows an annual return was solved from, as the cash flows table shows them.
+struct FlowTable {
+    QList<QStringList> rows; // date, what, amount
+    QString sum;             // of the amounts
+    QString discounted;      // their sum discounted at the solved rate; empty without a return
+    QString rate;            // percent() of the return
+    QString discountedTo;    // the date they are discounted to
+};
+FlowTable flows(const Performance::Holding &holding, const QLocale &locale = QLocale());
+
+// The table as a spreadsheet reads it: UTF-8, CR LF, RFC 4180 quoting, plain numbers
+// with a point and two decimals; the annual return in percent or "no return".
+QByteArray toCsv(const Performance::List &list);
+
+// The printed report: a row per holding and the totals, on the report page of the other
+// reports. False when the user declined to say where it should go.
+bool print(ReportCanvas &canvas, const Performance::List &list, const Performance::Period &period,
+           const QDateTime &now = QDateTime::currentDateTime());
+
+} // namespace PerformanceTable
