@@ -8,4 +8,5 @@ list(APPEND VANTORI_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/chartlook.h ${CMAKE_CURRENT_LIST_DIR}/chartlook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/histogramwindow.h ${CMAKE_CURRENT_LIST_DIR}/histogramwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/piechartwindow.h ${CMAKE_CURRENT_LIST_DIR}/piechartwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/valuechartwindow.h ${CMAKE_CURRENT_LIST_DIR}/valuechartwindow.cpp
 )
