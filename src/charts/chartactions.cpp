@@ -22,6 +22,12 @@ void ChartActions::ProfitLossHistogram1Click()
     bringUp(m_histogram, [this] { return new TGrProLos1(prompts(), m_holdings, Globals(), windowParent()); });
 }
 
+void ChartActions::ValueChart1Click()
+{
+    bringUp(m_valueChart,
+            [this] { return new TValueChart1(prompts(), m_holdings, Globals(), m_valueSources, windowParent()); });
+}
+
 TPieChrt1 *ChartActions::pieChart() const
 {
     return m_pieChart.data();

@@ -199,6 +199,7 @@ void TVantori1::buildFeatures()
         const QString folder = Globals().StockListsPath;
         return folder.trimmed().isEmpty() ? d->listsFolder : folder;
     };
+    d->charts->setValueChartSources({[this] { return d->shownList; }, listsFolder, d->settingsFolder, nullptr});
     d->reports = new ReportActions(
         prompts(), m_grid, listsFolder, [this] { TCalcBtn2Click(); }, this);
     d->help = new HelpActions(prompts(), *m_services.shell, ProgramFolder, this);

@@ -117,6 +117,8 @@ void TVantori1::buildActions()
          [](TVantori1 &w) { w.charts().PieChartDistribution1Click(); }},
         {"ProfitLossHistogram1", "Profit / Loss Histogram", "histogram", QKeySequence(), nullptr,
          [](TVantori1 &w) { w.charts().ProfitLossHistogram1Click(); }},
+        {"ValueChart1", "Value Chart...", nullptr, QKeySequence(), nullptr,
+         [](TVantori1 &w) { w.charts().ValueChart1Click(); }},
         {"PrintcurrentStockList1", "Print Current Stock List", "printlist", QKeySequence(Qt::CTRL | Qt::Key_P), nullptr,
          [](TVantori1 &w) { w.reports().PrintcurrentStockList1Click(); }},
         {"PrintDollarCostAverages1", "Print Dollar Cost Averages", "printavg", QKeySequence(Qt::CTRL | Qt::Key_R),
@@ -288,6 +290,7 @@ void TVantori1::buildMenus()
     QMenu *graphs = menuBar()->addMenu(QStringLiteral("&Graphs"));
     add(graphs, "PieChartDistribution1");
     add(graphs, "ProfitLossHistogram1");
+    add(graphs, "ValueChart1");
 
     QMenu *report = menuBar()->addMenu(QStringLiteral("&Report"));
     add(report, "PrintcurrentStockList1");

@@ -31,3 +31,8 @@ list(APPEND VANTORI_CORE_SOURCES
 list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/conversion.h ${CMAKE_CURRENT_LIST_DIR}/conversion.cpp
 )
+list(APPEND VANTORI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/pricehistory.h ${CMAKE_CURRENT_LIST_DIR}/pricehistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/historyfetch.h ${CMAKE_CURRENT_LIST_DIR}/historyfetch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/valuehistory.h ${CMAKE_CURRENT_LIST_DIR}/valuehistory.cpp
+)

@@ -244,6 +244,8 @@ void TestHelpWindows::everyHelpButtonOpensItsPage_data()
                                << "distribution_of_assets.htm";
     QTest::newRow("histogram") << "ProfitLossHistogram1"
                                << "profit__loss_histogram.htm";
+    QTest::newRow("value chart") << "ValueChart1"
+                                 << "value_chart.htm";
     QTest::newRow("stock list report") << "PrintcurrentStockList1"
                                        << "using_vantori.htm";
     QTest::newRow("average cost report") << "PrintDollarCostAverages1"
@@ -291,6 +293,8 @@ void TestHelpWindows::f1OpensTheWindowsOwnPage_data()
                                << "distribution_of_assets.htm";
     QTest::newRow("histogram") << "ProfitLossHistogram1"
                                << "profit__loss_histogram.htm";
+    QTest::newRow("value chart") << "ValueChart1"
+                                 << "value_chart.htm";
     QTest::newRow("stock list report") << "PrintcurrentStockList1"
                                        << "using_vantori.htm";
     QTest::newRow("average cost report") << "PrintDollarCostAverages1"
@@ -607,6 +611,7 @@ void TestHelpWindows::everyLinkLeadsToAPage()
                                "setting_program_colors.htm",
                                "setting_program_options.htm",
                                "using_vantori.htm",
+                               "value_chart.htm",
                                "vantori quick tips.htm"};
     for (const QString &page : expected)
         QVERIFY2(pages.contains(page), qPrintable(page));

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "quotes/pricehistory.h"
+#include "quotes/valuehistory.h"
+
+#include <QDate>
+#include <QList>
+#include <QLocale>
+#include <QMap>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+// What the Value chart draws, worked out from a ledger's trades and the stored closes,
+// without any widget: the window hands these lists to the chart and says its texts.
+namespace ValueChartData {
+
+enum class Period { Month, SixMonths, ThisYear, Year, FiveYears, All };
+// In the order the window offers them.
+QList<Period> periods();
+QString periodName(Period period);
+// The days a period covers, ending `today`; All starts on `first` (the first trade),
+// or today when there is none.
+std::pair<QDate, QDate> periodRange(Period period, const QDate &today, const QDate &first);
+
+struct LedgerTrades {
+    QList<ValueHistory::Trade> trades; // in date order, purchases with quantity > 0
+    QStringList skipped;               // "line N: why" for records that cannot be read
+    QString error;                     // the ledger cannot be read at all
+};
+// The trades of a stock list's ledger: purchases add shares and cost money, sales take
+// shares away and bring money back. Dates as the purchases window keeps them.
+LedgerTrades readTrades(const QString &ledgerPath, const QLocale &locale = QLocale());
+
+// The symbols traded, in the order they first appear (A-Z folded: one spelling each).
+QStringList symbolsOf(const QList<ValueHistory::Trade> &trades);
+// The trades of one symbol; an empty `symbol` keeps them all.
+QList<ValueHistory::Trade> tradesOf(const QList<ValueHistory::Trade> &trades, const QString &symbol);
+
+// A chart's x: milliseconds since the epoch at noon UTC of the day, so a day never slips
+// into its neighbour whatever the zone the axis shows it in.
+double dayX(const QDate &day);
+QDate xDay(double x);
+
+struct Marker {
+    QDate date;
+    QPointF at; // on the value line
+    bool purchase = true;
+    QString text; // "Purchase of 10 ABC at 12.50 (125.00)"
+};
+
+struct Chart {
+    // The value line in pieces: a day on which a held symbol has no close yet is left
+    // out, never drawn as a lower value, so the line breaks there.
+    QList<QList<QPointF>> segments;
+    QList<QPointF> benchmark; // empty without a benchmark
+    QList<Marker> markers;
+    QStringList missing;         // what the chart cannot show, one sentence each
+    QString returnText;          // "Time-weighted return: 21.00 %" or "Time-weighted return: no return"
+    QString benchmarkReturnText; // the same for the benchmark line, empty without one
+    QDate from, to;
+    double low = 0, high = 0; // the values drawn, both lines
+};
+
+// The chart of `trades` valued with `history` over [from, to]. `benchmarkSymbol` names
+// `benchmark`, the series the same cash flows buy instead; empty for no benchmark line.
+Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceHistory::Series> &history,
+            const QDate &from, const QDate &to, const QString &benchmarkSymbol = {},
+            const PriceHistory::Series &benchmark = {}, const QLocale &locale = QLocale());
+
+QString returnText(const std::optional<double> &r);
+
+// What is drawn of `points` (ascending x) between `xFrom` and `xTo` on `columns` pixel
+// columns: per column its lowest and highest point, in the order they come, so the
+// drawn line has at most two points a column and keeps every peak. The nearest point
+// outside on each side is kept, so the line runs on to the edges.
+QList<QPointF> downsample(const QList<QPointF> &points, double xFrom, double xTo, int columns);
+
+} // namespace ValueChartData

@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the Value chart draws, without a window: the trades read from a ledger, the value
+// line with its breaks, the purchase and sale marks, the return and what is missing.
+#include "charts/valuechartdata.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+using namespace ValueChartData;
+using PriceHistory::Close;
+using PriceHistory::Series;
+
+Q_DECLARE_METATYPE(ValueChartData::Period)
+
+namespace {
+
+const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+
+QDate day(int y, int m, int d)
+{
+    return QDate(y, m, d);
+}
+
+Series series(const QString &symbol, const QList<Close> &closes, const QList<PriceHistory::Split> &splits = {})
+{
+    Series s;
+    s.symbol = symbol;
+    s.currency = QStringLiteral("USD");
+    s.closes = closes;
+    s.splits = splits;
+    return s;
+}
+
+// "date value" per drawn point, segment after segment, a "|" between segments.
+QStringList drawn(const Chart &c)
+{
+    QStringList out;
+    for (const QList<QPointF> &segment : c.segments) {
+        if (!out.isEmpty())
+            out << QStringLiteral("|");
+        for (const QPointF &p : segment)
+            out << QStringLiteral("%1 %2").arg(xDay(p.x()).toString(Qt::ISODate)).arg(p.y());
+    }
+    return out;
+}
+
+QStringList markers(const Chart &c)
+{
+    QStringList out;
+    for (const Marker &m : c.markers)
+        out << QStringLiteral("%1 %2 %3 | %4")
+                   .arg(m.purchase ? QStringLiteral("+") : QStringLiteral("-"), xDay(m.at.x()).toString(Qt::ISODate))
+                   .arg(m.at.y())
+                   .arg(m.text);
+    return out;
+}
+
+QByteArray ledgerLine(const QStringList &fields)
+{
+    return fields.join(QStringLiteral("|@|")).toUtf8() + "\r\n";
+}
+
+} // namespace
+
+class TestValueChartData : public QObject {
+    Q_OBJECT
+private slots:
+    void valueLineFollowsQuantitiesAcrossASplit();
+    void symbolWithoutClosesIsNamedAndNotDrawn();
+    void closesStartingLateBreakTheLine();
+    void returnOfThePeriodIsShownAsText();
+    void benchmarkBuysWithTheSameMoney();
+    void oneHoldingKeepsItsOwnTrades();
+    void periodsEndToday_data();
+    void periodsEndToday();
+    void ledgerRecordsBecomeTrades();
+    void unreadableLedgerRecordsAreNamed();
+    void thinningKeepsPeaksAndEdges_data();
+    void thinningKeepsPeaksAndEdges();
+};
+
+// Ten shares bought at 100, a two-for-one split, five sold: the value on each day is the
+// shares held that day times that day's close.
+void TestValueChartData::valueLineFollowsQuantitiesAcrossASplit()
+{
+    const QList<ValueHistory::Trade> trades{
+        {day(2024, 1, 2), QStringLiteral("ABC"), 10, 1000},
+        {day(2024, 1, 4), QStringLiteral("ABC"), -5, -260},
+    };
+    QMap<QString, Series> history;
+    history.insert(
+        QStringLiteral("ABC"),
+        series(QStringLiteral("ABC"),
+               {{day(2023, 12, 29), 99}, {day(2024, 1, 2), 100}, {day(2024, 1, 3), 51}, {day(2024, 1, 4), 52}},
+               {{day(2024, 1, 3), 2, 1}}));
+    // The period starts before the purchase: nothing is drawn for the days nothing was held.
+    const Chart c = build(trades, history, day(2023, 12, 28), day(2024, 1, 5), {}, {}, kUs);
+    QCOMPARE(drawn(c), (QStringList{"2024-01-02 1000", "2024-01-03 1020", "2024-01-04 780"}));
+    QCOMPARE(markers(c), (QStringList{"+ 2024-01-02 1000 | Purchase of 10 ABC on 1/2/2024 at 100.00 (1,000.00)",
+                                      "- 2024-01-04 780 | Sale of 5 ABC on 1/4/2024 at 52.00 (260.00)"}));
+    QCOMPARE(c.missing, QStringList());
+    QCOMPARE(c.low, 780.0);
+    QCOMPARE(c.high, 1020.0);
+}
+
+// A holding without any stored close would only pull the line down: the days it is held
+// are left out and the chart names it.
+void TestValueChartData::symbolWithoutClosesIsNamedAndNotDrawn()
+{
+    const QList<ValueHistory::Trade> trades{
+        {day(2024, 1, 2), QStringLiteral("ABC"), 10, 1000},
+        {day(2024, 1, 4), QStringLiteral("XYZ"), 3, 300},
+    };
+    QMap<QString, Series> history;
+    history.insert(
+        QStringLiteral("ABC"),
+        series(QStringLiteral("ABC"),
+               {{day(2024, 1, 2), 100}, {day(2024, 1, 3), 101}, {day(2024, 1, 4), 102}, {day(2024, 1, 5), 103}}));
+    const Chart c = build(trades, history, day(2024, 1, 1), day(2024, 1, 5), {}, {}, kUs);
+    QCOMPARE(drawn(c), (QStringList{"2024-01-02 1000", "2024-01-03 1010"}));
+    QCOMPARE(c.missing, QStringList{"No closes stored for XYZ: Fetch History gets them."});
+    // A purchase on a day that cannot be valued has nowhere to sit.
+    QCOMPARE(c.markers.size(), 1);
+    QCOMPARE(c.returnText, QStringLiteral("Time-weighted return: no return"));
+}
+
+void TestValueChartData::closesStartingLateBreakTheLine()
+{
+    const QList<ValueHistory::Trade> trades{
+        {day(2024, 1, 2), QStringLiteral("ABC"), 10, 1000},
+        {day(2024, 1, 2), QStringLiteral("NEW"), 1, 50},
+    };
+    QMap<QString, Series> history;
+    history.insert(
+        QStringLiteral("ABC"),
+        series(QStringLiteral("ABC"), {{day(2024, 1, 2), 100}, {day(2024, 1, 3), 100}, {day(2024, 1, 4), 100}}));
+    history.insert(QStringLiteral("NEW"), series(QStringLiteral("NEW"), {{day(2024, 1, 4), 60}}));
+    const Chart c = build(trades, history, day(2024, 1, 1), day(2024, 1, 4), {}, {}, kUs);
+    QCOMPARE(drawn(c), QStringList{"2024-01-04 1060"});
+    QCOMPARE(c.missing, QStringList{"No close of NEW yet: the value is not drawn from 1/2/2024 to 1/3/2024."});
+}
+
+// Valued 100, then 110 just before more money comes in, then up 10 % again: 21.00 %,
+// whatever the amount put in.
+void TestValueChartData::returnOfThePeriodIsShownAsText()
+{
+    for (const double shares : {10.0, 1000.0}) {
+        const QList<ValueHistory::Trade> trades{
+            {day(2024, 3, 4), QStringLiteral("ABC"), 10, 100},
+            {day(2024, 3, 6), QStringLiteral("ABC"), shares, shares * 11},
+        };
+        QMap<QString, Series> history;
+        history.insert(
+            QStringLiteral("ABC"),
+            series(QStringLiteral("ABC"),
+                   {{day(2024, 3, 4), 10}, {day(2024, 3, 5), 11}, {day(2024, 3, 6), 11}, {day(2024, 3, 7), 12.1}}));
+        const Chart c = build(trades, history, day(2024, 3, 1), day(2024, 3, 8), {}, {}, kUs);
+        QCOMPARE(c.returnText, QStringLiteral("Time-weighted return: 21.00 %"));
+    }
+    QCOMPARE(returnText(-0.05), QStringLiteral("Time-weighted return: -5.00 %"));
+    QCOMPARE(returnText(std::nullopt), QStringLiteral("Time-weighted return: no return"));
+}
+
+void TestValueChartData::benchmarkBuysWithTheSameMoney()
+{
+    const QList<ValueHistory::Trade> trades{{day(2024, 1, 2), QStringLiteral("ABC"), 10, 1000}};
+    QMap<QString, Series> history;
+    history.insert(QStringLiteral("ABC"),
+                   series(QStringLiteral("ABC"), {{day(2024, 1, 2), 100}, {day(2024, 1, 3), 90}}));
+    // 1000 buys 20 of the index at 50; it then rises to 55.
+    const Series index = series(QStringLiteral("IDX"), {{day(2024, 1, 2), 50}, {day(2024, 1, 3), 55}});
+    const Chart c = build(trades, history, day(2024, 1, 1), day(2024, 1, 3), QStringLiteral("IDX"), index, kUs);
+    QCOMPARE(c.benchmark, (QList<QPointF>{{dayX(day(2024, 1, 2)), 1000}, {dayX(day(2024, 1, 3)), 1100}}));
+    QCOMPARE(c.benchmarkReturnText, QStringLiteral("Time-weighted return: 10.00 %"));
+    QCOMPARE(c.returnText, QStringLiteral("Time-weighted return: -10.00 %"));
+    QCOMPARE(c.high, 1100.0);
+
+    const Chart none = build(trades, history, day(2024, 1, 1), day(2024, 1, 3), QStringLiteral("IDX"), {}, kUs);
+    QVERIFY(none.benchmark.isEmpty());
+    QCOMPARE(none.missing, QStringList{"No closes stored for the benchmark IDX: Fetch History gets them."});
+}
+
+void TestValueChartData::oneHoldingKeepsItsOwnTrades()
+{
+    const QList<ValueHistory::Trade> trades{
+        {day(2024, 1, 2), QStringLiteral("ABC"), 10, 1000},
+        {day(2024, 1, 3), QStringLiteral("xyz"), 1, 5},
+        {day(2024, 1, 4), QStringLiteral("XYZ"), 2, 10},
+    };
+    QCOMPARE(symbolsOf(trades), (QStringList{"ABC", "xyz"}));
+    QCOMPARE(tradesOf(trades, QStringLiteral("XYZ")).size(), 2);
+    QCOMPARE(tradesOf(trades, QString()).size(), 3);
+}
+
+void TestValueChartData::periodsEndToday_data()
+{
+    QTest::addColumn<Period>("period");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QDate>("from");
+    const QDate first(2015, 7, 1);
+    QTest::newRow("month") << Period::Month << "1 Month" << QDate(2024, 2, 29);
+    QTest::newRow("six months") << Period::SixMonths << "6 Months" << QDate(2023, 9, 30);
+    QTest::newRow("this year") << Period::ThisYear << "This Year" << QDate(2024, 1, 1);
+    QTest::newRow("year") << Period::Year << "1 Year" << QDate(2023, 3, 31);
+    QTest::newRow("five years") << Period::FiveYears << "5 Years" << QDate(2019, 3, 31);
+    QTest::newRow("all") << Period::All << "All" << first;
+}
+
+void TestValueChartData::periodsEndToday()
+{
+    QFETCH(Period, period);
+    QFETCH(QString, name);
+    QFETCH(QDate, from);
+    const QDate today(2024, 3, 31);
+    QCOMPARE(periodName(period), name);
+    QCOMPARE(periodRange(period, today, QDate(2015, 7, 1)), std::make_pair(from, today));
+    QVERIFY(periods().contains(period));
+    // Nothing bought yet: the whole history is today.
+    if (period == Period::All)
+        QCOMPARE(periodRange(period, today, QDate()), std::make_pair(today, today));
+}
+
+void TestValueChartData::ledgerRecordsBecomeTrades()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Alpha.Sdt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ledgerLine({"ABC", "Purchase", "1/2/2024", "1,200", "10.00", "12,000.00"}));
+    f.write(ledgerLine({"XYZ", "Purchase", "2024-01-01", "5", "20.00", ""}));
+    f.write("\r\n");
+    f.write(ledgerLine({"ABC", "Sell", "2/1/2024", "-200", "11.50", "-2,300.00"}));
+    f.close();
+
+    const LedgerTrades read = readTrades(path, kUs);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.skipped, QStringList());
+    QStringList got;
+    for (const ValueHistory::Trade &t : read.trades)
+        got << QStringLiteral("%1 %2 %3 %4").arg(t.date.toString(Qt::ISODate), t.symbol).arg(t.quantity).arg(t.amount);
+    // In date order; the extension left blank is worked out from quantity and price.
+    QCOMPARE(got, (QStringList{"2024-01-01 XYZ 5 100", "2024-01-02 ABC 1200 12000", "2024-02-01 ABC -200 -2300"}));
+
+    QCOMPARE(readTrades(dir.filePath(QStringLiteral("None.Sdt")), kUs).trades.size(), 0);
+}
+
+void TestValueChartData::unreadableLedgerRecordsAreNamed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Alpha.Sdt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ledgerLine({"ABC", "Purchase", "13/45/2024", "10", "1.00", "10.00"}));
+    f.write(ledgerLine({"ABC", "Gift", "1/3/2024", "10", "1.00", "10.00"}));
+    f.write(ledgerLine({"ABC", "Purchase", "1/4/2024", "ten", "1.00", "10.00"}));
+    f.write(ledgerLine({"ABC", "Purchase", "1/5/2024", "10", "1.00", "10.00"}));
+    f.close();
+    const LedgerTrades read = readTrades(path, kUs);
+    QCOMPARE(read.trades.size(), 1);
+    QCOMPARE(read.skipped,
+             (QStringList{"line 1: '13/45/2024' is not a valid date", "line 2: 'Gift' is neither a purchase nor a sale",
+                          "line 3: 'ten' is not a quantity"}));
+}
+
+void TestValueChartData::thinningKeepsPeaksAndEdges_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("many points") << 250000 << 800;
+    QTest::newRow("some points") << 5000 << 300;
+    QTest::newRow("fewer than the columns") << 100 << 300;
+}
+
+void TestValueChartData::thinningKeepsPeaksAndEdges()
+{
+    QFETCH(int, count);
+    QFETCH(int, columns);
+    QList<QPointF> points;
+    for (int i = 0; i < count; ++i)
+        points << QPointF(i, std::sin(i * 0.37) * 100 + i % 7);
+    points[count / 3].setY(1000);  // a spike
+    points[count / 2].setY(-1000); // a dip
+    // The view shows the middle of the line, from a tenth to nine tenths.
+    const double from = count / 10.0 + 0.5, to = count * 0.9 + 0.5;
+    const QList<QPointF> out = downsample(points, from, to, columns);
+    const qsizetype inView = qsizetype(std::floor(to)) - qsizetype(std::ceil(from)) + 1;
+    QVERIFY2(out.size() <= std::min<qsizetype>(2 * columns + 2, inView + 2), qPrintable(QString::number(out.size())));
+    QVERIFY(out.contains(points[count / 3]));
+    QVERIFY(out.contains(points[count / 2]));
+    // The line runs on past both edges, from the points just outside.
+    QCOMPARE(out.first(), points[int(std::ceil(from)) - 1]);
+    QCOMPARE(out.last(), points[int(std::floor(to)) + 1]);
+    for (qsizetype i = 1; i < out.size(); ++i)
+        QVERIFY(out[i - 1].x() < out[i].x());
+    if (inView <= 2 * columns)
+        QCOMPARE(out, points.mid(qsizetype(std::ceil(from)) - 1, inView + 2));
+}
+
+QTEST_MAIN(TestValueChartData)
+#include "tst_valuechartdata.moc"

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Value over time from trades and stored closes: quantities across splits, the value on a
+// day, the series drawn, the time-weighted return and the benchmark bought with the same money.
+#include "quotes/valuehistory.h"
+
+#include <QtTest>
+
+using namespace ValueHistory;
+using PriceHistory::Series;
+
+class TestValueHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void quantitiesAcrossASplit_data();
+    void quantitiesAcrossASplit();
+    void valueTakesTheLastCloseAndNamesWhatIsMissing();
+    void seriesAgreesWithTheValueOfEachDay();
+    void returnIsTheSameWhateverTheMoneyAdded_data();
+    void returnIsTheSameWhateverTheMoneyAdded();
+    void returnThatCannotBeTold();
+    void benchmarkBoughtWithTheSameMoney();
+};
+
+namespace {
+
+QDate day(const char *iso)
+{
+    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+const QString kA = QStringLiteral("AAA");
+const QString kB = QStringLiteral("BBB");
+
+// AAA splits 2 for 1 on 2026-03-04 (its close halves); BBB closes every working day.
+QMap<QString, Series> history()
+{
+    Series a;
+    a.symbol = kA;
+    a.closes = {{day("2026-03-02"), 100}, {day("2026-03-03"), 102}, {day("2026-03-04"), 51},
+                {day("2026-03-05"), 52},  {day("2026-03-06"), 50},  {day("2026-03-09"), 49}};
+    a.splits = {{day("2026-03-04"), 2, 1}};
+    Series b;
+    b.symbol = kB;
+    b.closes = {{day("2026-03-03"), 10},
+                {day("2026-03-04"), 11},
+                {day("2026-03-05"), 12},
+                {day("2026-03-06"), 13},
+                {day("2026-03-09"), 14}};
+    return {{kA, a}, {kB, b}};
+}
+
+QList<Trade> trades()
+{
+    return {{day("2026-03-02"), kA, 10, 1000},   // 10 old shares
+            {day("2026-03-04"), kA, 5, 255},     // on the split's day: new shares
+            {day("2026-03-05"), kB, 30, 360},    //
+            {day("2026-03-06"), kA, -4, -200},   // a sale
+            {day("2026-03-09"), kB, -30, -420}}; // all of BBB gone
+}
+
+} // namespace
+
+void TestValueHistory::quantitiesAcrossASplit_data()
+{
+    QTest::addColumn<QDate>("on");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::newRow("before anything") << day("2026-03-01") << 0.0 << 0.0;
+    QTest::newRow("bought") << day("2026-03-03") << 10.0 << 0.0;
+    QTest::newRow("split and bought on its day") << day("2026-03-04") << 25.0 << 0.0;
+    QTest::newRow("after the sale") << day("2026-03-06") << 21.0 << 30.0;
+    QTest::newRow("after selling all") << day("2026-03-10") << 21.0 << 0.0;
+}
+
+void TestValueHistory::quantitiesAcrossASplit()
+{
+    QFETCH(QDate, on);
+    QFETCH(double, a);
+    QFETCH(double, b);
+    const QMap<QString, double> held = quantitiesOn(trades(), history(), on);
+    QCOMPARE(held.value(kA), a);
+    QCOMPARE(held.value(kB), b);
+    QCOMPARE(held.contains(kB), b != 0); // a symbol sold in full is no longer held
+}
+
+void TestValueHistory::valueTakesTheLastCloseAndNamesWhatIsMissing()
+{
+    // Saturday: Friday's closes.
+    Point p = valueOn(trades(), history(), day("2026-03-07"));
+    QCOMPARE(p.value, 21 * 50.0 + 30 * 13.0);
+    QCOMPARE(p.flow, 0.0);
+    QCOMPARE(p.missing, QStringList());
+    p = valueOn(trades(), history(), day("2026-03-06"));
+    QCOMPARE(p.flow, -200.0);
+
+    // A symbol without a close on or before the day is named, not counted as 0 silently.
+    QList<Trade> more = trades();
+    more.append({day("2026-03-05"), QStringLiteral("NEW"), 3, 30});
+    p = valueOn(more, history(), day("2026-03-05"));
+    QCOMPARE(p.value, 25 * 52.0 + 30 * 12.0);
+    QCOMPARE(p.missing, QStringList{QStringLiteral("NEW")});
+    QCOMPARE(p.flow, 390.0);
+}
+
+void TestValueHistory::seriesAgreesWithTheValueOfEachDay()
+{
+    // A trade on a day without closes (Sunday) gets its own point.
+    QList<Trade> list = trades();
+    list.append({day("2026-03-08"), kB, 5, 65});
+    const QList<Point> points = series(list, history(), day("2026-03-03"), day("2026-03-09"));
+    QList<QDate> days;
+    for (const Point &p : points) {
+        days << p.date;
+        QCOMPARE(p, valueOn(list, history(), p.date));
+    }
+    QCOMPARE(days, (QList<QDate>{day("2026-03-03"), day("2026-03-04"), day("2026-03-05"), day("2026-03-06"),
+                                 day("2026-03-08"), day("2026-03-09")}));
+    QCOMPARE(points.first().value, 10 * 102.0);
+    QCOMPARE(points.first().flow, 0.0); // bought before the period: already held at its start
+}
+
+void TestValueHistory::returnIsTheSameWhateverTheMoneyAdded_data()
+{
+    QTest::addColumn<double>("added"); // money put in on the second day; < 0 taken out
+    QTest::newRow("100 added") << 100.0;
+    QTest::newRow("5000 added") << 5000.0;
+    QTest::newRow("37.40 added") << 37.40;
+    QTest::newRow("55 taken out") << -55.0;
+}
+
+void TestValueHistory::returnIsTheSameWhateverTheMoneyAdded()
+{
+    // Valued 100, then 110 just before the money comes, and 10 % more by the end.
+    QFETCH(double, added);
+    Series x;
+    x.symbol = QStringLiteral("X");
+    x.closes = {{day("2026-01-05"), 10}, {day("2026-01-06"), 11}, {day("2026-01-07"), 12.1}};
+    const QList<Trade> list{{day("2026-01-05"), x.symbol, 10, 100}, {day("2026-01-06"), x.symbol, added / 11, added}};
+    const QList<Point> points = series(list, {{x.symbol, x}}, day("2026-01-05"), day("2026-01-07"));
+    QCOMPARE(points.size(), 3);
+    QCOMPARE(points.at(1).value, 110 + added);
+    if (added == 100)
+        QCOMPARE(points.at(2).value, 231.0);
+    const std::optional<double> twr = timeWeightedReturn(points);
+    QVERIFY(twr);
+    QCOMPARE(QString::number(*twr * 100, 'f', 2), QStringLiteral("21.00"));
+}
+
+void TestValueHistory::returnThatCannotBeTold()
+{
+    QCOMPARE(timeWeightedReturn({}), std::nullopt);
+    QCOMPARE(timeWeightedReturn({{day("2026-01-05"), 100, 100, {}}}), std::nullopt);
+    // Value out of nothing, without money put in: a price is missing somewhere.
+    QCOMPARE(timeWeightedReturn({{day("2026-01-05"), 0, 0, {}}, {day("2026-01-06"), 100, 0, {}}}), std::nullopt);
+    // A point without some holding's close would read as a loss.
+    QCOMPARE(timeWeightedReturn({{day("2026-01-05"), 100, 100, {}}, {day("2026-01-06"), 50, 0, {kA}}}), std::nullopt);
+    // Nothing held at first, then bought: the return starts with the money.
+    const std::optional<double> later = timeWeightedReturn(
+        {{day("2026-01-02"), 0, 0, {}}, {day("2026-01-05"), 100, 100, {}}, {day("2026-01-06"), 90, 0, {}}});
+    QVERIFY(later);
+    QCOMPARE(QString::number(*later * 100, 'f', 2), QStringLiteral("-10.00"));
+}
+
+void TestValueHistory::benchmarkBoughtWithTheSameMoney()
+{
+    Series index;
+    index.symbol = QStringLiteral("^IDX");
+    index.closes = {{day("2026-03-02"), 50}, {day("2026-03-03"), 100}, {day("2026-03-05"), 80}};
+    const QList<Trade> list{{day("2026-03-02"), kA, 10, 100},
+                            {day("2026-03-04"), kB, 30, 100}, // the index has no close that day: Tuesday's
+                            {day("2026-03-05"), kA, -2, -40}};
+    const QList<Point> points = benchmarkSeries(list, index, day("2026-03-02"), day("2026-03-05"));
+    QCOMPARE(points.size(), 4);
+    QCOMPARE(points.at(0).value, 2 * 50.0); // 100 bought 2 units
+    QCOMPARE(points.at(1).value, 2 * 100.0);
+    QCOMPARE(points.at(2).value, 3 * 100.0);  // and 100 more 1 unit
+    QCOMPARE(points.at(3).value, 2.5 * 80.0); // 40 taken out sold half a unit
+    QCOMPARE(points.at(2).flow, 100.0);
+    QCOMPARE(points.at(3).flow, -40.0);
+
+    // Money put in before the index has any close cannot be mirrored: the points say so.
+    const QList<Trade> early{{day("2026-02-27"), kA, 1, 10}, {day("2026-03-03"), kA, 1, 100}};
+    const QList<Point> said = benchmarkSeries(early, index, day("2026-02-27"), day("2026-03-05"));
+    QVERIFY(!said.isEmpty());
+    for (const Point &p : said)
+        QCOMPARE(p.missing, QStringList{index.symbol});
+}
+
+QTEST_GUILESS_MAIN(TestValueHistory)
+#include "tst_valuehistory.moc"
