@@ -98,11 +98,19 @@ void TestCurrencyWindow::askedOnceWhichCurrencyToTotalIn()
     const QString local = Currency::ofLocale(QLocale());
     if (!local.isEmpty())
         QCOMPARE(offered.takeFirst(), local);
-    offered.sort();
+    // The held currencies come next, in their main units, then the common ones, each once.
     QStringList held{"GBP", "USD"};
     held.removeAll(local);
-    QCOMPARE(offered, held);
+    QCOMPARE(offered.mid(0, held.size()), held);
+    QCOMPARE(QSet<QString>(offered.cbegin(), offered.cend()).size(), offered.size());
+    QVERIFY(!offered.contains(QStringLiteral("GBp")));
     QCOMPARE(Globals().BaseCurrency, answer);
+    if (!answer.isEmpty()) {
+        // The answer is kept at once, so the next start does not ask again.
+        QFile options(m_fixture->optionsPath());
+        QVERIFY(options.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(options.readAll()).trimmed().split(QLatin1Char('\n')).last().trimmed(), answer);
+    }
     QCOMPARE(w.grid().cell(5, 2), vodAmount);
     QCOMPARE(w.grid().cellData(5, 2).hint, vodNote);
 
