@@ -309,6 +309,13 @@ void TVantori1::buildCentral()
     // The name takes the spare width; amounts always show whole.
     StringGrid1->setStretchColumn(1);
     StringGrid1->setFittedColumns({2, 3, 4, 5, 6, 7, 8});
+    // In a list of several currencies each price shows its own, small at the left of the cell;
+    // a list in one currency looks as it always did.
+    StringGrid1->setBadges(GridText::kPrice, [this](int row) {
+        if (!d->severalCurrencies || !d->quotes)
+            return QString();
+        return d->quotes->money().currencyOf(m_grid.cell(GridText::kSymbol, row));
+    });
     StringGrid1->keepColumnWidths(QStringLiteral("Vantori Column Size"));
 
     auto *left = new QWidget;

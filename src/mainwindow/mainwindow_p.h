@@ -74,5 +74,6 @@ struct TVantori1::Private {
     QLabel *gainLabel = nullptr;  // its gain against the cost
     QLabel *allListsLabel = nullptr; // the value of all lists together
     QTimer *figuresDue = nullptr;
-    bool baseAsked = false; // the question which currency to total in, once per run
+    bool baseAsked = false;         // the question which currency to total in, once per run
+    bool severalCurrencies = false; // the shown list holds amounts in more than one currency
 };

@@ -81,6 +81,11 @@ void TVantori1::ShowTotals()
                 t = Valuation::ShowTotals(m_grid, ReferenceTotal, &d->quotes->money());
             }
         }
+        const bool several = t.sum.named || t.sum.needsBase();
+        if (several != d->severalCurrencies) {
+            d->severalCurrencies = several;
+            StringGrid1->badgesChanged();
+        }
         Label2->setText(t.label2);
         setTotalsLine(t.label1);
         if (!t.leftOut.isEmpty())

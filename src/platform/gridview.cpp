@@ -58,6 +58,17 @@ public:
             painter->fillRect(opt.rect, m_view->cellColor());
         }
         QStyledItemDelegate::paint(painter, opt, index);
+        const QString badge = m_view->badge(index.column(), index.row() + 1);
+        if (!badge.isEmpty()) {
+            painter->save();
+            painter->setFont(m_view->badgeFont());
+            QColor pen = opt.palette.color(QPalette::Text);
+            pen.setAlpha(150);
+            painter->setPen(pen);
+            const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 2;
+            painter->drawText(opt.rect.adjusted(margin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, badge);
+            painter->restore();
+        }
         if (index.data(GridTableModel::CellMarkRole).toBool()) {
             // A corner like a spreadsheet's note mark: the cell's tooltip says why.
             const int side = std::max(8, opt.rect.height() / 2);
@@ -550,7 +561,44 @@ int GridView::textWidth(const QModelIndex &index) const
         return 0;
     // The style keeps this margin on either side of a cell's text and cuts what is left over.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * margin + 1;
+    int width = fontMetrics().horizontalAdvance(text) + 2 * margin + 1;
+    const QString mark = badge(index.column(), index.row() + 1);
+    if (!mark.isEmpty())
+        width += QFontMetrics(badgeFont()).horizontalAdvance(mark) + fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    return width;
+}
+
+void GridView::setBadges(int col, std::function<QString(int row)> badgeOf)
+{
+    m_badgeCol = badgeOf ? col : -1;
+    m_badgeOf = std::move(badgeOf);
+    badgesChanged();
+}
+
+QString GridView::badge(int col, int row) const
+{
+    if (col != m_badgeCol || !m_badgeOf || row < 1 || row >= m_grid->rowCount())
+        return QString();
+    return m_badgeOf(row);
+}
+
+QFont GridView::badgeFont() const
+{
+    QFont f = font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 0.8);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(6, f.pixelSize() * 4 / 5));
+    return f;
+}
+
+void GridView::badgesChanged()
+{
+    if (m_badgeCol >= 0 && m_fittedColumns.contains(m_badgeCol)) {
+        enforceWidth(m_badgeCol);
+        fitStretchColumn();
+    }
+    viewport()->update();
 }
 
 int GridView::contentWidth(int col, int first, int last) const

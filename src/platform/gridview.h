@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QHash>
 #include <QTableView>
+#include <functional>
 
 class GridModel;
 class QTimer;
@@ -67,6 +68,15 @@ public:
     // Whether the text of the cell shows whole in its column.
     bool cellTextFits(int col, int row) const;
 
+    // A short mark drawn small and faint at the left of each cell of `col` (the currency of a
+    // price), given per grid row. It is never part of the cell's text, so nothing saved
+    // changes; an empty mark draws nothing, and an empty function none at all.
+    void setBadges(int col, std::function<QString(int row)> badgeOf);
+    QString badge(int col, int row) const;
+    QFont badgeFont() const;
+    // Draws the marks again and widens their column where a mark needs the room.
+    void badgesChanged();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -105,6 +115,8 @@ private:
     bool m_hLines = false;
     bool m_vLines = false;
     bool m_solidFill = true;
+    int m_badgeCol = -1;
+    std::function<QString(int)> m_badgeOf;
     ColorValue m_color = kNoColor;
     ColorValue m_colorTo = kNoColor;
     QPersistentModelIndex m_buttonIndex;

@@ -3,6 +3,8 @@
 // currency to total in, and the totals line and grid that follow the answer.
 #include "support/windowfixture.h"
 
+#include "lists/gridtext.h"
+#include "platform/gridview.h"
 #include "quotes/currency.h"
 #include "quotes/eurorates.h"
 #include "quotes/symbolfacts.h"
@@ -113,6 +115,12 @@ void TestCurrencyWindow::askedOnceWhichCurrencyToTotalIn()
     }
     QCOMPARE(w.grid().cell(5, 2), vodAmount);
     QCOMPARE(w.grid().cellData(5, 2).hint, vodNote);
+    // Each price shows its own currency beside it, whichever the totals are in, and the
+    // mark is no part of the text saved.
+    QCOMPARE(w.StringGrid1->badge(GridText::kPrice, 1), QStringLiteral("USD"));
+    QCOMPARE(w.StringGrid1->badge(GridText::kPrice, 2), QStringLiteral("GBP"));
+    QCOMPARE(w.grid().cell(GridText::kPrice, 2), QStringLiteral("0.7214"));
+    QVERIFY(w.StringGrid1->cellTextFits(GridText::kPrice, 2));
 
     // Not asked again in this run, whatever is totalled next.
     w.ShowTotals();
@@ -131,6 +139,8 @@ void TestCurrencyWindow::oneCurrencyListIsNotAsked()
     QTRY_COMPARE(w.Label1->text(), QStringLiteral(" Total: 28,000.00"));
     QCOMPARE(m_fixture->prompts.itemOffers.size(), 0);
     QCOMPARE(w.grid().cellData(5, 1).hint, QString());
+    QCOMPARE(w.StringGrid1->badge(GridText::kPrice, 1), QString());
+    QCOMPARE(w.StringGrid1->badge(GridText::kPrice, 2), QString());
 }
 
 QTEST_MAIN(TestCurrencyWindow)
