@@ -178,8 +178,13 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     statusBar()->addWidget(d->statusLabel, 1);
     buildFigures();
     resize(1024, 870);
-    connect(&settingsEvents(), &SettingsEvents::schemeChanged, this,
-            [this] { guarded(prompts(), [this] { ApplyColorScheme(); }); });
+    connect(&settingsEvents(), &SettingsEvents::schemeChanged, this, [this] {
+        guarded(prompts(), [this] {
+            ApplyColorScheme();
+            followBaseCurrency();
+        });
+    });
+    d->shownBase = Globals().BaseCurrency;
 }
 
 TVantori1::~TVantori1()

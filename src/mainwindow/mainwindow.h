@@ -91,6 +91,8 @@ public:
     // Which currency to total a list in that holds several (`held`), the locale's first;
     // false when the user declined. Sets the base currency of the settings.
     bool askBaseCurrency(const QStringList &held);
+    // Values the grid again when Set Options chose another base currency.
+    void followBaseCurrency();
     // The totals line without what it says of hidden rows: the figure other windows show.
     QString totalsLine() const;
     // A click on a column heading: sorts by it, the same heading again the other way.

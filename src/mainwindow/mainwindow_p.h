@@ -76,4 +76,5 @@ struct TVantori1::Private {
     QTimer *figuresDue = nullptr;
     bool baseAsked = false;         // the question which currency to total in, once per run
     bool severalCurrencies = false; // the shown list holds amounts in more than one currency
+    QString shownBase;              // the base currency the grid's amounts were converted into
 };

@@ -69,6 +69,19 @@ bool TVantori1::askBaseCurrency(const QStringList &held)
     return true;
 }
 
+void TVantori1::followBaseCurrency()
+{
+    if (Globals().BaseCurrency == d->shownBase)
+        return;
+    d->shownBase = Globals().BaseCurrency;
+    // Amounts converted into the old base are valued again in the new one, as one step.
+    {
+        const GridModel::EditScope step(m_grid, QStringLiteral("Base Currency"));
+        Valuation::convertAllKnownRows(m_grid, Globals(), d->quotes->money());
+    }
+    ShowTotals();
+}
+
 void TVantori1::ShowTotals()
 {
     try {
@@ -76,6 +89,7 @@ void TVantori1::ShowTotals()
         if (t.sum.needsBase() && !d->baseAsked) {
             d->baseAsked = true; // answered or declined, not asked again in this run
             if (askBaseCurrency(t.sum.bySeveral.keys())) {
+                d->shownBase = Globals().BaseCurrency;
                 const GridModel::EditScope step(m_grid, QStringLiteral("Base Currency"));
                 Valuation::convertRows(m_grid, Globals(), d->quotes->money());
                 t = Valuation::ShowTotals(m_grid, ReferenceTotal, &d->quotes->money());

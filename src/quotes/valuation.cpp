@@ -187,6 +187,13 @@ void convertRows(GridModel &grid, const Colors &colors, const Money &money)
     }
 }
 
+void convertAllKnownRows(GridModel &grid, const Colors &colors, const Money &money)
+{
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (!money.currencyOf(grid.cell(kSymbol, row)).isEmpty())
+            followQuantityAndPrice(grid, row, colors, &money);
+}
+
 QString describeFault(const GridModel &grid, int row, const QString &message)
 {
     static const struct {

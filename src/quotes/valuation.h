@@ -68,6 +68,9 @@ void followQuantityAndPrice(GridModel &grid, int row, const Colors &colors, cons
 // Every row of a holding in another currency than the base valued again
 // (followQuantityAndPrice): the base or the rates changed.
 void convertRows(GridModel &grid, const Colors &colors, const Money &money);
+// After the base currency changed: every holding whose currency is known is valued again,
+// so no amount stays in the base it was converted into before.
+void convertAllKnownRows(GridModel &grid, const Colors &colors, const Money &money);
 
 // "SYM: Quantity '1O0' is not a number": the first cell of the row that valuing reads and
 // that does not hold a number; `message` stands in when every cell reads.

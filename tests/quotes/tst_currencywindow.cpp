@@ -3,12 +3,14 @@
 // currency to total in, and the totals line and grid that follow the answer.
 #include "support/windowfixture.h"
 
+#include "app/settingsevents.h"
 #include "lists/gridtext.h"
 #include "platform/gridview.h"
 #include "quotes/currency.h"
 #include "quotes/eurorates.h"
 #include "quotes/symbolfacts.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QtTest>
 
@@ -22,6 +24,7 @@ private slots:
     void askedOnceWhichCurrencyToTotalIn_data();
     void askedOnceWhichCurrencyToTotalIn();
     void oneCurrencyListIsNotAsked();
+    void baseChosenInOptionsValuesTheListAgain();
 
 private:
     // AAPL in dollars and VOD.L in pounds known from an earlier run, with the rates of
@@ -141,6 +144,31 @@ void TestCurrencyWindow::oneCurrencyListIsNotAsked()
     QCOMPARE(w.grid().cellData(5, 1).hint, QString());
     QCOMPARE(w.StringGrid1->badge(GridText::kPrice, 1), QString());
     QCOMPARE(w.StringGrid1->badge(GridText::kPrice, 2), QString());
+}
+
+void TestCurrencyWindow::baseChosenInOptionsValuesTheListAgain()
+{
+    m_fixture->writeList(
+        QStringLiteral("World.Stk"),
+        WindowFixture::crlf(QList<QByteArray>{
+            WindowFixture::line({"AAPL", "Apple", "150.00", "100", "200.00", "20,000.00", "20,000.00"}),
+            WindowFixture::line({"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00"})}));
+    m_fixture->prompts.itemAnswers << QStringLiteral("USD");
+    TVantori1 &w = m_fixture->startOn(QStringLiteral("World.Stk"));
+    QTRY_COMPARE(w.Label1->text(), QStringLiteral(" Total: 20,933.58 USD"));
+
+    // Set Options' OK says the settings changed; nothing is left in the dollars of before.
+    Globals().BaseCurrency = QStringLiteral("GBP");
+    emit settingsEvents().schemeChanged();
+    QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 16,175.95 GBP"));
+    QCOMPARE(w.grid().cell(GridText::kExtAmt, 1), QStringLiteral("15,454.55"));
+    QCOMPARE(w.grid().cell(GridText::kExtAmt, 2), QStringLiteral("721.40"));
+    QCOMPARE(w.grid().cellData(GridText::kExtAmt, 2).hint, QString());
+
+    // One step: Undo gives the dollar amounts back.
+    QCOMPARE(w.action(QStringLiteral("Undo1"))->text(), QStringLiteral("&Undo Base Currency"));
+    w.action(QStringLiteral("Undo1"))->trigger();
+    QCOMPARE(w.grid().cell(GridText::kExtAmt, 2), QStringLiteral("933.58"));
 }
 
 QTEST_MAIN(TestCurrencyWindow)
