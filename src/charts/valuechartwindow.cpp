@@ -65,6 +65,29 @@ void ValueChartView::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+void TValueChart1::applyBenchmark()
+{
+    guarded(m_prompts, [this] {
+        if (BenchmarkEdit->text().trimmed() == m_benchmarkSymbol)
+            return;
+        loadHistory();
+        rebuild();
+    });
+}
+
+bool TValueChart1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == BenchmarkEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            applyBenchmark();
+            BenchmarkEdit->selectAll();
+            return true;
+        }
+    }
+    return SmallDialog::eventFilter(watched, event);
+}
+
 void ValueChartView::keyPressEvent(QKeyEvent *event)
 {
     const double step = chart()->plotArea().width() / 10;
@@ -168,14 +191,8 @@ TValueChart1::TValueChart1(Prompts &prompts, const GridModel &holdings, const TG
     BenchmarkEdit->setToolTip(QStringLiteral("A symbol the same purchases and sales could have bought instead"));
     BenchmarkEdit->setAccessibleName(QStringLiteral("Benchmark"));
     BenchmarkEdit->setMaximumWidth(140);
-    connect(BenchmarkEdit, &QLineEdit::editingFinished, this, [this] {
-        guarded(m_prompts, [this] {
-            if (BenchmarkEdit->text().trimmed() == m_benchmarkSymbol)
-                return;
-            loadHistory();
-            rebuild();
-        });
-    });
+    connect(BenchmarkEdit, &QLineEdit::editingFinished, this, [this] { applyBenchmark(); });
+    BenchmarkEdit->installEventFilter(this);
     FetchBtn = new QPushButton(QStringLiteral("Fetch History"), Frame1);
     FetchBtn->setObjectName(QStringLiteral("FetchBtn"));
     FetchBtn->setToolTip(

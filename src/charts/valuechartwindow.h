@@ -111,8 +111,11 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     QString helpPage() const override { return QStringLiteral("value_chart.htm"); }
+    // Return in the benchmark box draws the benchmark; it does not close the window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyBenchmark();
     void buildChart();
     bool openStore();
     void loadHistory();

@@ -221,8 +221,11 @@ void TestValueChart::oneHoldingAndTheBenchmark()
     QCOMPARE(w->ReturnLabel->text(), QStringLiteral("Time-weighted return: 0.00 %"));
     QVERIFY(!w->BenchmarkLine->isVisible());
 
+    // Return in the box draws the benchmark and leaves the window open.
+    w->BenchmarkEdit->setFocus();
     w->BenchmarkEdit->setText(QStringLiteral("IDX"));
-    emit w->BenchmarkEdit->editingFinished();
+    QTest::keyClick(w->BenchmarkEdit, Qt::Key_Return);
+    QVERIFY(w->isVisible());
     QVERIFY(w->BenchmarkLine->isVisible());
     QCOMPARE(w->BenchmarkLine->name(), QStringLiteral("IDX"));
     QVERIFY(w->BenchmarkLine->count() > 200);
