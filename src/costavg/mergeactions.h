@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "costavg/holdingevents.h"
 #include "platform/featureactions.h"
 
 #include <QList>
-#include <QPair>
 #include <QStringList>
 
-// The purchases and sales of lists merged into the shown one. They wait with the merged rows:
-// they reach a ledger when the rows reach a file, and go with the rows when the merge is
-// discarded.
+// The purchases and sales of lists merged into the shown one, and their dividends, fees and
+// splits. They wait with the merged rows: they reach the files beside the list when the rows
+// reach a file, and go with the rows when the merge is discarded.
 class MergeActions : public FeatureActions {
     Q_OBJECT
 public:
@@ -24,10 +24,19 @@ public:
     void discard() { m_pending.clear(); }
     // Source ledger -> its records, waiting for the next save. A merge taken back puts back
     // what waited before it.
-    using Records = QList<QPair<QString, QStringList>>;
+    struct Pending {
+        QString source;                     // the merged list's ledger, a full path
+        QStringList records;                // its purchases and sales
+        QList<HoldingEvents::Event> events; // its list's dividends, fees and splits
+        bool operator==(const Pending &other) const = default;
+    };
+    using Records = QList<Pending>;
     Records pending() const { return m_pending; }
     void setPending(const Records &records) { m_pending = records; }
 
 private:
+    // Adds `events` to the events file `target`, each one once; false when it failed (said).
+    bool addEvents(const QString &target, const QList<HoldingEvents::Event> &events);
+
     Records m_pending;
 };

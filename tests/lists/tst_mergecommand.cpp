@@ -4,6 +4,7 @@
 #include "support/controls.h"
 #include "support/files.h"
 #include "support/windowfixture.h"
+#include "costavg/holdingevents.h"
 
 #include "costavg/purchaseswindow.h"
 
@@ -33,6 +34,7 @@ private slots:
     void discardedMergeLeavesNoRecords();
     void saveUnderANewNameTakesTheHistory();
     void undoneMergeTakesItsRecordsAlong();
+    void dividendsFeesAndSplitsComeAlong();
 
 private:
     // A.Stk (AAA, BBB) shown at start-up, B.Stk (CCC) beside it; ledgers as given.
@@ -280,6 +282,51 @@ void TestMergeCommand::undoneMergeTakesItsRecordsAlong()
     w.action(QStringLiteral("TSaveBtn"))->trigger();
     QCOMPARE(readBytes(path(f, "A.Sdt")), kLedgerA + kLedgerB);
     QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
+}
+
+void TestMergeCommand::dividendsFeesAndSplitsComeAlong()
+{
+    WindowFixture f;
+    const auto event = [](const char *symbol, HoldingEvents::Kind kind, int day, double amount, double ratioNew) {
+        HoldingEvents::Event e;
+        e.symbol = QLatin1String(symbol);
+        e.kind = kind;
+        e.date = QDate(2024, 6, day);
+        e.amount = amount;
+        e.ratioNew = ratioNew;
+        return e;
+    };
+    const QList<HoldingEvents::Event> eventsA{event("AAA", HoldingEvents::Kind::Dividend, 3, 40, 1)};
+    const QList<HoldingEvents::Event> eventsB{event("CCC", HoldingEvents::Kind::Split, 3, 0, 2),
+                                              event("CCC", HoldingEvents::Kind::Fee, 4, 5, 1)};
+    QVERIFY(HoldingEvents::Write(path(f, "A.Sde"), eventsA));
+    QVERIFY(HoldingEvents::Write(path(f, "B.Sde"), eventsB));
+    const QByteArray bytesB = readBytes(path(f, "B.Sde"));
+    TVantori1 &w = start(f, kLedgerA, kLedgerB);
+
+    // A merge taken back before the save takes its events along.
+    f.prompts.openAnswers << path(f, "B.Stk");
+    w.action(QStringLiteral("TMergeBtn"))->trigger();
+    w.action(QStringLiteral("Undo1"))->trigger();
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QList<HoldingEvents::Event> saved;
+    QVERIFY(HoldingEvents::Read(path(f, "A.Sde"), &saved));
+    QCOMPARE(saved, eventsA);
+
+    // Made again and saved, the list has both lists' events, once however often it is saved.
+    w.action(QStringLiteral("Redo1"))->trigger();
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    w.action(QStringLiteral("TSaveBtn"))->trigger();
+    QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
+    QVERIFY(HoldingEvents::Read(path(f, "A.Sde"), &saved));
+    QCOMPARE(saved, eventsA + eventsB);
+    QCOMPARE(readBytes(path(f, "B.Sde")), bytesB);
+
+    // Saved under a new name, the list takes its events along.
+    f.prompts.saveAnswers << path(f, "C.Stk");
+    w.action(QStringLiteral("SaveAs1"))->trigger();
+    QVERIFY(HoldingEvents::Read(path(f, "C.Sde"), &saved));
+    QCOMPARE(saved, eventsA + eventsB);
 }
 
 QTEST_MAIN(TestMergeCommand)
