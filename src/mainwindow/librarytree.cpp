@@ -5,6 +5,7 @@
 #include "lists/stocklistfile.h"
 #include "platform/gridmodel.h"
 #include "platform/plaintext.h"
+#include "quotes/valuation.h"
 
 #include <QFileSystemWatcher>
 #include <QScrollBar>
@@ -116,7 +117,19 @@ void LibraryTree::addHoldingNodes(const GridModel &grid, QTreeWidgetItem *listNo
     for (int row = 1; row < grid.rowCount(); ++row)
         nodes << new HoldingItem(StockListFile::holdingNodeText(grid, row));
     listNode->addChildren(nodes);
-    m_savedTotals.insert(listNode->text(0), ListFigures::listTotal(grid));
+    const Valuation::Money *money = m_money ? m_money() : nullptr;
+    if (money && !money->base.isEmpty()) {
+        // A file keeps Ext. Amt. in whatever currency it was saved in: the holdings whose
+        // currency is known are valued again in the base, as the shown list is.
+        GridModel valued(grid.colCount(), grid.rowCount());
+        for (int row = 1; row < grid.rowCount(); ++row)
+            for (int col = 0; col < grid.colCount(); ++col)
+                valued.setCell(col, row, grid.cell(col, row));
+        Valuation::convertAllKnownRows(valued, Globals(), *money);
+        m_savedTotals.insert(listNode->text(0), ListFigures::listTotal(valued));
+    } else {
+        m_savedTotals.insert(listNode->text(0), ListFigures::listTotal(grid));
+    }
 }
 
 QList<QTreeWidgetItem *> LibraryTree::makeListNodes(const QString &folder, const QStringList &names,

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class GridModel;
 class QFileSystemWatcher;
@@ -47,8 +48,11 @@ public:
     // takes its place in the index.
     void removeListNode(QTreeWidgetItem *node);
 
-    // Each list of the tree with the total of its amounts as its file holds them, in tree order.
+    // Each list of the tree with the total of its amounts as its file holds them, in tree order;
+    // with a base currency, the holdings in other currencies valued in it (see setMoney).
     QList<ListFigures::SavedList> savedLists() const;
+    // The currencies and rates the lists' totals are valued with; nothing: as the files hold them.
+    void setMoney(std::function<const Valuation::Money *()> money) { m_money = std::move(money); }
 
     // Follows `folder` and those files in it; folderChanged comes once a change has settled.
     void watch(const QString &folder, const QStringList &names);
@@ -63,6 +67,7 @@ private:
     QTreeWidget *m_view;
     QHash<QString, QTreeWidgetItem *> m_listNodes; // folded list name -> its node
     QHash<QString, double> m_savedTotals;          // list name as the node shows it -> its file's total
+    std::function<const Valuation::Money *()> m_money;
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_watchDelay = nullptr;
 };

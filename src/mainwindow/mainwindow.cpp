@@ -283,6 +283,7 @@ void TVantori1::buildCentral()
 {
     TreeView1 = new QTreeWidget;
     d->library = new LibraryTree(TreeView1, this);
+    d->library->setMoney([this]() -> const Valuation::Money * { return d->quotes ? &d->quotes->money() : nullptr; });
     connect(d->library, &LibraryTree::folderChanged, this, [this] {
         guarded(prompts(), [this] {
             rereadLibrary();

@@ -79,6 +79,8 @@ void TVantori1::followBaseCurrency()
         const GridModel::EditScope step(m_grid, QStringLiteral("Base Currency"));
         Valuation::convertAllKnownRows(m_grid, Globals(), d->quotes->money());
     }
+    // The other lists' totals count in the new base too.
+    d->library->readAgainLater();
     ShowTotals();
 }
 
@@ -90,6 +92,7 @@ void TVantori1::ShowTotals()
             d->baseAsked = true; // answered or declined, not asked again in this run
             if (askBaseCurrency(t.sum.bySeveral.keys())) {
                 d->shownBase = Globals().BaseCurrency;
+                d->library->readAgainLater(); // the other lists' totals count in it too
                 const GridModel::EditScope step(m_grid, QStringLiteral("Base Currency"));
                 Valuation::convertRows(m_grid, Globals(), d->quotes->money());
                 t = Valuation::ShowTotals(m_grid, ReferenceTotal, &d->quotes->money());

@@ -25,6 +25,7 @@ private slots:
     void askedOnceWhichCurrencyToTotalIn();
     void oneCurrencyListIsNotAsked();
     void baseChosenInOptionsValuesTheListAgain();
+    void allListsCountOtherListsInTheBase();
 
 private:
     // AAPL in dollars and VOD.L in pounds known from an earlier run, with the rates of
@@ -169,6 +170,31 @@ void TestCurrencyWindow::baseChosenInOptionsValuesTheListAgain()
     QCOMPARE(w.action(QStringLiteral("Undo1"))->text(), QStringLiteral("&Undo Base Currency"));
     w.action(QStringLiteral("Undo1"))->trigger();
     QCOMPARE(w.grid().cell(GridText::kExtAmt, 2), QStringLiteral("933.58"));
+}
+
+void TestCurrencyWindow::allListsCountOtherListsInTheBase()
+{
+    // Saved before currencies were known: VOD.L's amount in pounds.
+    m_fixture->writeList(QStringLiteral("Other.Stk"),
+                         WindowFixture::crlf(QList<QByteArray>{WindowFixture::line(
+                             {"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00"})}));
+    m_fixture->writeList(
+        QStringLiteral("World.Stk"),
+        WindowFixture::crlf(QList<QByteArray>{
+            WindowFixture::line({"AAPL", "Apple", "150.00", "100", "200.00", "20,000.00", "20,000.00"}),
+            WindowFixture::line({"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00"})}));
+    m_fixture->prompts.itemAnswers << QStringLiteral("USD");
+    TVantori1 &w = m_fixture->startOn(QStringLiteral("World.Stk"));
+    QTRY_COMPARE(w.Label1->text(), QStringLiteral(" Total: 20,933.58 USD"));
+    auto *all = w.findChild<QLabel *>(QStringLiteral("AllListsLabel"));
+    QVERIFY(all);
+    // 20,933.58 shown and 933.58 in the other list, both in dollars.
+    QTRY_COMPARE(all->text(), QStringLiteral("All lists: 21,867.16"));
+
+    Globals().BaseCurrency = QStringLiteral("GBP");
+    emit settingsEvents().schemeChanged();
+    // 16,175.95 shown and 721.40 in the other list, both in pounds.
+    QTRY_COMPARE(all->text(), QStringLiteral("All lists: 16,897.35"));
 }
 
 QTEST_MAIN(TestCurrencyWindow)
