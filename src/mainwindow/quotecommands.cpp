@@ -73,10 +73,12 @@ void TVantori1::followBaseCurrency()
 {
     if (Globals().BaseCurrency == d->shownBase)
         return;
-    d->shownBase = Globals().BaseCurrency;
+    const QString before = std::exchange(d->shownBase, Globals().BaseCurrency);
     // Amounts converted into the old base are valued again in the new one, as one step.
     {
         const GridModel::EditScope step(m_grid, QStringLiteral("Base Currency"));
+        // The amounts of the last save too, or every Difference would be the rate's move.
+        Valuation::convertOldAmounts(m_grid, before, d->quotes->money());
         Valuation::convertAllKnownRows(m_grid, Globals(), d->quotes->money());
     }
     // The other lists' totals count in the new base too.

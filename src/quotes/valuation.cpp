@@ -194,6 +194,23 @@ void convertAllKnownRows(GridModel &grid, const Colors &colors, const Money &mon
             followQuantityAndPrice(grid, row, colors, &money);
 }
 
+void convertOldAmounts(GridModel &grid, const QString &from, const Money &money)
+{
+    if (from.isEmpty() || money.base.isEmpty() || from == money.base)
+        return;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        if (money.currencyOf(grid.cell(kSymbol, row)).isEmpty())
+            continue;
+        const QString text = grid.cell(kOldAmt, row);
+        double old = 0;
+        if (text.trimmed().isEmpty() || GridText::readNumber(GridText::StripCommas(text), &old) != NumberText::Valid)
+            continue;
+        const Conversion::Amount a = Conversion::convert(old, from, money.base, money.rates);
+        if (a.converted)
+            grid.setCell(kOldAmt, row, GridText::format2n(a.value));
+    }
+}
+
 QString describeFault(const GridModel &grid, int row, const QString &message)
 {
     static const struct {

@@ -71,6 +71,9 @@ void convertRows(GridModel &grid, const Colors &colors, const Money &money);
 // After the base currency changed: every holding whose currency is known is valued again,
 // so no amount stays in the base it was converted into before.
 void convertAllKnownRows(GridModel &grid, const Colors &colors, const Money &money);
+// The Old Amt. of the holdings whose currency is known, from the base `from` they were in to
+// money's base; one without a rate stays as it is.
+void convertOldAmounts(GridModel &grid, const QString &from, const Money &money);
 
 // "SYM: Quantity '1O0' is not a number": the first cell of the row that valuing reads and
 // that does not hold a number; `message` stands in when every cell reads.

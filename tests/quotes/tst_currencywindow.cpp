@@ -163,6 +163,9 @@ void TestCurrencyWindow::baseChosenInOptionsValuesTheListAgain()
     emit settingsEvents().schemeChanged();
     QCOMPARE(w.Label1->text(), QStringLiteral(" Total: 16,175.95 GBP"));
     QCOMPARE(w.grid().cell(GridText::kExtAmt, 1), QStringLiteral("15,454.55"));
+    // The amounts of the last save count in pounds too: no Difference comes from the rate.
+    QCOMPARE(w.grid().cell(GridText::kOldAmt, 1), QStringLiteral("15,454.55"));
+    QCOMPARE(w.grid().cell(GridText::kDifference, 1), QStringLiteral("0.00"));
     QCOMPARE(w.grid().cell(GridText::kExtAmt, 2), QStringLiteral("721.40"));
     QCOMPARE(w.grid().cellData(GridText::kExtAmt, 2).hint, QString());
 
