@@ -22,6 +22,7 @@
 #include "platform/gridview.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "quotes/pricehistory.h"
 #include "quotes/quoteretrieval.h"
 #include "quotes/valuation.h"
 #include "reports/performanceactions.h"
@@ -221,6 +222,7 @@ void TVantori1::buildFeatures()
         connect(feature, &FeatureActions::helpRequested, d->help, &HelpActions::OpenHelpPage);
     d->performance = new PerformanceActions(
         prompts(), m_grid, [this] { return d->shownList; }, listsFolder, this);
+    d->performance->setHistoryPath(PriceHistory::defaultPath(d->settingsFolder));
     connect(d->performance, &FeatureActions::helpRequested, d->help, &HelpActions::OpenHelpPage);
 }
 
