@@ -97,6 +97,8 @@ private slots:
     void timeWeightedWithoutAHistory();
     void cashFlowsListTheDailyValues_data();
     void cashFlowsListTheDailyValues();
+    void historyOfAnInstalledProgramIsInTheDataFolder_data();
+    void historyOfAnInstalledProgramIsInTheDataFolder();
 
 private:
     // Main.Stk: ABC priced 12.00 with 100 bought at 20.00, a 2-for-1 split, 50 sold at 12.00
@@ -107,7 +109,9 @@ private:
     // 10.00 on 4 June, CCC 5 at 20.00 on 2 June. Stored closes: AAA 10, 11, 11, 12.10 from
     // 2 to 5 June, BBB 10, 11 on 4 and 5 June, none of CCC. So AAA and BBB together are
     // worth 100, 110, 210 after 100 more is put in, and 231.
-    TPerformance1 *startWithHistory(WindowFixture &f, const QStringList &symbols, bool storeCloses = true);
+    // `installed`: started as a program installed for the user, with these folders.
+    TPerformance1 *startWithHistory(WindowFixture &f, const QStringList &symbols, bool storeCloses = true,
+                                    const ProgramFolders *installed = nullptr);
     static QStringList timeWeightedColumn(TPerformance1 *p)
     {
         QStringList out;
@@ -117,7 +121,8 @@ private:
     }
 };
 
-TPerformance1 *TestPerformanceWindow::startWithHistory(WindowFixture &f, const QStringList &symbols, bool storeCloses)
+TPerformance1 *TestPerformanceWindow::startWithHistory(WindowFixture &f, const QStringList &symbols, bool storeCloses,
+                                                       const ProgramFolders *installed)
 {
     QList<QByteArray> lines;
     QStringList ledger;
@@ -135,7 +140,8 @@ TPerformance1 *TestPerformanceWindow::startWithHistory(WindowFixture &f, const Q
     if (storeCloses) {
         PriceHistory::Store store;
         QString error;
-        if (!store.open(PriceHistory::defaultPath(f.programFolder()), &error))
+        if (!store.open(PriceHistory::defaultPath(installed ? *installed : ProgramFolders::portable(f.programFolder())),
+                        &error))
             return nullptr;
         PriceHistory::Series aaa{QStringLiteral("AAA"), QStringLiteral("USD"), {}, {}, {}};
         aaa.closes = {{lastYearOn(6, 2), 10}, {lastYearOn(6, 3), 11}, {lastYearOn(6, 4), 11}, {lastYearOn(6, 5), 12.1}};
@@ -144,7 +150,11 @@ TPerformance1 *TestPerformanceWindow::startWithHistory(WindowFixture &f, const Q
         if (!store.store(QList<PriceHistory::Series>{aaa, bbb}, &error))
             return nullptr;
     }
-    TVantori1 &w = f.startOn(QStringLiteral("History.Stk"));
+    if (installed)
+        WindowFixture::write(
+            installed->settings + QStringLiteral("/Options.Ini"),
+            WindowFixture::crlf(WindowFixture::options(QStringLiteral("History.Stk"), f.listsFolder())));
+    TVantori1 &w = installed ? f.start(*installed) : f.startOn(QStringLiteral("History.Stk"));
     auto *actions = w.findChild<PerformanceActions *>();
     QAction *open = w.action(QStringLiteral("Performance1"));
     if (!actions || !open || !open->isEnabled())
@@ -461,7 +471,7 @@ void TestPerformanceWindow::timeWeightedWithoutAHistory()
 {
     QFETCH(bool, locked);
     WindowFixture f;
-    const QString history = PriceHistory::defaultPath(f.programFolder());
+    const QString history = PriceHistory::defaultPath(ProgramFolders::portable(f.programFolder()));
     std::unique_ptr<HistoryLock> lock;
     if (locked) {
         {
@@ -541,6 +551,49 @@ void TestPerformanceWindow::cashFlowsListTheDailyValues()
     QCOMPARE(QStringLiteral("%1 %").arg(QString::number((growth - 1) * 100, 'f', 2)), shown);
     // The first day's money is what bought the holding.
     QCOMPARE(values.cell(2, 1), QStringLiteral("100.00"));
+}
+
+void TestPerformanceWindow::historyOfAnInstalledProgramIsInTheDataFolder_data()
+{
+    QTest::addColumn<bool>("installed"); // for the user; else portable, its settings beside it
+    QTest::newRow("portable") << false;
+    QTest::newRow("installed for the user") << true;
+}
+
+// Installed, the price history is the user's data, kept with the user's other data and not
+// among the settings; a portable copy keeps it in its settings folder, beside itself.
+void TestPerformanceWindow::historyOfAnInstalledProgramIsInTheDataFolder()
+{
+    QFETCH(bool, installed);
+    QTemporaryDir data;
+    QTemporaryDir config;
+    const QByteArray was = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restore = qScopeGuard([&] {
+        if (was.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", was);
+    });
+
+    WindowFixture f;
+    const ProgramFolders folders = installed ? ProgramFolders{f.programFolder(), config.path(), f.listsFolder(), true}
+                                             : ProgramFolders::portable(f.programFolder());
+    const QString history = PriceHistory::defaultPath(folders);
+    QCOMPARE(QFileInfo(history).fileName(), QStringLiteral("PriceHistory.sqlite"));
+    if (installed) {
+        QVERIFY2(history.startsWith(data.path() + u'/'), qPrintable(history));
+    } else {
+        QCOMPARE(history, f.programFolder() + QStringLiteral("/PriceHistory.sqlite"));
+    }
+
+    TPerformance1 *p = startWithHistory(f, {"AAA", "BBB"}, true, installed ? &folders : nullptr);
+    QVERIFY(p);
+    QCOMPARE(timeWeightedColumn(p), (QStringList{"21.00 %", "10.00 %", "21.00 %"}));
+    QVERIFY(QFileInfo::exists(history));
+    // Nothing of it among the settings of an installed program.
+    QCOMPARE(QFileInfo::exists(config.path() + QStringLiteral("/PriceHistory.sqlite")), false);
+    QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
 }
 
 QTEST_MAIN(TestPerformanceWindow)
