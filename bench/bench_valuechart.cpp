@@ -38,7 +38,7 @@ Figures measure(int symbols)
 {
     QTemporaryDir settings, lists;
     Figures out;
-    const QString path = PriceHistory::defaultPath(settings.path());
+    const QString path = PriceHistory::defaultPath(ProgramFolders::portable(settings.path()));
     QFile::remove(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray ledger;
@@ -87,7 +87,7 @@ Figures measure(int symbols)
     TValueChart1::Sources sources;
     sources.shownList = [] { return QStringLiteral("Bench.Stk"); };
     sources.listsFolder = [&] { return lists.path(); };
-    sources.settingsFolder = settings.path();
+    sources.historyPath = path;
     TValueChart1 w(prompts, holdings, globals, sources);
     w.setToday(kToday);
     w.setPeriod(ValueChartData::Period::All);

@@ -432,7 +432,7 @@ bool TValueChart1::openStore()
     if (m_storeOpen)
         return true;
     QString error;
-    m_storeOpen = m_store->open(PriceHistory::defaultPath(m_sources.settingsFolder), &error);
+    m_storeOpen = m_store->open(m_sources.historyPath, &error);
     // The history is only a cache: without it the chart says so and the program goes on.
     m_storeError = m_storeOpen ? QString() : QStringLiteral("The price history cannot be opened: %1").arg(error);
     if (m_storeOpen && !error.isEmpty())

@@ -58,7 +58,7 @@ public:
     struct Sources {
         std::function<QString()> shownList;       // file name of the shown stock list; empty for none
         std::function<QString()> listsFolder;     // where the lists and their ledgers are
-        QString settingsFolder;                   // the price history is kept beside the settings
+        QString historyPath;                      // the price history file (PriceHistory::defaultPath)
         QNetworkAccessManager *network = nullptr; // none: the window makes its own
     };
     TValueChart1(Prompts &prompts, const GridModel &holdings, const TGlobals &globals, Sources sources,

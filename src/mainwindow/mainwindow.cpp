@@ -22,6 +22,7 @@
 #include "platform/gridview.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "quotes/pricehistory.h"
 #include "quotes/quoteretrieval.h"
 #include "quotes/valuation.h"
 #include "reports/performanceactions.h"
@@ -119,6 +120,7 @@ TVantori1::TVantori1(PlatformServices services, const ProgramFolders &folders, Q
     ProgramFolder = withoutSlash(folders.program);
     d->settingsFolder = withoutSlash(folders.settings);
     d->listsFolder = withoutSlash(folders.lists);
+    d->historyPath = PriceHistory::defaultPath(folders);
     StartUpDone = false;
 
     for (int c = 0; c < 9; ++c)
@@ -204,7 +206,7 @@ void TVantori1::buildFeatures()
         const QString folder = Globals().StockListsPath;
         return folder.trimmed().isEmpty() ? d->listsFolder : folder;
     };
-    d->charts->setValueChartSources({[this] { return d->shownList; }, listsFolder, d->settingsFolder, nullptr});
+    d->charts->setValueChartSources({[this] { return d->shownList; }, listsFolder, d->historyPath, nullptr});
     d->reports = new ReportActions(
         prompts(), m_grid, listsFolder, [this] { TCalcBtn2Click(); }, this);
     d->help = new HelpActions(prompts(), *m_services.shell, ProgramFolder, this);
@@ -226,6 +228,7 @@ void TVantori1::buildFeatures()
         connect(feature, &FeatureActions::helpRequested, d->help, &HelpActions::OpenHelpPage);
     d->performance = new PerformanceActions(
         prompts(), m_grid, [this] { return d->shownList; }, listsFolder, this);
+    d->performance->setHistoryPath(d->historyPath);
     connect(d->performance, &FeatureActions::helpRequested, d->help, &HelpActions::OpenHelpPage);
 }
 

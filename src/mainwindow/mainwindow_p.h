@@ -20,6 +20,7 @@ class TransferActions;
 struct TVantori1::Private {
     QString settingsFolder; // options and colours files
     QString listsFolder;    // the stock lists folder when the options name none
+    QString historyPath;    // the price history: in the user's data folder unless portable
     WindowGeometry geometry;
     QString listFolder; // where bare list names are found: the folder the list of files was last read from
     QStringList listFiles;

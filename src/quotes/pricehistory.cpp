@@ -81,11 +81,11 @@ QString fileName()
     return QStringLiteral("PriceHistory.sqlite");
 }
 
-QString defaultPath(const QString &settingsFolder)
+QString defaultPath(const ProgramFolders &folders)
 {
-    const QString folder = settingsFolder.isEmpty()
+    const QString folder = folders.perUser || folders.settings.isEmpty()
                                ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-                               : settingsFolder;
+                               : folders.settings;
     return QDir(folder).filePath(fileName());
 }
 

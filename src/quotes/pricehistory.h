@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "app/folders.h"
+
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -36,9 +38,9 @@ struct Series {
 };
 
 QString fileName(); // "PriceHistory.sqlite"
-// Where the cache lives: the user's data folder (QStandardPaths AppLocalDataLocation), or
-// `settingsFolder` when it is given (a portable install keeps everything beside itself).
-QString defaultPath(const QString &settingsFolder);
+// Where the cache lives: installed for the user, in the user's data folder (QStandardPaths
+// AppLocalDataLocation); portable, in its settings folder, as it keeps everything beside itself.
+QString defaultPath(const ProgramFolders &folders);
 
 class Store {
 public:

@@ -28,9 +28,18 @@ ReportCanvas &PerformanceActions::canvas()
 void PerformanceActions::Performance1Click()
 {
     bringUp(m_window, [this] {
-        return new TPerformance1(prompts(), canvas(), m_holdings, Globals(), m_shownList, m_listsFolder,
-                                 windowParent());
+        auto *window =
+            new TPerformance1(prompts(), canvas(), m_holdings, Globals(), m_shownList, m_listsFolder, windowParent());
+        window->setHistoryPath(m_historyPath);
+        return window;
     });
+}
+
+void PerformanceActions::setHistoryPath(const QString &path)
+{
+    m_historyPath = path;
+    if (m_window)
+        m_window->setHistoryPath(path);
 }
 
 TPerformance1 *PerformanceActions::performanceWindow() const

@@ -23,6 +23,8 @@ public:
     // The report goes to the default printer (or a PDF file) unless another canvas is handed in.
     void setReportCanvas(std::unique_ptr<ReportCanvas> canvas) { m_canvas = std::move(canvas); }
     TPerformance1 *performanceWindow() const;
+    // The price history the time-weighted returns are read from.
+    void setHistoryPath(const QString &path);
 
 private:
     ReportCanvas &canvas();
@@ -30,6 +32,7 @@ private:
     const GridModel &m_holdings;
     std::function<QString()> m_shownList;
     std::function<QString()> m_listsFolder;
+    QString m_historyPath;
     std::unique_ptr<ReportCanvas> m_canvas;
     QPointer<TPerformance1> m_window;
 };

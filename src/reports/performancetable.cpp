@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/performancetable.h"
 
+#include "charts/valuechartdata.h"
 #include "costavg/averagecost.h"
 #include "costavg/holdingevents.h"
 #include "costavg/ledger.h"
@@ -9,6 +10,7 @@
 #include "platform/gridmodel.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
+#include "quotes/pricehistory.h"
 #include "reports/reportlayout.h"
 #include "transfer/csvfile.h"
 
@@ -65,7 +67,7 @@ QStringList headings()
             QStringLiteral("Value"),         QStringLiteral("Unrealised Gain"),
             QStringLiteral("Realised Gain"), QStringLiteral("Dividends"),
             QStringLiteral("Fees"),          QStringLiteral("Total Return"),
-            QStringLiteral("Annual Return")};
+            QStringLiteral("Annual Return"), QStringLiteral("Time-Weighted")};
 }
 
 QList<Performance::Period> periods(const QDate &today, int firstYear)
@@ -131,6 +133,72 @@ Figures gather(const GridModel &holdings, const QString &ledgerPath, const QStri
     return figures;
 }
 
+namespace {
+
+// The time-weighted return of `trades` over [from, to], the symbols named each with a series
+// in `history` (empty when none is stored).
+TimeWeighted timeWeightedOf(const QList<ValueHistory::Trade> &trades,
+                            const QMap<QString, PriceHistory::Series> &history, const QDate &from, const QDate &to)
+{
+    TimeWeighted out;
+    if (trades.isEmpty()) {
+        out.history = true; // nothing held: no return, whatever is stored
+        return out;
+    }
+    for (const QString &symbol : ValueChartData::symbolsOf(trades))
+        if (history.value(symbol).closes.isEmpty())
+            return out;
+    // Days before the first purchase hold nothing and give no return.
+    const QDate first = trades.first().date;
+    const QDate start = from.isValid() ? std::max(from, first) : first;
+    out.points = ValueHistory::series(trades, history, start, to);
+    for (const ValueHistory::Point &p : std::as_const(out.points))
+        if (!p.missing.isEmpty())
+            return out; // a day valued without one of the holdings would read as a loss
+    out.history = true;
+    out.rate = ValueHistory::timeWeightedReturn(out.points);
+    return out;
+}
+
+} // namespace
+
+void addTimeWeighted(Figures &figures, const QString &ledgerPath, const QString &historyPath,
+                     const Performance::Period &period, const QDate &today, const QLocale &locale)
+{
+    const qsizetype rows = figures.list.holdings.size() + 1;
+    figures.timeWeighted = QList<TimeWeighted>(rows);
+    // The history is a cache: when it is not there, nothing is made, and nothing is said
+    // beyond the column's "no history".
+    if (historyPath.isEmpty() || !QFileInfo::exists(historyPath))
+        return;
+    PriceHistory::Store store;
+    if (!store.open(historyPath))
+        return;
+    const ValueChartData::LedgerTrades read = ValueChartData::readTrades(ledgerPath, locale);
+    if (!read.error.isEmpty())
+        return;
+    const QDate to = period.to.isValid() ? std::min(period.to, today) : today;
+    QList<ValueHistory::Trade> listed; // of the holdings shown, for the total
+    QMap<QString, PriceHistory::Series> history;
+    for (qsizetype i = 0; i < figures.list.holdings.size(); ++i) {
+        const QList<ValueHistory::Trade> trades =
+            ValueChartData::tradesOf(read.trades, figures.list.holdings[i].symbol);
+        for (const QString &symbol : ValueChartData::symbolsOf(trades))
+            if (!history.contains(symbol))
+                history.insert(symbol, store.series(symbol));
+        listed << trades;
+        figures.timeWeighted[i] = timeWeightedOf(trades, history, period.from, to);
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const ValueHistory::Trade &a, const ValueHistory::Trade &b) { return a.date < b.date; });
+    figures.timeWeighted[rows - 1] = timeWeightedOf(listed, history, period.from, to);
+}
+
+QString timeWeightedText(const TimeWeighted &timeWeighted)
+{
+    return timeWeighted.history ? percent(timeWeighted.rate) : kNoHistory;
+}
+
 QString percent(const std::optional<double> &rate)
 {
     if (!rate)
@@ -138,21 +206,23 @@ QString percent(const std::optional<double> &rate)
     return QStringLiteral("%1 %").arg(GridText::format2n(*rate * 100));
 }
 
-QStringList rowTexts(const Performance::Holding &h)
+QStringList rowTexts(const Performance::Holding &h, const TimeWeighted &timeWeighted)
 {
-    return {h.symbol,           amount(h.invested),  amount(h.value), amount(h.unrealised),
-            amount(h.realised), amount(h.dividends), amount(h.fees),  amount(h.totalReturn),
-            percent(h.annual)};
+    return {h.symbol,           amount(h.invested),
+            amount(h.value),    amount(h.unrealised),
+            amount(h.realised), amount(h.dividends),
+            amount(h.fees),     amount(h.totalReturn),
+            percent(h.annual),  timeWeightedText(timeWeighted)};
 }
 
-QStringList totalTexts(const Performance::Holding &total)
+QStringList totalTexts(const Performance::Holding &total, const TimeWeighted &timeWeighted)
 {
-    QStringList texts = rowTexts(total);
+    QStringList texts = rowTexts(total, timeWeighted);
     texts[kSymbol] = kTotal;
     return texts;
 }
 
-FlowTable flows(const Performance::Holding &holding, const QLocale &locale)
+FlowTable flows(const Performance::Holding &holding, const TimeWeighted &timeWeighted, const QLocale &locale)
 {
     FlowTable table;
     double sum = 0;
@@ -169,13 +239,17 @@ FlowTable flows(const Performance::Holding &holding, const QLocale &locale)
             first = std::min(first, f.date);
         table.discountedTo = CostAverage::formatDate(first, locale);
     }
+    table.timeWeighted = timeWeightedText(timeWeighted);
+    if (timeWeighted.history)
+        for (const ValueHistory::Point &p : timeWeighted.points)
+            table.values << QStringList{CostAverage::formatDate(p.date, locale), amount(p.value), amount(p.flow)};
     return table;
 }
 
 QByteArray toCsv(const Performance::List &list)
 {
     const QChar comma = QLatin1Char(',');
-    QStringList heads = headings();
+    QStringList heads = headings().mid(0, kTimeWeighted);
     heads[kAnnual] = QStringLiteral("Annual Return (%)");
     QString out = CsvFile::joinLine(heads, comma);
     const auto line = [&](const Performance::Holding &h, const QString &symbol) {
@@ -192,12 +266,12 @@ QByteArray toCsv(const Performance::List &list)
 
 bool print(ReportCanvas &canvas, const Performance::List &list, const Performance::Period &period, const QDateTime &now)
 {
-    static const double x[kColumns] = {0.2, 1.0, 1.8, 2.6, 3.5, 4.3, 5.1, 5.9, 6.9};
+    static const double x[kTimeWeighted] = {0.2, 1.0, 1.8, 2.6, 3.5, 4.3, 5.1, 5.9, 6.9};
     const QStringList heads{QStringLiteral("Symbol"),     QStringLiteral("Invested"), QStringLiteral("Value"),
                             QStringLiteral("Unrealised"), QStringLiteral("Realised"), QStringLiteral("Dividends"),
                             QStringLiteral("Fees"),       QStringLiteral("Total"),    QStringLiteral("Annual")};
     QList<ReportLayout::Heading> headingsAt;
-    for (int c = 0; c < kColumns; ++c)
+    for (int c = 0; c < kTimeWeighted; ++c)
         headingsAt << ReportLayout::Heading{heads[c], x[c]};
     ReportLayout layout(canvas, QStringLiteral("%1: %2").arg(kReportTitle, period.name), headingsAt, now);
     if (!layout.start())
@@ -205,7 +279,7 @@ bool print(ReportCanvas &canvas, const Performance::List &list, const Performanc
     const auto row = [&](const QStringList &texts) {
         QList<std::pair<double, QString>> cells;
         cells << std::pair{x[kSymbol], texts[kSymbol].left(9)};
-        for (int c = kInvested; c < kColumns; ++c)
+        for (int c = kInvested; c < kTimeWeighted; ++c)
             cells << std::pair{x[c], c == kAnnual ? texts[c] : ReportText::PadNumber(texts[c])};
         layout.addRow(cells);
     };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "costavg/performance.h"
+#include "quotes/valuehistory.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,10 +28,12 @@ enum Column {
     kFees,
     kTotalReturn,
     kAnnual,
+    kTimeWeighted, // the window's alone: the export and the printed report keep the columns before it
     kColumns
 };
 
 inline const QString kNoReturn = QStringLiteral("no return");
+inline const QString kNoHistory = QStringLiteral("no history");
 inline const QString kTotal = QStringLiteral("Total");
 inline const QString kReportTitle = QStringLiteral("Performance Report");
 
@@ -42,8 +45,17 @@ QList<Performance::Period> periods(const QDate &today, int firstYear);
 // From the first to the last day the user picked.
 Performance::Period dates(const QDate &from, const QDate &to);
 
+// A time-weighted return from the stored daily closes, and the daily values it comes from.
+struct TimeWeighted {
+    bool history = false;              // every day it needs has a close stored
+    QList<ValueHistory::Point> points; // the daily values of the period, with the money put in or taken out
+    std::optional<double> rate;
+};
+
 struct Figures {
     Performance::List list;
+    // Per holding of `list`, in its order, then the total; empty until addTimeWeighted.
+    QList<TimeWeighted> timeWeighted;
     int firstYear = 0; // of the earliest record, 0 when there is none
     // Holdings whose records could not all be used, with the reason.
     QStringList problems;
@@ -55,21 +67,33 @@ struct Figures {
 Figures gather(const GridModel &holdings, const QString &ledgerPath, const QString &eventsPath,
                const Performance::Period &period, const QDate &today, const QLocale &locale = QLocale());
 
+// The time-weighted return of each holding of `figures` and of the list over `period`, from
+// the ledger's purchases and sales and the closes kept in the price history at `historyPath`.
+// The history is only read: a missing one is not made, and one that cannot be opened
+// (locked, damaged) leaves every row without history.
+void addTimeWeighted(Figures &figures, const QString &ledgerPath, const QString &historyPath,
+                     const Performance::Period &period, const QDate &today, const QLocale &locale = QLocale());
+
 // "37.34 %", or "no return" when there is none.
 QString percent(const std::optional<double> &rate);
-// The nine cells of a holding's row; the total's row says "Total".
-QStringList rowTexts(const Performance::Holding &holding);
-QStringList totalTexts(const Performance::Holding &total);
+// "21.00 %"; "no history" when closes are missing, "no return" when they cannot give one.
+QString timeWeightedText(const TimeWeighted &timeWeighted);
+// The cells of a holding's row; the total's row says "Total".
+QStringList rowTexts(const Performance::Holding &holding, const TimeWeighted &timeWeighted = {});
+QStringList totalTexts(const Performance::Holding &total, const TimeWeighted &timeWeighted = {});
 
 // The flows an annual return was solved from, as the cash flows table shows them.
 struct FlowTable {
-    QList<QStringList> rows; // date, what, amount
-    QString sum;             // of the amounts
-    QString discounted;      // their sum discounted at the solved rate; empty without a return
-    QString rate;            // percent() of the return
-    QString discountedTo;    // the date they are discounted to
+    QList<QStringList> rows;   // date, what, amount
+    QString sum;               // of the amounts
+    QString discounted;        // their sum discounted at the solved rate; empty without a return
+    QString rate;              // percent() of the return
+    QString discountedTo;      // the date they are discounted to
+    QList<QStringList> values; // date, value, flow: the daily values of the time-weighted return
+    QString timeWeighted;      // timeWeightedText()
 };
-FlowTable flows(const Performance::Holding &holding, const QLocale &locale = QLocale());
+FlowTable flows(const Performance::Holding &holding, const TimeWeighted &timeWeighted = {},
+                const QLocale &locale = QLocale());
 
 // The table as a spreadsheet reads it: UTF-8, CR LF, RFC 4180 quoting, plain numbers
 // with a point and two decimals; the annual return in percent or "no return".

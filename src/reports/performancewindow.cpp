@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,7 +57,7 @@ TCashFlows1::TCashFlows1(Prompts &prompts, const TGlobals &globals, QWidget *par
     setWindowTitle(QStringLiteral("Cash Flows"));
     setModal(false);
     setSizeGripEnabled(true);
-    resize(520, 420);
+    resize(520, 600);
     m_table.setCell(0, 0, QStringLiteral("Date"));
     m_table.setCell(1, 0, QStringLiteral("Flow"));
     m_table.setCell(2, 0, QStringLiteral("Amount"));
@@ -78,6 +79,23 @@ TCashFlows1::TCashFlows1(Prompts &prompts, const TGlobals &globals, QWidget *par
     RateLabel->setObjectName(QStringLiteral("RateLabel"));
     RateLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     RateLabel->setWordWrap(true);
+    ValuesLabel = new QLabel;
+    ValuesLabel->setObjectName(QStringLiteral("ValuesLabel"));
+    ValuesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ValuesLabel->setWordWrap(true);
+    m_values.setCell(0, 0, QStringLiteral("Date"));
+    m_values.setCell(1, 0, QStringLiteral("Value"));
+    m_values.setCell(2, 0, QStringLiteral("Flow"));
+    ValuesGrid = new GridView(&m_values);
+    ValuesGrid->setObjectName(QStringLiteral("ValuesGrid"));
+    ValuesGrid->setAccessibleName(QStringLiteral("Daily Values"));
+    ValuesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ValuesGrid->tableModel()->setReadOnlyColumns({0, 1, 2});
+    ValuesGrid->tableModel()->setRightAlignedColumns({1, 2});
+    ValuesGrid->setColumnWidth(0, 90);
+    ValuesGrid->setColumnWidth(1, 120);
+    ValuesGrid->horizontalHeader()->setStretchLastSection(true);
+    ValuesGrid->setGridLines(true, true);
     addButtons(nullptr, QStringLiteral("Close"), QStringLiteral("Close the Cash Flows"),
                QStringLiteral("Close the Cash Flows"), QStringLiteral("Help with the Cash Flows"));
     CancelBtn->setVisible(false); // Close and Esc do what it would
@@ -89,6 +107,8 @@ TCashFlows1::TCashFlows1(Prompts &prompts, const TGlobals &globals, QWidget *par
     inner->addWidget(StringGrid1, 1);
     inner->addWidget(SumLabel);
     inner->addWidget(RateLabel);
+    inner->addWidget(ValuesLabel);
+    inner->addWidget(ValuesGrid, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(OKBtn1);
     buttons->addStretch();
@@ -99,9 +119,11 @@ TCashFlows1::TCashFlows1(Prompts &prompts, const TGlobals &globals, QWidget *par
 
 TCashFlows1::~TCashFlows1()
 {
-    // The view shows the table, a member that goes before the dialog's widgets do.
+    // The views show the tables, members that go before the dialog's widgets do.
     delete StringGrid1;
     StringGrid1 = nullptr;
+    delete ValuesGrid;
+    ValuesGrid = nullptr;
 }
 
 void TCashFlows1::InitColors()
@@ -111,6 +133,7 @@ void TCashFlows1::InitColors()
     setStyleSheet(gridStyle(g)
                   + ReportWindow::buttonStyle(g.ButtonColor, g.ButtonColorTo, g.ButtonTextColor, g.BoldText));
     StringGrid1->setGridColors(g.GridColor, g.GridColorTo, g.GridTextColor);
+    ValuesGrid->setGridColors(g.GridColor, g.GridColorTo, g.GridTextColor);
 }
 
 void TCashFlows1::showFlows(const QString &caption, const PerformanceTable::FlowTable &flows)
@@ -126,8 +149,19 @@ void TCashFlows1::showFlows(const QString &caption, const PerformanceTable::Flow
     else
         RateLabel->setText(QStringLiteral("Annual return: %1. The flows discounted at it to %2 come to %3.")
                                .arg(flows.rate, flows.discountedTo, flows.discounted));
+    m_values.setRowCount(1 + int(flows.values.size()));
+    for (int r = 0; r < flows.values.size(); ++r)
+        for (int c = 0; c < 3; ++c)
+            m_values.setCell(c, r + 1, flows.values[r].value(c));
+    ValuesLabel->setText(flows.values.isEmpty()
+                             ? QStringLiteral("Time-weighted return: %1.").arg(flows.timeWeighted)
+                             : QStringLiteral("Time-weighted return: %1, from these values at the day's closes, "
+                                              "each flow being the money put in (or taken out) that day:")
+                                   .arg(flows.timeWeighted));
+    ValuesGrid->setVisible(!flows.values.isEmpty());
     SumLabel->setAccessibleName(SumLabel->text());
     RateLabel->setAccessibleName(RateLabel->text());
+    ValuesLabel->setAccessibleName(ValuesLabel->text());
     show();
     raise();
     activateWindow();
@@ -142,7 +176,7 @@ TPerformance1::TPerformance1(Prompts &prompts, ReportCanvas &canvas, const GridM
     setWindowTitle(QStringLiteral("Performance"));
     setModal(false);
     setSizeGripEnabled(true);
-    resize(900, 480);
+    resize(1000, 480);
 
     const QStringList heads = PerformanceTable::headings();
     for (int c = 0; c < PerformanceTable::kColumns; ++c)
@@ -187,10 +221,17 @@ TPerformance1::TPerformance1(Prompts &prompts, ReportCanvas &canvas, const GridM
     StringGrid1->tableModel()->setRightAlignedColumns(numbers);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setColumnWidth(0, 70);
-    // Wide enough for the longest heading and a seven-figure amount.
-    for (int c = 1; c < PerformanceTable::kColumns; ++c)
-        StringGrid1->setColumnWidth(c,
-                                    c == PerformanceTable::kUnrealised || c == PerformanceTable::kRealised ? 112 : 96);
+    // Wide enough for its heading, in the bold the headings are drawn in, and a seven-figure amount.
+    QFont bold = StringGrid1->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics headingMetrics(bold);
+    int tableWidth = 70;
+    for (int c = 1; c < PerformanceTable::kColumns; ++c) {
+        const int width = std::max(96, headingMetrics.horizontalAdvance(heads[c]) + 20);
+        StringGrid1->setColumnWidth(c, width);
+        tableWidth += width;
+    }
+    resize(std::max(width(), tableWidth + 60), height());
     StringGrid1->horizontalHeader()->setStretchLastSection(true);
     StringGrid1->setGridLines(true, true);
     connect(StringGrid1, &GridView::cellDoubleClicked, this,
@@ -363,6 +404,7 @@ void TPerformance1::refresh()
     const QDate today = QDate::currentDate();
     try {
         m_figures = PerformanceTable::gather(m_holdings, ledger, events, period(), today);
+        PerformanceTable::addTimeWeighted(m_figures, ledger, m_historyPath, period(), today);
     } catch (const AppError &e) {
         // A file that cannot be read is said once; the window, shown again, would only say it
         // again over and over.
@@ -386,16 +428,17 @@ void TPerformance1::fillTable()
     const int current = m_table.currentRow();
     const Performance::List &list = m_figures.list;
     m_table.setRowCount(int(list.holdings.size()) + 2);
+    const auto timeWeighted = [this](qsizetype i) { return m_figures.timeWeighted.value(i); };
     int row = 1;
     for (const Performance::Holding &h : list.holdings) {
-        const QStringList texts = PerformanceTable::rowTexts(h);
+        const QStringList texts = PerformanceTable::rowTexts(h, timeWeighted(row - 1));
         for (int c = 0; c < PerformanceTable::kColumns; ++c) {
             m_table.setCell(c, row, texts[c]);
             m_table.setCellHint(c, row, h.problems.join(QLatin1Char('\n')));
         }
         ++row;
     }
-    const QStringList total = PerformanceTable::totalTexts(list.total);
+    const QStringList total = PerformanceTable::totalTexts(list.total, timeWeighted(row - 1));
     for (int c = 0; c < PerformanceTable::kColumns; ++c)
         m_table.setCell(c, row, total[c]);
     InitColors();
@@ -445,7 +488,7 @@ void TPerformance1::ShowCashFlowsClick()
         connect(m_flows.data(), &TCashFlows1::helpRequested, this, &TPerformance1::helpRequested);
     }
     const QString caption = (total ? QStringLiteral("the List") : h.symbol) + QStringLiteral(", ") + period().name;
-    m_flows->showFlows(caption, PerformanceTable::flows(h));
+    m_flows->showFlows(caption, PerformanceTable::flows(h, m_figures.timeWeighted.value(row - 1)));
 }
 
 void TPerformance1::ExportClick()

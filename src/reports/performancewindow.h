@@ -17,7 +17,8 @@ class QTimer;
 class ReportCanvas;
 
 // The dated flows one annual return was solved from, their sum and their sum discounted
-// at the solved rate, which is nil when the rate is right.
+// at the solved rate, which is nil when the rate is right; below them the daily values the
+// time-weighted return comes from.
 class TCashFlows1 : public SmallDialog {
     Q_OBJECT
 public:
@@ -27,9 +28,13 @@ public:
     void showFlows(const QString &caption, const PerformanceTable::FlowTable &flows);
 
     GridModel &table() { return m_table; }
+    // The daily values the time-weighted return is worked out from: date, value, flow.
+    GridModel &values() { return m_values; }
     GridView *StringGrid1 = nullptr;
     QLabel *SumLabel = nullptr;
     QLabel *RateLabel = nullptr;
+    QLabel *ValuesLabel = nullptr;
+    GridView *ValuesGrid = nullptr; // shown when there are daily values
 
     void OKBtn1Click() override { CancelBtnClick(); }
     void InitColors() override;
@@ -40,6 +45,7 @@ protected:
 private:
     const TGlobals &m_globals;
     GridModel m_table{3, 1};
+    GridModel m_values{3, 1};
 };
 
 // What each holding of the shown list earned over a period, and the list's totals; the
@@ -63,6 +69,8 @@ public:
     QPushButton *FlowsBtn = nullptr;
     QPushButton *ExportBtn = nullptr;
 
+    // Where the stored daily closes for the time-weighted returns are read; empty: none.
+    void setHistoryPath(const QString &path) { m_historyPath = path; }
     // Works the figures out again from the grid and the files as they are now.
     void refresh();
     const PerformanceTable::Figures &figures() const { return m_figures; }
@@ -93,6 +101,7 @@ private:
     const TGlobals &m_globals;
     std::function<QString()> m_shownList;
     std::function<QString()> m_exportFolder;
+    QString m_historyPath;
     GridModel m_table{PerformanceTable::kColumns, 1};
     PerformanceTable::Figures m_figures;
     QList<Performance::Period> m_periods;

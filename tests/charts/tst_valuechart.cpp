@@ -93,7 +93,7 @@ void TestValueChart::init()
 {
     m_f = std::make_unique<WindowFixture>();
     // The fixture's program keeps its settings beside itself, and the history with them.
-    m_historyPath = PriceHistory::defaultPath(m_f->programFolder());
+    m_historyPath = PriceHistory::defaultPath(ProgramFolders::portable(m_f->programFolder()));
 }
 
 void TestValueChart::cleanup()

@@ -9,6 +9,7 @@
 #include "costavg/averagecost.h"
 #include "costavg/holdingevents.h"
 #include "platform/errorguard.h"
+#include "quotes/pricehistory.h"
 #include "reports/performanceactions.h"
 #include "reports/performancewindow.h"
 
@@ -16,8 +17,11 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -39,6 +43,36 @@ double amountOf(const QString &text)
     return ok ? v : std::nan("");
 }
 
+QDate lastYearOn(int month, int dayOfMonth)
+{
+    return QDate(lastYear(), month, dayOfMonth);
+}
+
+// Another program holding the price history's write lock.
+class HistoryLock {
+public:
+    explicit HistoryLock(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(path);
+        m_locked = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~HistoryLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name(), false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    static QString name() { return QStringLiteral("another-program"); }
+    bool m_locked = false;
+};
+
 } // namespace
 
 class TestPerformanceWindow : public QObject {
@@ -57,13 +91,80 @@ private slots:
     void followsTheShownList();
     void escapeCloses();
     void damagedEventsFileIsToldOnce();
+    void timeWeightedFromTheStoredCloses_data();
+    void timeWeightedFromTheStoredCloses();
+    void timeWeightedWithoutAHistory_data();
+    void timeWeightedWithoutAHistory();
+    void cashFlowsListTheDailyValues_data();
+    void cashFlowsListTheDailyValues();
+    void historyOfAnInstalledProgramIsInTheDataFolder_data();
+    void historyOfAnInstalledProgramIsInTheDataFolder();
 
 private:
     // Main.Stk: ABC priced 12.00 with 100 bought at 20.00, a 2-for-1 split, 50 sold at 12.00
     // with a fee of 5.00 that day, all last year; XYZ without records.
     TPerformance1 *start(WindowFixture &f, std::unique_ptr<ReportCanvas> canvas = nullptr);
     static QStringList row(TPerformance1 *p, int row) { return p->table().rowTexts(row); }
+    // History.Stk with `symbols`, each bought last year: AAA 10 at 10.00 on 2 June, BBB 10 at
+    // 10.00 on 4 June, CCC 5 at 20.00 on 2 June. Stored closes: AAA 10, 11, 11, 12.10 from
+    // 2 to 5 June, BBB 10, 11 on 4 and 5 June, none of CCC. So AAA and BBB together are
+    // worth 100, 110, 210 after 100 more is put in, and 231.
+    // `installed`: started as a program installed for the user, with these folders.
+    TPerformance1 *startWithHistory(WindowFixture &f, const QStringList &symbols, bool storeCloses = true,
+                                    const ProgramFolders *installed = nullptr);
+    static QStringList timeWeightedColumn(TPerformance1 *p)
+    {
+        QStringList out;
+        for (int r = 1; r < p->table().rowCount(); ++r)
+            out << p->table().cell(PerformanceTable::kTimeWeighted, r);
+        return out;
+    }
 };
+
+TPerformance1 *TestPerformanceWindow::startWithHistory(WindowFixture &f, const QStringList &symbols, bool storeCloses,
+                                                       const ProgramFolders *installed)
+{
+    QList<QByteArray> lines;
+    QStringList ledger;
+    for (const QString &s : symbols) {
+        lines << WindowFixture::line({s, s + QStringLiteral(" Holdings"), "10.00", "10", "12.10", "121.00", "100.00"});
+        if (s == QStringLiteral("AAA"))
+            ledger << QStringLiteral("AAA|@|Purchase|@|%1|@|10|@|10.00|@|100.00").arg(day(6, 2));
+        else if (s == QStringLiteral("BBB"))
+            ledger << QStringLiteral("BBB|@|Purchase|@|%1|@|10|@|10.00|@|100.00").arg(day(6, 4));
+        else
+            ledger << QStringLiteral("%1|@|Purchase|@|%2|@|5|@|20.00|@|100.00").arg(s, day(6, 2));
+    }
+    f.writeList(QStringLiteral("History.Stk"), WindowFixture::crlf(lines));
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/History.Sdt"), WindowFixture::crlf(ledger));
+    if (storeCloses) {
+        PriceHistory::Store store;
+        QString error;
+        if (!store.open(PriceHistory::defaultPath(installed ? *installed : ProgramFolders::portable(f.programFolder())),
+                        &error))
+            return nullptr;
+        PriceHistory::Series aaa{QStringLiteral("AAA"), QStringLiteral("USD"), {}, {}, {}};
+        aaa.closes = {{lastYearOn(6, 2), 10}, {lastYearOn(6, 3), 11}, {lastYearOn(6, 4), 11}, {lastYearOn(6, 5), 12.1}};
+        PriceHistory::Series bbb{QStringLiteral("BBB"), QStringLiteral("USD"), {}, {}, {}};
+        bbb.closes = {{lastYearOn(6, 4), 10}, {lastYearOn(6, 5), 11}};
+        if (!store.store(QList<PriceHistory::Series>{aaa, bbb}, &error))
+            return nullptr;
+    }
+    if (installed)
+        WindowFixture::write(
+            installed->settings + QStringLiteral("/Options.Ini"),
+            WindowFixture::crlf(WindowFixture::options(QStringLiteral("History.Stk"), f.listsFolder())));
+    TVantori1 &w = installed ? f.start(*installed) : f.startOn(QStringLiteral("History.Stk"));
+    auto *actions = w.findChild<PerformanceActions *>();
+    QAction *open = w.action(QStringLiteral("Performance1"));
+    if (!actions || !open || !open->isEnabled())
+        return nullptr;
+    open->trigger();
+    TPerformance1 *p = actions->performanceWindow();
+    if (p && !QTest::qWaitForWindowExposed(p))
+        return nullptr;
+    return p;
+}
 
 TPerformance1 *TestPerformanceWindow::start(WindowFixture &f, std::unique_ptr<ReportCanvas> canvas)
 {
@@ -109,8 +210,9 @@ void TestPerformanceWindow::splitAndSaleShowInTheCells()
     TPerformance1 *p = start(f);
     QVERIFY(p);
     QCOMPARE(p->windowTitle(), QStringLiteral("Performance of Main"));
-    QCOMPARE(p->table().rowTexts(0), (QStringList{"Symbol", "Invested", "Value", "Unrealised Gain", "Realised Gain",
-                                                  "Dividends", "Fees", "Total Return", "Annual Return"}));
+    QCOMPARE(p->table().rowTexts(0),
+             (QStringList{"Symbol", "Invested", "Value", "Unrealised Gain", "Realised Gain", "Dividends", "Fees",
+                          "Total Return", "Annual Return", "Time-Weighted"}));
     QCOMPARE(p->table().rowCount(), 4); // ABC, XYZ, the totals
     // 150 shares left at 10.00 each after the split; 50 x (12.00 - 10.00) - 5.00 realised.
     QCOMPARE(row(p, 1).mid(0, 6), (QStringList{"ABC", "1,500.00", "1,800.00", "300.00", "95.00", "0.00"}));
@@ -309,6 +411,189 @@ void TestPerformanceWindow::damagedEventsFileIsToldOnce()
     QVERIFY(writeBytes(events, bytes.left(bytes.lastIndexOf("ABC\tSplit\tnot"))));
     guarded(f.prompts, [p] { p->refresh(); });
     QCOMPARE(row(p, 1).at(PerformanceTable::kRealised), QStringLiteral("95.00"));
+}
+
+void TestPerformanceWindow::timeWeightedFromTheStoredCloses_data()
+{
+    QTest::addColumn<QStringList>("symbols");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QDate>("from"); // for Dates...
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("column"); // each holding's, then the total's
+
+    // 10 % to the deposit, 10 % after it: 21 % whatever was put in.
+    QTest::newRow("deposit between two rises") << QStringList{"AAA", "BBB"} << "All Time" << QDate() << QDate()
+                                               << QStringList{"21.00 %", "10.00 %", "21.00 %"};
+    QTest::newRow("last year") << QStringList{"AAA", "BBB"} << "Last Year" << QDate() << QDate()
+                               << QStringList{"21.00 %", "10.00 %", "21.00 %"};
+    // From 110 on 3 June: flat to the deposit, then 10 %.
+    QTest::newRow("dates after the first rise") << QStringList{"AAA", "BBB"} << "Dates..." << lastYearOn(6, 3)
+                                                << lastYearOn(6, 5) << QStringList{"10.00 %", "10.00 %", "10.00 %"};
+    // Bought before the period and no close within it: nothing to measure.
+    QTest::newRow("this year") << QStringList{"AAA", "BBB"} << "This Year" << QDate() << QDate()
+                               << QStringList{"no return", "no return", "no return"};
+    // Without closes of CCC neither it nor the list can be valued.
+    QTest::newRow("a holding without closes") << QStringList{"AAA", "CCC"} << "All Time" << QDate() << QDate()
+                                              << QStringList{"21.00 %", "no history", "no history"};
+}
+
+void TestPerformanceWindow::timeWeightedFromTheStoredCloses()
+{
+    QFETCH(QStringList, symbols);
+    QFETCH(QString, period);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, column);
+
+    WindowFixture f;
+    TPerformance1 *p = startWithHistory(f, symbols);
+    QVERIFY(p);
+    if (from.isValid()) {
+        p->FromEdit->setDate(from);
+        p->ToEdit->setDate(to);
+    }
+    p->choosePeriod(period);
+    QTRY_COMPARE(timeWeightedColumn(p), column);
+    QCOMPARE(p->table().cell(PerformanceTable::kSymbol, int(column.size())), QStringLiteral("Total"));
+    QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
+}
+
+void TestPerformanceWindow::timeWeightedWithoutAHistory_data()
+{
+    QTest::addColumn<bool>("locked"); // else there is no history file at all
+    QTest::newRow("no history file") << false;
+    QTest::newRow("history locked by another program") << true;
+}
+
+// The history is a cache the window only reads: without it the column says so, never 0 %,
+// nothing is made and the other figures are all there.
+void TestPerformanceWindow::timeWeightedWithoutAHistory()
+{
+    QFETCH(bool, locked);
+    WindowFixture f;
+    const QString history = PriceHistory::defaultPath(ProgramFolders::portable(f.programFolder()));
+    std::unique_ptr<HistoryLock> lock;
+    if (locked) {
+        {
+            PriceHistory::Store store;
+            PriceHistory::Series aaa{QStringLiteral("AAA"), QStringLiteral("USD"), {{lastYearOn(6, 2), 10}}, {}, {}};
+            QVERIFY(store.open(history));
+            QVERIFY(store.store(aaa));
+        }
+        lock = std::make_unique<HistoryLock>(history);
+        QVERIFY(lock->locked());
+    }
+    const QByteArray before = locked ? readBytes(history) : QByteArray();
+    TPerformance1 *p = startWithHistory(f, {"AAA", "BBB"}, false);
+    QVERIFY(p);
+    QCOMPARE(timeWeightedColumn(p), (QStringList{"no history", "no history", "no history"}));
+    QCOMPARE(row(p, 3).mid(0, 3), (QStringList{"Total", "200.00", "242.00"}));
+    QVERIFY(row(p, 1).at(PerformanceTable::kAnnual).endsWith(QStringLiteral(" %")));
+    QCOMPARE(QFileInfo::exists(history), locked);
+    if (locked)
+        QCOMPARE(readBytes(history), before);
+    QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
+}
+
+void TestPerformanceWindow::cashFlowsListTheDailyValues_data()
+{
+    QTest::addColumn<QStringList>("symbols");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("days"); // listed; 0: none, and the dialog says why
+    QTest::newRow("holding bought before a deposit") << QStringList{"AAA", "BBB"} << 1 << 4;
+    QTest::newRow("holding bought with the deposit") << QStringList{"AAA", "BBB"} << 2 << 2;
+    QTest::newRow("the list") << QStringList{"AAA", "BBB"} << 3 << 4;
+    QTest::newRow("holding without closes") << QStringList{"AAA", "CCC"} << 2 << 0;
+}
+
+void TestPerformanceWindow::cashFlowsListTheDailyValues()
+{
+    QFETCH(QStringList, symbols);
+    QFETCH(int, row);
+    QFETCH(int, days);
+
+    WindowFixture f;
+    TPerformance1 *p = startWithHistory(f, symbols);
+    QVERIFY(p);
+    clickCell(p->StringGrid1, 0, row);
+    p->FlowsBtn->click();
+    QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
+    TCashFlows1 *flows = p->cashFlows();
+    QVERIFY(flows && flows->isVisible());
+    const QString shown = p->table().cell(PerformanceTable::kTimeWeighted, row);
+    GridModel &values = flows->values();
+    QCOMPARE(values.rowCount(), days + 1);
+    QCOMPARE(flows->ValuesGrid->isVisible(), days > 0);
+    if (days == 0) {
+        QCOMPARE(shown, QStringLiteral("no history"));
+        QCOMPARE(flows->ValuesLabel->text(), QStringLiteral("Time-weighted return: no history."));
+        return;
+    }
+    QCOMPARE(values.rowTexts(0), (QStringList{"Date", "Value", "Flow"}));
+    QVERIFY2(flows->ValuesLabel->text().startsWith(QStringLiteral("Time-weighted return: ") + shown + u','),
+             qPrintable(flows->ValuesLabel->text()));
+    // The return the window shows, worked out again from the rows listed, as a user would.
+    double growth = 1;
+    QDate previousDay;
+    double previous = 0;
+    for (int r = 1; r < values.rowCount(); ++r) {
+        const auto date = CostAverage::parseDate(values.cell(0, r));
+        QVERIFY(date);
+        QVERIFY(!previousDay.isValid() || *date > previousDay);
+        const double value = amountOf(values.cell(1, r));
+        const double flow = amountOf(values.cell(2, r));
+        QVERIFY(!std::isnan(value) && !std::isnan(flow));
+        if (r > 1)
+            growth *= (value - flow) / previous;
+        previousDay = *date;
+        previous = value;
+    }
+    QCOMPARE(QStringLiteral("%1 %").arg(QString::number((growth - 1) * 100, 'f', 2)), shown);
+    // The first day's money is what bought the holding.
+    QCOMPARE(values.cell(2, 1), QStringLiteral("100.00"));
+}
+
+void TestPerformanceWindow::historyOfAnInstalledProgramIsInTheDataFolder_data()
+{
+    QTest::addColumn<bool>("installed"); // for the user; else portable, its settings beside it
+    QTest::newRow("portable") << false;
+    QTest::newRow("installed for the user") << true;
+}
+
+// Installed, the price history is the user's data, kept with the user's other data and not
+// among the settings; a portable copy keeps it in its settings folder, beside itself.
+void TestPerformanceWindow::historyOfAnInstalledProgramIsInTheDataFolder()
+{
+    QFETCH(bool, installed);
+    QTemporaryDir data;
+    QTemporaryDir config;
+    const QByteArray was = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restore = qScopeGuard([&] {
+        if (was.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", was);
+    });
+
+    WindowFixture f;
+    const ProgramFolders folders = installed ? ProgramFolders{f.programFolder(), config.path(), f.listsFolder(), true}
+                                             : ProgramFolders::portable(f.programFolder());
+    const QString history = PriceHistory::defaultPath(folders);
+    QCOMPARE(QFileInfo(history).fileName(), QStringLiteral("PriceHistory.sqlite"));
+    if (installed) {
+        QVERIFY2(history.startsWith(data.path() + u'/'), qPrintable(history));
+    } else {
+        QCOMPARE(history, f.programFolder() + QStringLiteral("/PriceHistory.sqlite"));
+    }
+
+    TPerformance1 *p = startWithHistory(f, {"AAA", "BBB"}, true, installed ? &folders : nullptr);
+    QVERIFY(p);
+    QCOMPARE(timeWeightedColumn(p), (QStringList{"21.00 %", "10.00 %", "21.00 %"}));
+    QVERIFY(QFileInfo::exists(history));
+    // Nothing of it among the settings of an installed program.
+    QCOMPARE(QFileInfo::exists(config.path() + QStringLiteral("/PriceHistory.sqlite")), false);
+    QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
 }
 
 QTEST_MAIN(TestPerformanceWindow)
