@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
+#include <QWindow>
 
 void TVantori1::connectQuotes()
 {
@@ -55,6 +57,21 @@ void TVantori1::setRetrievalShown(bool running)
     action(QStringLiteral("StopQuotes1"))->setEnabled(running);
 }
 
+namespace {
+// Runs `then` once `window` stands on the screen, or after about a second if the screen
+// never says so.
+void whenOnScreen(QWidget *window, std::function<void()> then, int triesLeft = 50)
+{
+    if (triesLeft <= 0 || (window->windowHandle() && window->windowHandle()->isExposed())) {
+        then();
+        return;
+    }
+    QTimer::singleShot(20, window, [window, then = std::move(then), triesLeft]() mutable {
+        whenOnScreen(window, std::move(then), triesLeft - 1);
+    });
+}
+} // namespace
+
 bool TVantori1::askBaseCurrency(const QStringList &held)
 {
     const std::optional<QString> chosen = BaseCurrency::ask(prompts(), held, Currency::ofLocale(QLocale()));
@@ -90,7 +107,15 @@ void TVantori1::ShowTotals()
 {
     try {
         Valuation::Totals t = Valuation::ShowTotals(m_grid, ReferenceTotal, &d->quotes->money());
-        if (t.sum.needsBase() && !d->baseAsked) {
+        if (t.sum.needsBase() && !d->baseAsked && !StartUpDone) {
+            // Asked once the window stands, so the question is not the first thing seen
+            // with nothing behind it.
+            d->baseAsked = true;
+            whenOnScreen(this, [this] {
+                d->baseAsked = false;
+                guarded(prompts(), [this] { ShowTotals(); });
+            });
+        } else if (t.sum.needsBase() && !d->baseAsked) {
             d->baseAsked = true; // answered or declined, not asked again in this run
             if (askBaseCurrency(t.sum.bySeveral.keys())) {
                 d->shownBase = Globals().BaseCurrency;

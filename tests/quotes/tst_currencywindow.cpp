@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QWindow>
 #include <QtTest>
 
 class TestCurrencyWindow : public QObject {
@@ -96,10 +97,18 @@ void TestCurrencyWindow::askedOnceWhichCurrencyToTotalIn()
             WindowFixture::line({"AAPL", "Apple", "150.00", "100", "200.00", "20,000.00", "20,000.00"}),
             WindowFixture::line({"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00"})}));
     m_fixture->prompts.itemAnswers << answer;
+    // The question stands over the main window, not before it is on the screen.
+    bool windowStood = false;
+    m_fixture->prompts.whileChoiceShown = [&windowStood] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *main = qobject_cast<TVantori1 *>(top))
+                windowStood = main->windowHandle() && main->windowHandle()->isExposed();
+    };
     TVantori1 &w = m_fixture->startOn(QStringLiteral("World.Stk"));
 
+    QTRY_COMPARE(m_fixture->prompts.itemOffers.size(), 1);
+    QVERIFY(windowStood);
     QTRY_COMPARE(w.Label1->text(), totals);
-    QCOMPARE(m_fixture->prompts.itemOffers.size(), 1);
     QStringList offered = m_fixture->prompts.itemOffers.first();
     const QString local = Currency::ofLocale(QLocale());
     if (!local.isEmpty())

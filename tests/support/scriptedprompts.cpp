@@ -68,6 +68,8 @@ std::optional<QString> ScriptedPrompts::chooseItem(const QString &text, const QS
 {
     messages << Message{QStringLiteral("choice"), text, caption};
     itemOffers << items;
+    if (whileChoiceShown)
+        whileChoiceShown();
     if (itemAnswers.isEmpty()) {
         unexpected << QStringLiteral("choice: ") + text;
         return std::nullopt;

@@ -34,6 +34,8 @@ public:
     QStringList unexpected;
     // Runs while an error message is up, as the events a real message box lets through.
     std::function<void()> whileErrorShown;
+    // Runs while a choice among items is up, before it is answered.
+    std::function<void()> whileChoiceShown;
     struct FileDialog {
         QString caption, folder, fileName, filter;
     };
