@@ -222,6 +222,12 @@ void TVantori1::buildFeatures()
     transferHooks.ledgerWritten = [this] {
         d->ledgerRead = ledgerLinesOf(Globals().StockListsPath, d->listsFolder, d->shownList);
     };
+    transferHooks.pendingRecords = [this] {
+        QStringList records;
+        for (const MergeActions::Pending &merged : d->merge->pending())
+            records << merged.records;
+        return records;
+    };
     d->transfer = new TransferActions(prompts(), m_grid, d->settingsFolder, std::move(transferHooks), this);
     for (FeatureActions *feature :
          std::initializer_list<FeatureActions *>{d->charts, d->reports, d->costAverage, d->settings, d->transfer})

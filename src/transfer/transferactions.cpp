@@ -46,6 +46,12 @@ bool TransferActions::exportAs(const CsvExport::Options &options)
         prompts().error(error + QStringLiteral(" Nothing was exported."));
         return false;
     }
+    // A merge not saved yet shows its holdings in the grid; their purchases and sales go out
+    // with them, as the save will write them.
+    if (m_hooks.pendingRecords)
+        for (const QString &record : m_hooks.pendingRecords())
+            if (!ledger.contains(record))
+                ledger << record;
     const QString list = m_hooks.shownList ? m_hooks.shownList() : QString();
     const QString name =
         list.isEmpty() ? QStringLiteral("Stock List.csv") : QFileInfo(list).completeBaseName() + QStringLiteral(".csv");

@@ -23,6 +23,7 @@ public:
         std::function<void(const QString &)> report; // what an import or export did, in a line
         std::function<bool()> beforeLedgerChange;    // false: leave the ledger alone (a window holds it)
         std::function<void()> ledgerWritten;         // an import wrote the ledger
+        std::function<QStringList()> pendingRecords; // purchases and sales a merge adds at the next save
     };
     TransferActions(Prompts &prompts, GridModel &holdings, const QString &settingsFolder, Hooks hooks,
                     QWidget *windowParent);

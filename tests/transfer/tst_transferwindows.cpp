@@ -58,6 +58,7 @@ private slots:
     void transactionsAloneAreOneUndoStep();
     void exportThenImportGivesTheSameList();
     void failedExportLeavesTheOldFileWhole();
+    void exportCarriesAMergeNotYetSaved();
     void transactionsNeedASavedList();
     void unreadableFileIsRefused();
 
@@ -327,6 +328,37 @@ void TestTransferWindows::exportThenImportGivesTheSameList()
     main.action(QStringLiteral("AddStocksorFundstoAccount1"))->trigger();
     QCOMPARE(readBytes(listPath(f, "B.Sdt")), readBytes(listPath(f, "A.Sdt")));
     QCOMPARE(readBytes(listPath(f, "B.Stk")), readBytes(listPath(f, "A.Stk")));
+}
+
+void TestTransferWindows::exportCarriesAMergeNotYetSaved()
+{
+    WindowFixture f;
+    f.writeList(QStringLiteral("A.Stk"), WindowFixture::holdings({"AAA"}));
+    const QByteArray ledgerA =
+        WindowFixture::crlf({QStringLiteral("AAA|@|Purchase|@|%1|@|10|@|1.00|@|10.00").arg(date(2024, 1, 2))});
+    WindowFixture::write(listPath(f, "A.Sdt"), ledgerA);
+    WindowFixture::write(listPath(f, "B.Stk"), WindowFixture::holdings({"CCC"}));
+    WindowFixture::write(
+        listPath(f, "B.Sdt"),
+        WindowFixture::crlf({QStringLiteral("CCC|@|Purchase|@|%1|@|3|@|30.00|@|90.00").arg(date(2024, 5, 6))}));
+    TVantori1 &main = f.startOn(QStringLiteral("A.Stk"));
+    f.prompts.openAnswers.enqueue(listPath(f, "B.Stk"));
+    main.action(QStringLiteral("MergeStockLists1"))->trigger();
+    QCOMPARE(f.symbols(), QStringList({"AAA", "CCC"}));
+
+    QTemporaryDir files;
+    const QString csv = files.filePath(QStringLiteral("A.csv"));
+    f.prompts.saveAnswers.enqueue(csv);
+    main.action(QStringLiteral("Export1"))->trigger();
+    TExportCsv1 *e = main.transfer().exportWindow();
+    QVERIFY(e && e->isVisible());
+    QTest::mouseClick(byName<QPushButton>(e, QStringLiteral("Export...")), Qt::LeftButton);
+    QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(QLatin1Char('\n'))));
+    // The merged holding goes out with its purchase, though the ledger gets it only at the save.
+    const QByteArray exported = readBytes(csv);
+    QVERIFY2(exported.contains("\r\nPurchase,AAA,"), exported.constData());
+    QVERIFY2(exported.contains("\r\nPurchase,CCC,,2024-05-06,3,30.00,90.00"), exported.constData());
+    QCOMPARE(readBytes(listPath(f, "A.Sdt")), ledgerA);
 }
 
 void TestTransferWindows::failedExportLeavesTheOldFileWhole()
