@@ -9,7 +9,9 @@
 #include "costavg/averagecost.h"
 #include "costavg/holdingevents.h"
 #include "platform/errorguard.h"
+#include "quotes/eurorates.h"
 #include "quotes/pricehistory.h"
+#include "quotes/symbolfacts.h"
 #include "reports/performanceactions.h"
 #include "reports/performancewindow.h"
 
@@ -99,6 +101,7 @@ private slots:
     void cashFlowsListTheDailyValues();
     void historyOfAnInstalledProgramIsInTheDataFolder_data();
     void historyOfAnInstalledProgramIsInTheDataFolder();
+    void twoCurrenciesTotalInTheBase();
 
 private:
     // Main.Stk: ABC priced 12.00 with 100 bought at 20.00, a 2-for-1 split, 50 sold at 12.00
@@ -212,7 +215,9 @@ void TestPerformanceWindow::splitAndSaleShowInTheCells()
     QCOMPARE(p->windowTitle(), QStringLiteral("Performance of Main"));
     QCOMPARE(p->table().rowTexts(0),
              (QStringList{"Symbol", "Invested", "Value", "Unrealised Gain", "Realised Gain", "Dividends", "Fees",
-                          "Total Return", "Annual Return", "Time-Weighted"}));
+                          "Total Return", "Annual Return", "Time-Weighted", "Currency"}));
+    // A list in one currency has no currency to tell apart.
+    QVERIFY(p->StringGrid1->isColumnHidden(PerformanceTable::kCurrency));
     QCOMPARE(p->table().rowCount(), 4); // ABC, XYZ, the totals
     // 150 shares left at 10.00 each after the split; 50 x (12.00 - 10.00) - 5.00 realised.
     QCOMPARE(row(p, 1).mid(0, 6), (QStringList{"ABC", "1,500.00", "1,800.00", "300.00", "95.00", "0.00"}));
@@ -594,6 +599,73 @@ void TestPerformanceWindow::historyOfAnInstalledProgramIsInTheDataFolder()
     // Nothing of it among the settings of an installed program.
     QCOMPARE(QFileInfo::exists(config.path() + QStringLiteral("/PriceHistory.sqlite")), false);
     QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
+}
+
+// AAA in dollars, VOD.L in pounds, the totals in dollars: VOD.L's purchase at the rate
+// stored for its day, its value at today's rate; each row says its currency.
+void TestPerformanceWindow::twoCurrenciesTotalInTheBase()
+{
+    WindowFixture f;
+    SymbolFacts facts(f.programFolder() + QLatin1Char('/') + SymbolFacts::fileName());
+    for (const auto &[symbol, currency] : {std::pair{"AAA", "USD"}, std::pair{"VOD.L", "GBP"}})
+        QCOMPARE(facts.merge(QLatin1String(symbol), SymbolFacts::Reported{QLatin1String(currency), QString(), QString(),
+                                                                          QStringLiteral("yahoo")}),
+                 QString());
+    QVERIFY(facts.save());
+    EuroRates::Table today;
+    today.date = QDate::currentDate().addDays(-1);
+    today.source = QStringLiteral("ECB");
+    today.perEuro = {{QStringLiteral("USD"), 1.05}, {QStringLiteral("GBP"), 0.875}}; // 1 GBP = 1.20 USD
+    QVERIFY(EuroRates::writeCache(f.programFolder() + QLatin1Char('/') + EuroRates::cacheFileName(), today));
+    {
+        PriceHistory::Store store;
+        QVERIFY(store.open(PriceHistory::defaultPath(ProgramFolders::portable(f.programFolder()))));
+        QVERIFY(store.storeRates(lastYearOn(3, 15), {{QStringLiteral("USD"), 1.10}, {QStringLiteral("GBP"), 0.85}}));
+    }
+    f.writeList(QStringLiteral("World.Stk"),
+                WindowFixture::crlf(QList<QByteArray>{
+                    WindowFixture::line({"AAA", "AAA Inc", "10.00", "10", "12.00", "120.00", "100.00"}),
+                    WindowFixture::line({"VOD.L", "Vodafone", "1.00", "100", "1.10", "132.00", "100.00"})}));
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/World.Sdt"),
+                         WindowFixture::crlf(QStringList{
+                             QStringLiteral("AAA|@|Purchase|@|%1|@|10|@|10.00|@|100.00").arg(day(3, 15)),
+                             QStringLiteral("VOD.L|@|Purchase|@|%1|@|100|@|1.00|@|100.00").arg(day(3, 16))}));
+    f.prompts.itemAnswers << QStringLiteral("USD"); // the currency to total in, asked once
+    TVantori1 &w = f.startOn(QStringLiteral("World.Stk"));
+    auto *actions = w.findChild<PerformanceActions *>();
+    QVERIFY(actions);
+    w.action(QStringLiteral("Performance1"))->trigger();
+    TPerformance1 *p = actions->performanceWindow();
+    QVERIFY(p && QTest::qWaitForWindowExposed(p));
+
+    QVERIFY(!p->StringGrid1->isColumnHidden(PerformanceTable::kCurrency));
+    QCOMPARE(row(p, 1).at(PerformanceTable::kCurrency), QStringLiteral("USD"));
+    QCOMPARE(row(p, 2).mid(0, 3), (QStringList{"VOD.L", "100.00", "110.00"}));
+    QCOMPARE(row(p, 2).at(PerformanceTable::kCurrency), QStringLiteral("GBP"));
+    // 100 GBP at 1.10 / 0.85 = 129.41 put in, 110 GBP at 1.20 = 132.00 today.
+    QCOMPARE(row(p, 3).mid(0, 4), (QStringList{"Total", "229.41", "252.00", "22.59"}));
+    QCOMPARE(row(p, 3).at(PerformanceTable::kCurrency), QStringLiteral("USD"));
+    QVERIFY2(p->NoteLabel->text().contains(QStringLiteral("Totals in USD: each amount at the ECB rate of its day")),
+             qPrintable(p->NoteLabel->text()));
+    // Every heading shows whole.
+    for (int c = 0; c < PerformanceTable::kColumns; ++c) {
+        QFont bold = p->StringGrid1->horizontalHeader()->font();
+        bold.setBold(true);
+        QVERIFY2(p->StringGrid1->columnWidth(c) >= QFontMetrics(bold).horizontalAdvance(row(p, 0).at(c)),
+                 qPrintable(row(p, 0).at(c)));
+    }
+
+    clickCell(p->StringGrid1, 0, 3);
+    p->FlowsBtn->click();
+    TCashFlows1 *flows = p->cashFlows();
+    QVERIFY(flows && flows->isVisible());
+    QVERIFY(!flows->StringGrid1->isColumnHidden(3));
+    QCOMPARE(flows->table().cell(3, 0), QStringLiteral("Rate"));
+    QCOMPARE(flows->table().rowTexts(2).mid(1),
+             (QStringList{"VOD.L Purchase 100 @ 1.00", "-129.41",
+                          QStringLiteral("1 GBP = 1.2941 USD, ECB %1").arg(lastYearOn(3, 15).toString(Qt::ISODate))}));
+    QCOMPARE(flows->table().cell(3, 1), QString()); // AAA's dollars convert at no rate
+    QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
 }
 
 QTEST_MAIN(TestPerformanceWindow)
