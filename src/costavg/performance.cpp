@@ -397,6 +397,10 @@ Holding holding(const QString &symbol, const QList<Trade> &allTrades, const QLis
     using HoldingEvents::Kind;
     Holding h;
     h.symbol = symbol;
+    h.recorded = !allTrades.isEmpty();
+    if (!h.recorded)
+        h.problems << QStringLiteral("No purchase recorded: its shares in the list are not valued here, as nothing "
+                                     "says what was paid for them.");
     const QDate end = period.to.isValid() ? period.to : today;
     const QDate start = period.from;
     auto inPeriod = [&](const QDate &d) { return (!start.isValid() || d >= start) && d <= end; };
@@ -656,6 +660,7 @@ List list(const QList<Holding> &holdings, const Period &, const QDate &)
     List out;
     out.holdings = holdings;
     Holding &t = out.total;
+    t.recorded = true; // the totals of what was recorded, be it nothing
     QStringList currencies;
     for (const Holding &h : holdings) {
         t.invested += h.invested;

@@ -67,6 +67,7 @@ struct Holding {
     std::optional<double> averageCost; // split-adjusted FIFO, same rule as the ledger's average cost
     double invested = 0;               // cost of the lots still held
     double value = 0;                  // quantity * price
+    bool recorded = false;             // some purchase or sale of it is recorded: else nothing to value
     double unrealised = 0, realised = 0;
     double dividends = 0;         // received: gross less the tax withheld
     double taxWithheld = 0;       // of those dividends

@@ -333,11 +333,17 @@ QString percent(const std::optional<double> &rate)
 
 QStringList rowTexts(const Performance::Holding &h, const TimeWeighted &timeWeighted)
 {
-    return {h.symbol,           amount(h.invested),
-            amount(h.value),    amount(h.unrealised),
-            amount(h.realised), amount(h.dividends),
-            amount(h.fees),     amount(h.totalReturn),
-            percent(h.annual),  timeWeightedText(timeWeighted),
+    // Without a purchase recorded there is no value to speak of, and 0.00 would be false.
+    return {h.symbol,
+            amount(h.invested),
+            h.recorded ? amount(h.value) : QString(),
+            amount(h.unrealised),
+            amount(h.realised),
+            amount(h.dividends),
+            amount(h.fees),
+            amount(h.totalReturn),
+            percent(h.annual),
+            timeWeightedText(timeWeighted),
             h.currency};
 }
 
@@ -384,7 +390,7 @@ QByteArray toCsv(const Performance::List &list, const QString &totalsCurrency)
     const auto line = [&](const Performance::Holding &h, const QString &symbol, const QString &currency) {
         QStringList cells{symbol,
                           plain(h.invested),
-                          plain(h.value),
+                          h.recorded ? plain(h.value) : QString(),
                           plain(h.unrealised),
                           plain(h.realised),
                           plain(h.dividends),

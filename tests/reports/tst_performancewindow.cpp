@@ -102,6 +102,8 @@ private slots:
     void historyOfAnInstalledProgramIsInTheDataFolder_data();
     void historyOfAnInstalledProgramIsInTheDataFolder();
     void twoCurrenciesTotalInTheBase();
+    void holdingWithoutRecordsHasNoFalseValue();
+    void helpCountsTheFeeOfASaleOnce();
 
 private:
     // Main.Stk: ABC priced 12.00 with 100 bought at 20.00, a 2-for-1 split, 50 sold at 12.00
@@ -339,7 +341,8 @@ void TestPerformanceWindow::exportWritesTheTable()
     QVERIFY2(lines[1].startsWith("ABC,1500.00,1800.00,300.00,95.00,0.00,"), lines[1].constData());
     const QString annual = p->table().cell(PerformanceTable::kAnnual, 1);
     QVERIFY2(lines[1].endsWith("," + annual.chopped(2).toUtf8() + "\r"), lines[1].constData());
-    QCOMPARE(lines[2], QByteArray("XYZ,0.00,0.00,0.00,0.00,0.00,0.00,0.00,no return\r"));
+    // Nothing recorded of XYZ: no value, rather than a false 0.00.
+    QCOMPARE(lines[2], QByteArray("XYZ,0.00,,0.00,0.00,0.00,0.00,0.00,no return\r"));
     QVERIFY2(lines[3].startsWith("Total,1500.00,1800.00,300.00,95.00,0.00,"), lines[3].constData());
     QCOMPARE(lines[4], QByteArray());
 }
@@ -666,6 +669,48 @@ void TestPerformanceWindow::twoCurrenciesTotalInTheBase()
                           QStringLiteral("1 GBP = 1.2941 USD, ECB %1").arg(lastYearOn(3, 15).toString(Qt::ISODate))}));
     QCOMPARE(flows->table().cell(3, 1), QString()); // AAA's dollars convert at no rate
     QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
+}
+
+// XYZ is in the list (1,000 at 11.75) with no purchase recorded: the window cannot say what
+// it earned, and a Value of 0.00 would be false.
+void TestPerformanceWindow::holdingWithoutRecordsHasNoFalseValue()
+{
+    WindowFixture f;
+    TPerformance1 *p = start(f);
+    QVERIFY(p);
+    QCOMPARE(row(p, 2).at(PerformanceTable::kSymbol), QStringLiteral("XYZ"));
+    QCOMPARE(row(p, 2).at(PerformanceTable::kValue), QString());
+    const QString why = p->table().cellData(PerformanceTable::kValue, 2).hint;
+    QVERIFY2(why.contains(QStringLiteral("No purchase recorded")), qPrintable(why));
+    // The totals are those of what was recorded: ABC's.
+    QCOMPARE(row(p, 3).at(PerformanceTable::kValue), QStringLiteral("1,800.00"));
+}
+
+// ABC's fee of 5.00 on the day of its sale is taken off that sale's realised gain, and shows
+// among the fees; the total return counts it once. The help page must say so.
+void TestPerformanceWindow::helpCountsTheFeeOfASaleOnce()
+{
+    WindowFixture f;
+    TPerformance1 *p = start(f);
+    QVERIFY(p);
+    // 300.00 + 95.00 + 0.00 - 5.00 would be 390.00: the fee is not taken twice.
+    QCOMPARE(row(p, 1).mid(PerformanceTable::kUnrealised, 5),
+             (QStringList{"300.00", "95.00", "0.00", "5.00", "395.00"}));
+    const QString page = QString::fromUtf8(readBytes(QStringLiteral(VANTORI_DATA_DIR "/Help/performance.htm")));
+    const auto cellOf = [&page](const QString &heading) {
+        const QString start = QStringLiteral("<tr><td>%1</td><td>").arg(heading);
+        const qsizetype at = page.indexOf(start);
+        if (at < 0)
+            return QString();
+        const qsizetype from = at + start.size();
+        return page.mid(from, page.indexOf(QStringLiteral("</td>"), from) - from).simplified();
+    };
+    const QString total = cellOf(QStringLiteral("Total Return"));
+    QVERIFY2(!total.isEmpty(), "no Total Return row");
+    QVERIFY2(!total.endsWith(QStringLiteral("minus fees.")), qPrintable(total));
+    QVERIFY2(total.contains(QStringLiteral("once")), qPrintable(total));
+    const QString fees = cellOf(QStringLiteral("Fees"));
+    QVERIFY2(fees.contains(QStringLiteral("sale")), qPrintable(fees));
 }
 
 QTEST_MAIN(TestPerformanceWindow)
