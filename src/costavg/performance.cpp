@@ -70,6 +70,11 @@ QString eventName(const HoldingEvents::Event &e)
     return name;
 }
 
+QString valueText(const QDate &day)
+{
+    return QStringLiteral("Value on %1").arg(isoDate(day));
+}
+
 int dateKeyOf(const QDate &d)
 {
     return d.year() * 10000 + d.month() * 100 + d.day();
@@ -392,6 +397,10 @@ Holding holding(const QString &symbol, const QList<Trade> &allTrades, const QLis
     using HoldingEvents::Kind;
     Holding h;
     h.symbol = symbol;
+    h.recorded = !allTrades.isEmpty();
+    if (!h.recorded)
+        h.problems << QStringLiteral("No purchase recorded: its shares in the list are not valued here, as nothing "
+                                     "says what was paid for them.");
     const QDate end = period.to.isValid() ? period.to : today;
     const QDate start = period.from;
     auto inPeriod = [&](const QDate &d) { return (!start.isValid() || d >= start) && d <= end; };
@@ -531,7 +540,7 @@ Holding holding(const QString &symbol, const QList<Trade> &allTrades, const QLis
             if (!p)
                 h.problems << QStringLiteral("No price on %1: the shares held then count as worth nothing.")
                                   .arg(isoDate(start));
-            h.flows << Flow{start, -before * p.value_or(0), QStringLiteral("Value on %1").arg(isoDate(start))};
+            h.flows << Flow{start, -before * p.value_or(0), valueText(start), {}};
         }
     }
     for (const Trade &t : std::as_const(trades)) {
@@ -540,7 +549,7 @@ Holding holding(const QString &symbol, const QList<Trade> &allTrades, const QLis
         const QString what = QStringLiteral("%1 %2 @ %3")
                                  .arg(t.sale ? QStringLiteral("Sale") : QStringLiteral("Purchase"),
                                       CostAverage::formatGeneral(t.quantity), priceText(t.price));
-        h.flows << Flow{t.date, t.sale ? t.extension : -t.extension, what};
+        h.flows << Flow{t.date, t.sale ? t.extension : -t.extension, what, {}};
     }
     for (const HoldingEvents::Event &e : std::as_const(dividends)) {
         if (!inPeriod(e.date))
@@ -548,21 +557,98 @@ Holding holding(const QString &symbol, const QList<Trade> &allTrades, const QLis
         const double received = e.amount - e.taxWithheld;
         h.dividends += received;
         h.taxWithheld += e.taxWithheld;
-        h.flows << Flow{e.date, received,
+        h.flows << Flow{e.date,
+                        received,
                         e.taxWithheld > 0
                             ? QStringLiteral("Dividend (%1 tax withheld)").arg(GridText::format2n(e.taxWithheld))
-                            : QStringLiteral("Dividend")};
+                            : QStringLiteral("Dividend"),
+                        {}};
     }
     for (const HoldingEvents::Event &e : std::as_const(fees)) {
         if (!inPeriod(e.date))
             continue;
         h.fees += e.amount;
-        h.flows << Flow{e.date, -e.amount, QStringLiteral("Fee")};
+        h.flows << Flow{e.date, -e.amount, QStringLiteral("Fee"), {}};
     }
     if (holds)
-        h.flows << Flow{end, h.value, QStringLiteral("Value on %1").arg(isoDate(end))};
+        h.flows << Flow{end, h.value, valueText(end), {}};
     std::stable_sort(h.flows.begin(), h.flows.end(), [](const Flow &a, const Flow &b) { return a.date < b.date; });
 
+    for (const Flow &f : std::as_const(h.flows))
+        h.totalReturn += f.amount;
+    h.annual = annualReturn(h.flows);
+    return h;
+}
+
+std::optional<Holding> inBase(const Holding &own, const QList<Trade> &trades, const QList<HoldingEvents::Event> &events,
+                              double price, const Period &period, const QDate &today, const QString &currency,
+                              const QString &base, const DayRates &rates, QString *missing)
+{
+    // Today's amounts at today's rates; a table without this pair leaves the last stored one.
+    Conversion::Rate todays = Conversion::rate(rates.today(), currency, base);
+    if (todays.found && todays.date.isValid())
+        todays.source =
+            (todays.source.isEmpty() ? QStringLiteral("ECB") : todays.source) + QStringLiteral(", today's rate");
+    else if (!todays.found)
+        todays = rates.rate(currency, base, today);
+    const auto rateOn = [&](const QDate &day) { return day >= today ? todays : rates.rate(currency, base, day); };
+    const auto fail = [&](const Conversion::Rate &r) -> std::optional<Holding> {
+        if (missing)
+            *missing = r.missing.isEmpty() ? currency : r.missing;
+        return std::nullopt;
+    };
+    const auto cents = [](long double value) { return double(std::roundl(value * 100) / 100); };
+
+    QList<Trade> converted = trades;
+    for (Trade &t : converted) {
+        const Conversion::Rate r = rateOn(t.date);
+        if (!r.found)
+            return fail(r);
+        t.price = double(t.price * r.factor);
+        t.extension = cents(t.extension * r.factor);
+    }
+    QList<HoldingEvents::Event> convertedEvents = events;
+    for (HoldingEvents::Event &e : convertedEvents) {
+        if (e.kind == HoldingEvents::Kind::Split || !e.date.isValid())
+            continue;
+        const Conversion::Rate r = rateOn(e.date);
+        if (!r.found)
+            return fail(r);
+        e.amount = cents(e.amount * r.factor);
+        e.taxWithheld = cents(e.taxWithheld * r.factor);
+    }
+    if (!todays.found)
+        return fail(todays);
+    Holding h = holding(own.symbol, converted, convertedEvents, double(price * todays.factor), period, today);
+    h.name = own.name;
+    h.currency = base;
+
+    // The values on the first and last day are the holding's own, at the rate of that day
+    // (the trades' prices they may come from are at the rates of older days).
+    // Both lists of flows are made alike, one for one: the converted one keeps the own one's
+    // words ("Purchase 50 @ 1.00", not the price converted).
+    const QDate end = period.to.isValid() ? period.to : today;
+    const bool alike = own.flows.size() == h.flows.size();
+    for (qsizetype i = 0; i < h.flows.size(); ++i) {
+        Flow &f = h.flows[i];
+        const Flow *ownFlow = alike && own.flows[i].date == f.date ? &own.flows[i] : nullptr;
+        const Conversion::Rate r = rateOn(f.date);
+        f.rate = DayRates::noteOf(r);
+        if (!ownFlow)
+            continue;
+        const bool value = f.what == valueText(f.date);
+        f.what = ownFlow->what;
+        if (!value)
+            continue;
+        if (!r.found)
+            return fail(r);
+        f.amount = cents(ownFlow->amount * r.factor);
+        if (f.date == end && f.amount >= 0) {
+            h.value = f.amount;
+            h.unrealised = h.value - h.invested;
+        }
+    }
+    h.totalReturn = 0;
     for (const Flow &f : std::as_const(h.flows))
         h.totalReturn += f.amount;
     h.annual = annualReturn(h.flows);
@@ -574,6 +660,7 @@ List list(const QList<Holding> &holdings, const Period &, const QDate &)
     List out;
     out.holdings = holdings;
     Holding &t = out.total;
+    t.recorded = true; // the totals of what was recorded, be it nothing
     QStringList currencies;
     for (const Holding &h : holdings) {
         t.invested += h.invested;
@@ -586,7 +673,7 @@ List list(const QList<Holding> &holdings, const Period &, const QDate &)
         t.totalReturn += h.totalReturn;
         t.sales += h.sales;
         for (const Flow &f : h.flows)
-            t.flows << Flow{f.date, f.amount, h.symbol + QLatin1Char(' ') + f.what};
+            t.flows << Flow{f.date, f.amount, h.symbol + QLatin1Char(' ') + f.what, f.rate};
         for (const QString &p : h.problems)
             t.problems << h.symbol + QStringLiteral(": ") + p;
         if (!h.currency.isEmpty() && !currencies.contains(h.currency))

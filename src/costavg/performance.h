@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "costavg/holdingevents.h"
+#include "quotes/dayrates.h"
 
 #include <QDate>
 #include <QList>
@@ -12,8 +13,8 @@
 
 // What a holding and a list earned: realised gains, dividends, fees, the split-adjusted
 // average cost and the money-weighted annual return, each with the dated cash flows it
-// comes from. Every amount of one holding is in that holding's currency; nothing here
-// converts.
+// comes from. Every amount of one holding is in that holding's currency; only inBase()
+// converts, for a list's totals in one currency.
 namespace Performance {
 
 struct Trade {
@@ -32,6 +33,7 @@ struct Flow {
     QDate date;
     double amount = 0; // out negative, in positive
     QString what;      // "Purchase 100 @ 20.00", "Dividend", "Fee", "Sale", "Value on 2026-12-13"
+    QString rate;      // converted from another currency: the rate used, "1 GBP = 1.2941 USD, ECB 2024-03-15"
 };
 
 struct Period {
@@ -65,6 +67,7 @@ struct Holding {
     std::optional<double> averageCost; // split-adjusted FIFO, same rule as the ledger's average cost
     double invested = 0;               // cost of the lots still held
     double value = 0;                  // quantity * price
+    bool recorded = false;             // some purchase or sale of it is recorded: else nothing to value
     double unrealised = 0, realised = 0;
     double dividends = 0;         // received: gross less the tax withheld
     double taxWithheld = 0;       // of those dividends
@@ -85,6 +88,15 @@ using PriceOn = std::function<std::optional<double>(const QString &symbol, const
 // last trade before that day.
 Holding holding(const QString &symbol, const QList<Trade> &trades, const QList<HoldingEvents::Event> &events,
                 double price, const Period &period, const QDate &today, const PriceOn &priceOn = {});
+
+// The same figures in `base`, for a list's totals: every trade, dividend and fee at the rate
+// of its own day, the value on the period's last day at that day's rate (today's rates when
+// it ends today) and a value on its first day at the rate of that day; each flow names the
+// rate it was converted at. `own` is holding() of the same arguments. Nothing when a rate
+// is missing on some day: `missing` then names the currency without one.
+std::optional<Holding> inBase(const Holding &own, const QList<Trade> &trades, const QList<HoldingEvents::Event> &events,
+                              double price, const Period &period, const QDate &today, const QString &currency,
+                              const QString &base, const DayRates &rates, QString *missing = nullptr);
 
 struct List {
     QList<Holding> holdings;

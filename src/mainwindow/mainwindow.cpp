@@ -235,6 +235,8 @@ void TVantori1::buildFeatures()
     d->performance = new PerformanceActions(
         prompts(), m_grid, [this] { return d->shownList; }, listsFolder, this);
     d->performance->setHistoryPath(d->historyPath);
+    d->performance->setMoney(
+        [this]() -> const Valuation::Money * { return d->quotes ? &d->quotes->money() : nullptr; });
     connect(d->performance, &FeatureActions::helpRequested, d->help, &HelpActions::OpenHelpPage);
 }
 

@@ -31,6 +31,7 @@ void PerformanceActions::Performance1Click()
         auto *window =
             new TPerformance1(prompts(), canvas(), m_holdings, Globals(), m_shownList, m_listsFolder, windowParent());
         window->setHistoryPath(m_historyPath);
+        window->setMoney(m_money);
         return window;
     });
 }
@@ -40,6 +41,13 @@ void PerformanceActions::setHistoryPath(const QString &path)
     m_historyPath = path;
     if (m_window)
         m_window->setHistoryPath(path);
+}
+
+void PerformanceActions::setMoney(std::function<const Valuation::Money *()> money)
+{
+    m_money = std::move(money);
+    if (m_window)
+        m_window->setMoney(m_money);
 }
 
 TPerformance1 *PerformanceActions::performanceWindow() const

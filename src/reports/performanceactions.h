@@ -8,6 +8,9 @@
 
 class GridModel;
 class TPerformance1;
+namespace Valuation {
+struct Money;
+}
 
 // The Report menu's Performance: what the holdings of the shown list earned.
 class PerformanceActions : public FeatureActions {
@@ -25,6 +28,8 @@ public:
     TPerformance1 *performanceWindow() const;
     // The price history the time-weighted returns are read from.
     void setHistoryPath(const QString &path);
+    // The base currency, the holdings' currencies and today's rates the totals convert with.
+    void setMoney(std::function<const Valuation::Money *()> money);
 
 private:
     ReportCanvas &canvas();
@@ -33,6 +38,7 @@ private:
     std::function<QString()> m_shownList;
     std::function<QString()> m_listsFolder;
     QString m_historyPath;
+    std::function<const Valuation::Money *()> m_money;
     std::unique_ptr<ReportCanvas> m_canvas;
     QPointer<TPerformance1> m_window;
 };

@@ -10,7 +10,9 @@
 #include "platform/gridmodel.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
+#include "quotes/currency.h"
 #include "quotes/pricehistory.h"
+#include "quotes/valuation.h"
 #include "reports/reportlayout.h"
 #include "transfer/csvfile.h"
 
@@ -67,7 +69,8 @@ QStringList headings()
             QStringLiteral("Value"),         QStringLiteral("Unrealised Gain"),
             QStringLiteral("Realised Gain"), QStringLiteral("Dividends"),
             QStringLiteral("Fees"),          QStringLiteral("Total Return"),
-            QStringLiteral("Annual Return"), QStringLiteral("Time-Weighted")};
+            QStringLiteral("Annual Return"), QStringLiteral("Time-Weighted"),
+            QStringLiteral("Currency")};
 }
 
 QList<Performance::Period> periods(const QDate &today, int firstYear)
@@ -88,8 +91,55 @@ Performance::Period dates(const QDate &from, const QDate &to)
     return {from, to, QStringLiteral("%1 to %2").arg(CostAverage::formatDate(from), CostAverage::formatDate(to))};
 }
 
+namespace {
+
+QString isoDate(const QDate &day)
+{
+    return day.toString(Qt::ISODate);
+}
+
+// The line under the table saying how the totals were converted.
+QString conversionText(const Figures &f, const QStringList &currencies, const QStringList &leftOut)
+{
+    if (f.totalsIn.isEmpty())
+        return QStringLiteral("The holdings are in %1: the totals add their amounts unconverted. Choose a base "
+                              "currency in Set Options to total them in one.")
+            .arg(currencies.join(QStringLiteral(", ")));
+    const EuroRates::Table &today = f.rates.today();
+    const QString todays =
+        today.date.isValid()
+            ? QStringLiteral("today's rate (%1 %2)")
+                  .arg(today.source.isEmpty() ? QStringLiteral("ECB") : today.source, isoDate(today.date))
+            : QStringLiteral("today's rate");
+    QString text;
+    if (!f.rates.firstStored().isValid())
+        text = QStringLiteral("Totals in %1, each amount at %2: the price history holds no rates of past days.")
+                   .arg(f.totalsIn, todays);
+    else {
+        text = QStringLiteral("Totals in %1: each amount at the ECB rate of its day (stored from %2 to %3), the "
+                              "value today at %4.")
+                   .arg(f.totalsIn, isoDate(f.rates.firstStored()), isoDate(f.rates.lastStored()), todays);
+        if (f.rates.fellBack())
+            text += QStringLiteral(" Days before %1 are at today's rate.").arg(isoDate(f.rates.firstStored()));
+    }
+    text += QStringLiteral(" The holdings' rows are in their own currencies.");
+    if (!leftOut.isEmpty())
+        text += QStringLiteral(" Left out of the totals: %1.").arg(leftOut.join(QStringLiteral(", ")));
+    return text;
+}
+
+} // namespace
+
+QString totalsCurrency(const Figures &figures)
+{
+    if (!figures.several)
+        return QString();
+    return figures.totalsIn.isEmpty() ? kNotConverted : figures.totalsIn;
+}
+
 Figures gather(const GridModel &holdings, const QString &ledgerPath, const QString &eventsPath,
-               const Performance::Period &period, const QDate &today, const QLocale &locale)
+               const Performance::Period &period, const QDate &today, const QLocale &locale,
+               const Valuation::Money *money, const QString &historyPath)
 {
     Figures figures;
     const QHash<QString, QList<QStringList>> ledger = ledgerRows(ledgerPath);
@@ -105,6 +155,12 @@ Figures gather(const GridModel &holdings, const QString &ledgerPath, const QStri
         }
     }
     QList<Performance::Holding> list;
+    struct Source {
+        QList<Performance::Trade> trades;
+        QList<HoldingEvents::Event> events;
+        double price = 0;
+    };
+    QList<Source> sources;
     for (int row = 1; row < holdings.rowCount(); ++row) {
         const QString symbol = holdings.cell(GridText::kSymbol, row);
         if (symbol.trimmed().isEmpty())
@@ -123,6 +179,9 @@ Figures gather(const GridModel &holdings, const QString &ledgerPath, const QStri
             figures.firstYear = yearOf(t.date, figures.firstYear);
         Performance::Holding h = Performance::holding(symbol, trades, events.value(key), price, period, today);
         h.name = holdings.cell(GridText::kStockName, row);
+        if (money)
+            h.currency = money->currencyOf(symbol);
+        sources << Source{trades, events.value(key), price};
         if (!problem.isEmpty()) {
             h.problems.prepend(problem);
             figures.problems << QStringLiteral("%1: %2").arg(symbol, problem);
@@ -130,6 +189,48 @@ Figures gather(const GridModel &holdings, const QString &ledgerPath, const QStri
         list << h;
     }
     figures.list = Performance::list(list, period, today);
+
+    // Several currencies: the totals in the base, when one is chosen.
+    QStringList currencies;
+    for (const Performance::Holding &h : std::as_const(list))
+        if (!h.currency.isEmpty() && !currencies.contains(h.currency))
+            currencies << h.currency;
+    currencies.sort();
+    const QString base = money ? money->base : QString();
+    figures.several = currencies.size() > 1 || (currencies.size() == 1 && !base.isEmpty() && currencies[0] != base);
+    if (!figures.several)
+        return figures;
+    if (base.isEmpty()) {
+        figures.conversion = conversionText(figures, currencies, {});
+        return figures;
+    }
+    figures.totalsIn = base;
+    {
+        PriceHistory::Store store;
+        const bool stored = !historyPath.isEmpty() && QFileInfo::exists(historyPath) && store.open(historyPath);
+        figures.rates = DayRates(stored ? &store : nullptr, currencies + QStringList{base}, money->rates);
+    }
+    QList<Performance::Holding> inBase;
+    QStringList leftOut;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const Performance::Holding &h = list[i];
+        if (h.currency.isEmpty() || h.currency == base) {
+            inBase << h;
+            inBase.last().currency = base;
+            continue;
+        }
+        QString missing;
+        const std::optional<Performance::Holding> converted =
+            Performance::inBase(h, sources[i].trades, sources[i].events, sources[i].price, period, today, h.currency,
+                                base, figures.rates, &missing);
+        if (converted)
+            inBase << *converted;
+        else
+            leftOut << QStringLiteral("%1 (no %2 rate)").arg(h.symbol, missing);
+    }
+    figures.list.total = Performance::list(inBase, period, today).total;
+    figures.list.total.currency = base;
+    figures.conversion = conversionText(figures, currencies, leftOut);
     return figures;
 }
 
@@ -180,15 +281,39 @@ void addTimeWeighted(Figures &figures, const QString &ledgerPath, const QString 
     const QDate to = period.to.isValid() ? std::min(period.to, today) : today;
     QList<ValueHistory::Trade> listed; // of the holdings shown, for the total
     QMap<QString, PriceHistory::Series> history;
+    // The total's, in the base currency when the totals are: the money of each trade and
+    // each day's close at the rate of that day.
+    QMap<QString, PriceHistory::Series> historyInBase;
+    const QString base = figures.totalsIn;
     for (qsizetype i = 0; i < figures.list.holdings.size(); ++i) {
-        const QList<ValueHistory::Trade> trades =
-            ValueChartData::tradesOf(read.trades, figures.list.holdings[i].symbol);
+        const Performance::Holding &h = figures.list.holdings[i];
+        QList<ValueHistory::Trade> trades = ValueChartData::tradesOf(read.trades, h.symbol);
         for (const QString &symbol : ValueChartData::symbolsOf(trades))
             if (!history.contains(symbol))
                 history.insert(symbol, store.series(symbol));
-        listed << trades;
         figures.timeWeighted[i] = timeWeightedOf(trades, history, period.from, to);
+        const bool convert = !base.isEmpty() && !h.currency.isEmpty() && h.currency != base;
+        for (const QString &symbol : ValueChartData::symbolsOf(trades)) {
+            PriceHistory::Series series = history.value(symbol);
+            if (convert)
+                for (PriceHistory::Close &c : series.closes)
+                    c.close = double(c.close * figures.rates.rate(h.currency, base, c.date).factor);
+            historyInBase.insert(symbol, series);
+        }
+        if (convert) {
+            bool rated = true;
+            for (ValueHistory::Trade &t : trades) {
+                const Conversion::Rate r = figures.rates.rate(h.currency, base, t.date);
+                rated = rated && r.found;
+                t.amount = double(t.amount * r.factor);
+            }
+            if (!rated)
+                continue; // left out of the totals for want of a rate
+        }
+        listed << trades;
     }
+    if (!base.isEmpty())
+        history = historyInBase;
     std::stable_sort(listed.begin(), listed.end(),
                      [](const ValueHistory::Trade &a, const ValueHistory::Trade &b) { return a.date < b.date; });
     figures.timeWeighted[rows - 1] = timeWeightedOf(listed, history, period.from, to);
@@ -208,11 +333,18 @@ QString percent(const std::optional<double> &rate)
 
 QStringList rowTexts(const Performance::Holding &h, const TimeWeighted &timeWeighted)
 {
-    return {h.symbol,           amount(h.invested),
-            amount(h.value),    amount(h.unrealised),
-            amount(h.realised), amount(h.dividends),
-            amount(h.fees),     amount(h.totalReturn),
-            percent(h.annual),  timeWeightedText(timeWeighted)};
+    // Without a purchase recorded there is no value to speak of, and 0.00 would be false.
+    return {h.symbol,
+            amount(h.invested),
+            h.recorded ? amount(h.value) : QString(),
+            amount(h.unrealised),
+            amount(h.realised),
+            amount(h.dividends),
+            amount(h.fees),
+            amount(h.totalReturn),
+            percent(h.annual),
+            timeWeightedText(timeWeighted),
+            h.currency};
 }
 
 QStringList totalTexts(const Performance::Holding &total, const TimeWeighted &timeWeighted)
@@ -227,7 +359,8 @@ FlowTable flows(const Performance::Holding &holding, const TimeWeighted &timeWei
     FlowTable table;
     double sum = 0;
     for (const Performance::Flow &f : holding.flows) {
-        table.rows << QStringList{CostAverage::formatDate(f.date, locale), f.what, amount(f.amount)};
+        table.rows << QStringList{CostAverage::formatDate(f.date, locale), f.what, amount(f.amount), f.rate};
+        table.rates = table.rates || !f.rate.isEmpty();
         sum += f.amount;
     }
     table.sum = amount(sum);
@@ -246,25 +379,36 @@ FlowTable flows(const Performance::Holding &holding, const TimeWeighted &timeWei
     return table;
 }
 
-QByteArray toCsv(const Performance::List &list)
+QByteArray toCsv(const Performance::List &list, const QString &totalsCurrency)
 {
     const QChar comma = QLatin1Char(',');
     QStringList heads = headings().mid(0, kTimeWeighted);
     heads[kAnnual] = QStringLiteral("Annual Return (%)");
+    if (!totalsCurrency.isEmpty())
+        heads << headings().at(kCurrency);
     QString out = CsvFile::joinLine(heads, comma);
-    const auto line = [&](const Performance::Holding &h, const QString &symbol) {
-        out += CsvFile::joinLine({symbol, plain(h.invested), plain(h.value), plain(h.unrealised), plain(h.realised),
-                                  plain(h.dividends), plain(h.fees), plain(h.totalReturn),
-                                  h.annual ? QString::number(*h.annual * 100, 'f', 2) : kNoReturn},
-                                 comma);
+    const auto line = [&](const Performance::Holding &h, const QString &symbol, const QString &currency) {
+        QStringList cells{symbol,
+                          plain(h.invested),
+                          h.recorded ? plain(h.value) : QString(),
+                          plain(h.unrealised),
+                          plain(h.realised),
+                          plain(h.dividends),
+                          plain(h.fees),
+                          plain(h.totalReturn),
+                          h.annual ? QString::number(*h.annual * 100, 'f', 2) : kNoReturn};
+        if (!totalsCurrency.isEmpty())
+            cells << currency;
+        out += CsvFile::joinLine(cells, comma);
     };
     for (const Performance::Holding &h : list.holdings)
-        line(h, h.symbol);
-    line(list.total, kTotal);
+        line(h, h.symbol, h.currency);
+    line(list.total, kTotal, totalsCurrency);
     return out.toUtf8();
 }
 
-bool print(ReportCanvas &canvas, const Performance::List &list, const Performance::Period &period, const QDateTime &now)
+bool print(ReportCanvas &canvas, const Performance::List &list, const Performance::Period &period, const QDateTime &now,
+           const QString &totalsCurrency)
 {
     static const double x[kTimeWeighted] = {0.2, 1.0, 1.8, 2.6, 3.5, 4.3, 5.1, 5.9, 6.9};
     const QStringList heads{QStringLiteral("Symbol"),     QStringLiteral("Invested"), QStringLiteral("Value"),
@@ -273,7 +417,12 @@ bool print(ReportCanvas &canvas, const Performance::List &list, const Performanc
     QList<ReportLayout::Heading> headingsAt;
     for (int c = 0; c < kTimeWeighted; ++c)
         headingsAt << ReportLayout::Heading{heads[c], x[c]};
-    ReportLayout layout(canvas, QStringLiteral("%1: %2").arg(kReportTitle, period.name), headingsAt, now);
+    QString title = QStringLiteral("%1: %2").arg(kReportTitle, period.name);
+    if (!totalsCurrency.isEmpty())
+        title += totalsCurrency == kNotConverted
+                     ? QStringLiteral(" (holdings in their own currencies; totals not converted)")
+                     : QStringLiteral(" (holdings in their own currencies; totals in %1)").arg(totalsCurrency);
+    ReportLayout layout(canvas, title, headingsAt, now);
     if (!layout.start())
         return false;
     const auto row = [&](const QStringList &texts) {

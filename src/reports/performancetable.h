@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "costavg/performance.h"
+#include "quotes/dayrates.h"
 #include "quotes/valuehistory.h"
 
 #include <QByteArray>
@@ -13,6 +14,9 @@
 
 class GridModel;
 class ReportCanvas;
+namespace Valuation {
+struct Money;
+}
 
 // What the Performance window shows, exports and prints, worked out from the shown list's
 // grid (symbol, price), its ledger and its events file. No widgets here.
@@ -29,12 +33,14 @@ enum Column {
     kTotalReturn,
     kAnnual,
     kTimeWeighted, // the window's alone: the export and the printed report keep the columns before it
+    kCurrency,     // shown only when the holdings are in several currencies
     kColumns
 };
 
 inline const QString kNoReturn = QStringLiteral("no return");
 inline const QString kNoHistory = QStringLiteral("no history");
 inline const QString kTotal = QStringLiteral("Total");
+inline const QString kNotConverted = QStringLiteral("not converted");
 inline const QString kReportTitle = QStringLiteral("Performance Report");
 
 QStringList headings();
@@ -59,13 +65,26 @@ struct Figures {
     int firstYear = 0; // of the earliest record, 0 when there is none
     // Holdings whose records could not all be used, with the reason.
     QStringList problems;
+    bool several = false; // the holdings are in more than one currency
+    QString totalsIn;     // the base currency the totals were converted into; empty when none
+    QString conversion;   // how the totals were converted, or that they were not; empty: one currency
+    DayRates rates;       // the rates the totals were converted at
 };
 
 // Every holding of the grid with a symbol, in grid order. A ledger or events file that
 // cannot be read throws AppError; a record one holding cannot use is named in `problems`
 // and leaves that holding without figures from its records.
+// With `money` naming a base and a holding in another currency, the holdings' rows stay in
+// their own currencies and the totals are in the base: each flow at the rate of its day from
+// the price history at `historyPath` (only read), today's value at today's rate. Without a
+// base, holdings in several currencies are totalled unconverted, and `conversion` says so.
 Figures gather(const GridModel &holdings, const QString &ledgerPath, const QString &eventsPath,
-               const Performance::Period &period, const QDate &today, const QLocale &locale = QLocale());
+               const Performance::Period &period, const QDate &today, const QLocale &locale = QLocale(),
+               const Valuation::Money *money = nullptr, const QString &historyPath = QString());
+
+// The Currency cell of the Total row: the base converted into, "not converted", or empty
+// when the holdings share one currency.
+QString totalsCurrency(const Figures &figures);
 
 // The time-weighted return of each holding of `figures` and of the list over `period`, from
 // the ledger's purchases and sales and the closes kept in the price history at `historyPath`.
@@ -84,7 +103,8 @@ QStringList totalTexts(const Performance::Holding &total, const TimeWeighted &ti
 
 // The flows an annual return was solved from, as the cash flows table shows them.
 struct FlowTable {
-    QList<QStringList> rows;   // date, what, amount
+    QList<QStringList> rows;   // date, what, amount, the rate it was converted at (or empty)
+    bool rates = false;        // some flow was converted
     QString sum;               // of the amounts
     QString discounted;        // their sum discounted at the solved rate; empty without a return
     QString rate;              // percent() of the return
@@ -97,11 +117,14 @@ FlowTable flows(const Performance::Holding &holding, const TimeWeighted &timeWei
 
 // The table as a spreadsheet reads it: UTF-8, CR LF, RFC 4180 quoting, plain numbers
 // with a point and two decimals; the annual return in percent or "no return".
-QByteArray toCsv(const Performance::List &list);
+// `totalsCurrency` (totalsCurrency()) not empty adds a Currency column: each holding's own,
+// and that of the totals.
+QByteArray toCsv(const Performance::List &list, const QString &totalsCurrency = QString());
 
 // The printed report: a row per holding and the totals, on the report page of the other
 // reports. False when the user declined to say where it should go.
+// `totalsCurrency` not empty: the title names it ("(totals in USD)", "(totals not converted)").
 bool print(ReportCanvas &canvas, const Performance::List &list, const Performance::Period &period,
-           const QDateTime &now = QDateTime::currentDateTime());
+           const QDateTime &now = QDateTime::currentDateTime(), const QString &totalsCurrency = QString());
 
 } // namespace PerformanceTable

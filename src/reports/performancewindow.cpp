@@ -61,15 +61,18 @@ TCashFlows1::TCashFlows1(Prompts &prompts, const TGlobals &globals, QWidget *par
     m_table.setCell(0, 0, QStringLiteral("Date"));
     m_table.setCell(1, 0, QStringLiteral("Flow"));
     m_table.setCell(2, 0, QStringLiteral("Amount"));
+    m_table.setCell(3, 0, QStringLiteral("Rate"));
     addFrame();
     StringGrid1 = new GridView(&m_table);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setAccessibleName(QStringLiteral("Cash Flows"));
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->tableModel()->setReadOnlyColumns({0, 1, 2});
+    StringGrid1->tableModel()->setReadOnlyColumns({0, 1, 2, 3});
     StringGrid1->tableModel()->setRightAlignedColumns({2});
     StringGrid1->setColumnWidth(0, 90);
     StringGrid1->setColumnWidth(1, 250);
+    StringGrid1->setColumnWidth(2, 100);
+    StringGrid1->setColumnHidden(3, true);
     StringGrid1->horizontalHeader()->setStretchLastSection(true);
     StringGrid1->setGridLines(true, true);
     SumLabel = new QLabel;
@@ -141,8 +144,12 @@ void TCashFlows1::showFlows(const QString &caption, const PerformanceTable::Flow
     setWindowTitle(QStringLiteral("Cash Flows of ") + caption);
     m_table.setRowCount(1 + int(flows.rows.size()));
     for (int r = 0; r < flows.rows.size(); ++r)
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < 4; ++c)
             m_table.setCell(c, r + 1, flows.rows[r].value(c));
+    // Flows converted into the base currency show the rate each was converted at.
+    if (flows.rates && StringGrid1->isColumnHidden(3))
+        resize(std::max(width(), 820), height());
+    StringGrid1->setColumnHidden(3, !flows.rates);
     SumLabel->setText(QStringLiteral("Sum of the flows: %1").arg(flows.sum));
     if (flows.discounted.isEmpty())
         RateLabel->setText(QStringLiteral("Annual return: %1. No rate makes these flows come to nil.").arg(flows.rate));
@@ -214,7 +221,7 @@ TPerformance1::TPerformance1(Prompts &prompts, ReportCanvas &canvas, const GridM
     QList<int> numbers;
     for (int c = 0; c < PerformanceTable::kColumns; ++c) {
         all << c;
-        if (c != PerformanceTable::kSymbol)
+        if (c != PerformanceTable::kSymbol && c != PerformanceTable::kCurrency)
             numbers << c;
     }
     StringGrid1->tableModel()->setReadOnlyColumns(all);
@@ -226,7 +233,7 @@ TPerformance1::TPerformance1(Prompts &prompts, ReportCanvas &canvas, const GridM
     bold.setBold(true);
     const QFontMetrics headingMetrics(bold);
     int tableWidth = 70;
-    for (int c = 1; c < PerformanceTable::kColumns; ++c) {
+    for (int c = 1; c < PerformanceTable::kCurrency; ++c) {
         const int width = std::max(96, headingMetrics.horizontalAdvance(heads[c]) + 20);
         StringGrid1->setColumnWidth(c, width);
         tableWidth += width;
@@ -234,6 +241,8 @@ TPerformance1::TPerformance1(Prompts &prompts, ReportCanvas &canvas, const GridM
     resize(std::max(width(), tableWidth + 60), height());
     StringGrid1->horizontalHeader()->setStretchLastSection(true);
     StringGrid1->setGridLines(true, true);
+    // Only a list in several currencies has a currency to tell apart.
+    StringGrid1->setColumnHidden(PerformanceTable::kCurrency, true);
     connect(StringGrid1, &GridView::cellDoubleClicked, this,
             [this](int, int) { guarded(m_prompts, [this] { ShowCashFlowsClick(); }); });
 
@@ -403,7 +412,8 @@ void TPerformance1::refresh()
                                             : QStringLiteral("Performance of ") + QFileInfo(list).completeBaseName());
     const QDate today = QDate::currentDate();
     try {
-        m_figures = PerformanceTable::gather(m_holdings, ledger, events, period(), today);
+        m_figures = PerformanceTable::gather(m_holdings, ledger, events, period(), today, QLocale(),
+                                             m_money ? m_money() : nullptr, m_historyPath);
         PerformanceTable::addTimeWeighted(m_figures, ledger, m_historyPath, period(), today);
     } catch (const AppError &e) {
         // A file that cannot be read is said once; the window, shown again, would only say it
@@ -438,9 +448,29 @@ void TPerformance1::fillTable()
         }
         ++row;
     }
-    const QStringList total = PerformanceTable::totalTexts(list.total, timeWeighted(row - 1));
+    QStringList total = PerformanceTable::totalTexts(list.total, timeWeighted(row - 1));
+    total[PerformanceTable::kCurrency] = PerformanceTable::totalsCurrency(m_figures);
     for (int c = 0; c < PerformanceTable::kColumns; ++c)
         m_table.setCell(c, row, total[c]);
+    if (StringGrid1->isColumnHidden(PerformanceTable::kCurrency) == m_figures.several) {
+        StringGrid1->setColumnHidden(PerformanceTable::kCurrency, !m_figures.several);
+        if (m_figures.several) {
+            QFont bold = StringGrid1->horizontalHeader()->font();
+            bold.setBold(true);
+            const int wide =
+                std::max(
+                    QFontMetrics(bold).horizontalAdvance(PerformanceTable::headings().at(PerformanceTable::kCurrency)),
+                    QFontMetrics(StringGrid1->font()).horizontalAdvance(PerformanceTable::kNotConverted))
+                + 20;
+            StringGrid1->setColumnWidth(
+                PerformanceTable::kTimeWeighted,
+                std::max(96, QFontMetrics(bold).horizontalAdvance(
+                                 PerformanceTable::headings().at(PerformanceTable::kTimeWeighted))
+                                 + 20));
+            StringGrid1->setColumnWidth(PerformanceTable::kCurrency, wide);
+            resize(std::max(width(), StringGrid1->horizontalHeader()->length() + 80), height());
+        }
+    }
     InitColors();
     if (current >= 1 && current < m_table.rowCount())
         m_table.setCurrentRow(current);
@@ -451,6 +481,8 @@ void TPerformance1::fillTable()
                                     : p.name;
     note += QStringLiteral(". Double-click a row, or select it and press Show Cash Flows, for the flows behind its "
                            "annual return.");
+    if (!m_figures.conversion.isEmpty())
+        note += QLatin1Char('\n') + m_figures.conversion;
     if (!m_figures.problems.isEmpty())
         note += QStringLiteral("\nNot used: ") + m_figures.problems.join(QStringLiteral("; "));
     NoteLabel->setText(note);
@@ -502,12 +534,15 @@ void TPerformance1::ExportClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!TextFile::writeAtomic(path, PerformanceTable::toCsv(m_figures.list), &error))
+    if (!TextFile::writeAtomic(
+            path, PerformanceTable::toCsv(m_figures.list, PerformanceTable::totalsCurrency(m_figures)), &error))
         throw AppError(QStringLiteral("Cannot write \"%1\": %2").arg(path, error));
 }
 
 void TPerformance1::OKBtn1Click()
 {
-    ReportWindow::printAndShow(m_prompts, Label1, m_canvas,
-                               [this] { return PerformanceTable::print(m_canvas, m_figures.list, period()); });
+    ReportWindow::printAndShow(m_prompts, Label1, m_canvas, [this] {
+        return PerformanceTable::print(m_canvas, m_figures.list, period(), QDateTime::currentDateTime(),
+                                       PerformanceTable::totalsCurrency(m_figures));
+    });
 }

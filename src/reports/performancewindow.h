@@ -15,6 +15,9 @@ class QDateEdit;
 class QLabel;
 class QTimer;
 class ReportCanvas;
+namespace Valuation {
+struct Money;
+}
 
 // The dated flows one annual return was solved from, their sum and their sum discounted
 // at the solved rate, which is nil when the rate is right; below them the daily values the
@@ -44,7 +47,7 @@ protected:
 
 private:
     const TGlobals &m_globals;
-    GridModel m_table{3, 1};
+    GridModel m_table{4, 1};
     GridModel m_values{3, 1};
 };
 
@@ -71,6 +74,8 @@ public:
 
     // Where the stored daily closes for the time-weighted returns are read; empty: none.
     void setHistoryPath(const QString &path) { m_historyPath = path; }
+    // The base currency, the holdings' currencies and today's rates; none: nothing converts.
+    void setMoney(std::function<const Valuation::Money *()> money) { m_money = std::move(money); }
     // Works the figures out again from the grid and the files as they are now.
     void refresh();
     const PerformanceTable::Figures &figures() const { return m_figures; }
@@ -102,6 +107,7 @@ private:
     std::function<QString()> m_shownList;
     std::function<QString()> m_exportFolder;
     QString m_historyPath;
+    std::function<const Valuation::Money *()> m_money;
     GridModel m_table{PerformanceTable::kColumns, 1};
     PerformanceTable::Figures m_figures;
     QList<Performance::Period> m_periods;

@@ -31,6 +31,22 @@ bool PrinterCanvas::hasDefaultPrinter()
     return !QPrinterInfo::defaultPrinter().isNull();
 }
 
+namespace {
+
+// A report's title as a file name: "Performance Report - All Time", never a colon or the
+// slashes of a date, which some file systems refuse.
+QString fileNameOf(const QString &title)
+{
+    QString name = title;
+    name.replace(QStringLiteral(": "), QStringLiteral(" - "));
+    for (QChar &c : name)
+        if (QStringView(u"\\/:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('-');
+    return name.trimmed();
+}
+
+} // namespace
+
 bool PrinterCanvas::beginJob(const QString &title)
 {
     abortJob();
@@ -44,7 +60,7 @@ bool PrinterCanvas::beginJob(const QString &title)
         if (busy)
             QApplication::setOverrideCursor(Qt::ArrowCursor);
         m_pdfPath = m_prompts.saveFile(QStringLiteral("Save %1 as PDF").arg(title), m_pdfFolder(),
-                                       title + QStringLiteral(".pdf"), QStringLiteral("PDF files (*.pdf)"),
+                                       fileNameOf(title) + QStringLiteral(".pdf"), QStringLiteral("PDF files (*.pdf)"),
                                        QStringLiteral("pdf"));
         if (busy)
             QApplication::restoreOverrideCursor();

@@ -9,7 +9,9 @@
 #include "costavg/averagecost.h"
 #include "costavg/holdingevents.h"
 #include "platform/errorguard.h"
+#include "quotes/eurorates.h"
 #include "quotes/pricehistory.h"
+#include "quotes/symbolfacts.h"
 #include "reports/performanceactions.h"
 #include "reports/performancewindow.h"
 
@@ -99,6 +101,9 @@ private slots:
     void cashFlowsListTheDailyValues();
     void historyOfAnInstalledProgramIsInTheDataFolder_data();
     void historyOfAnInstalledProgramIsInTheDataFolder();
+    void twoCurrenciesTotalInTheBase();
+    void holdingWithoutRecordsHasNoFalseValue();
+    void helpCountsTheFeeOfASaleOnce();
 
 private:
     // Main.Stk: ABC priced 12.00 with 100 bought at 20.00, a 2-for-1 split, 50 sold at 12.00
@@ -212,7 +217,9 @@ void TestPerformanceWindow::splitAndSaleShowInTheCells()
     QCOMPARE(p->windowTitle(), QStringLiteral("Performance of Main"));
     QCOMPARE(p->table().rowTexts(0),
              (QStringList{"Symbol", "Invested", "Value", "Unrealised Gain", "Realised Gain", "Dividends", "Fees",
-                          "Total Return", "Annual Return", "Time-Weighted"}));
+                          "Total Return", "Annual Return", "Time-Weighted", "Currency"}));
+    // A list in one currency has no currency to tell apart.
+    QVERIFY(p->StringGrid1->isColumnHidden(PerformanceTable::kCurrency));
     QCOMPARE(p->table().rowCount(), 4); // ABC, XYZ, the totals
     // 150 shares left at 10.00 each after the split; 50 x (12.00 - 10.00) - 5.00 realised.
     QCOMPARE(row(p, 1).mid(0, 6), (QStringList{"ABC", "1,500.00", "1,800.00", "300.00", "95.00", "0.00"}));
@@ -334,7 +341,8 @@ void TestPerformanceWindow::exportWritesTheTable()
     QVERIFY2(lines[1].startsWith("ABC,1500.00,1800.00,300.00,95.00,0.00,"), lines[1].constData());
     const QString annual = p->table().cell(PerformanceTable::kAnnual, 1);
     QVERIFY2(lines[1].endsWith("," + annual.chopped(2).toUtf8() + "\r"), lines[1].constData());
-    QCOMPARE(lines[2], QByteArray("XYZ,0.00,0.00,0.00,0.00,0.00,0.00,0.00,no return\r"));
+    // Nothing recorded of XYZ: no value, rather than a false 0.00.
+    QCOMPARE(lines[2], QByteArray("XYZ,0.00,,0.00,0.00,0.00,0.00,0.00,no return\r"));
     QVERIFY2(lines[3].startsWith("Total,1500.00,1800.00,300.00,95.00,0.00,"), lines[3].constData());
     QCOMPARE(lines[4], QByteArray());
 }
@@ -594,6 +602,115 @@ void TestPerformanceWindow::historyOfAnInstalledProgramIsInTheDataFolder()
     // Nothing of it among the settings of an installed program.
     QCOMPARE(QFileInfo::exists(config.path() + QStringLiteral("/PriceHistory.sqlite")), false);
     QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
+}
+
+// AAA in dollars, VOD.L in pounds, the totals in dollars: VOD.L's purchase at the rate
+// stored for its day, its value at today's rate; each row says its currency.
+void TestPerformanceWindow::twoCurrenciesTotalInTheBase()
+{
+    WindowFixture f;
+    SymbolFacts facts(f.programFolder() + QLatin1Char('/') + SymbolFacts::fileName());
+    for (const auto &[symbol, currency] : {std::pair{"AAA", "USD"}, std::pair{"VOD.L", "GBP"}})
+        QCOMPARE(facts.merge(QLatin1String(symbol), SymbolFacts::Reported{QLatin1String(currency), QString(), QString(),
+                                                                          QStringLiteral("yahoo")}),
+                 QString());
+    QVERIFY(facts.save());
+    EuroRates::Table today;
+    today.date = QDate::currentDate().addDays(-1);
+    today.source = QStringLiteral("ECB");
+    today.perEuro = {{QStringLiteral("USD"), 1.05}, {QStringLiteral("GBP"), 0.875}}; // 1 GBP = 1.20 USD
+    QVERIFY(EuroRates::writeCache(f.programFolder() + QLatin1Char('/') + EuroRates::cacheFileName(), today));
+    {
+        PriceHistory::Store store;
+        QVERIFY(store.open(PriceHistory::defaultPath(ProgramFolders::portable(f.programFolder()))));
+        QVERIFY(store.storeRates(lastYearOn(3, 15), {{QStringLiteral("USD"), 1.10}, {QStringLiteral("GBP"), 0.85}}));
+    }
+    f.writeList(QStringLiteral("World.Stk"),
+                WindowFixture::crlf(QList<QByteArray>{
+                    WindowFixture::line({"AAA", "AAA Inc", "10.00", "10", "12.00", "120.00", "100.00"}),
+                    WindowFixture::line({"VOD.L", "Vodafone", "1.00", "100", "1.10", "132.00", "100.00"})}));
+    WindowFixture::write(f.listsFolder() + QStringLiteral("/World.Sdt"),
+                         WindowFixture::crlf(QStringList{
+                             QStringLiteral("AAA|@|Purchase|@|%1|@|10|@|10.00|@|100.00").arg(day(3, 15)),
+                             QStringLiteral("VOD.L|@|Purchase|@|%1|@|100|@|1.00|@|100.00").arg(day(3, 16))}));
+    f.prompts.itemAnswers << QStringLiteral("USD"); // the currency to total in, asked once
+    TVantori1 &w = f.startOn(QStringLiteral("World.Stk"));
+    auto *actions = w.findChild<PerformanceActions *>();
+    QVERIFY(actions);
+    w.action(QStringLiteral("Performance1"))->trigger();
+    TPerformance1 *p = actions->performanceWindow();
+    QVERIFY(p && QTest::qWaitForWindowExposed(p));
+
+    QVERIFY(!p->StringGrid1->isColumnHidden(PerformanceTable::kCurrency));
+    QCOMPARE(row(p, 1).at(PerformanceTable::kCurrency), QStringLiteral("USD"));
+    QCOMPARE(row(p, 2).mid(0, 3), (QStringList{"VOD.L", "100.00", "110.00"}));
+    QCOMPARE(row(p, 2).at(PerformanceTable::kCurrency), QStringLiteral("GBP"));
+    // 100 GBP at 1.10 / 0.85 = 129.41 put in, 110 GBP at 1.20 = 132.00 today.
+    QCOMPARE(row(p, 3).mid(0, 4), (QStringList{"Total", "229.41", "252.00", "22.59"}));
+    QCOMPARE(row(p, 3).at(PerformanceTable::kCurrency), QStringLiteral("USD"));
+    QVERIFY2(p->NoteLabel->text().contains(QStringLiteral("Totals in USD: each amount at the ECB rate of its day")),
+             qPrintable(p->NoteLabel->text()));
+    // Every heading shows whole.
+    for (int c = 0; c < PerformanceTable::kColumns; ++c) {
+        QFont bold = p->StringGrid1->horizontalHeader()->font();
+        bold.setBold(true);
+        QVERIFY2(p->StringGrid1->columnWidth(c) >= QFontMetrics(bold).horizontalAdvance(row(p, 0).at(c)),
+                 qPrintable(row(p, 0).at(c)));
+    }
+
+    clickCell(p->StringGrid1, 0, 3);
+    p->FlowsBtn->click();
+    TCashFlows1 *flows = p->cashFlows();
+    QVERIFY(flows && flows->isVisible());
+    QVERIFY(!flows->StringGrid1->isColumnHidden(3));
+    QCOMPARE(flows->table().cell(3, 0), QStringLiteral("Rate"));
+    QCOMPARE(flows->table().rowTexts(2).mid(1),
+             (QStringList{"VOD.L Purchase 100 @ 1.00", "-129.41",
+                          QStringLiteral("1 GBP = 1.2941 USD, ECB %1").arg(lastYearOn(3, 15).toString(Qt::ISODate))}));
+    QCOMPARE(flows->table().cell(3, 1), QString()); // AAA's dollars convert at no rate
+    QVERIFY2(f.prompts.errorTexts().isEmpty(), qPrintable(f.prompts.errorTexts().join(u'\n')));
+}
+
+// XYZ is in the list (1,000 at 11.75) with no purchase recorded: the window cannot say what
+// it earned, and a Value of 0.00 would be false.
+void TestPerformanceWindow::holdingWithoutRecordsHasNoFalseValue()
+{
+    WindowFixture f;
+    TPerformance1 *p = start(f);
+    QVERIFY(p);
+    QCOMPARE(row(p, 2).at(PerformanceTable::kSymbol), QStringLiteral("XYZ"));
+    QCOMPARE(row(p, 2).at(PerformanceTable::kValue), QString());
+    const QString why = p->table().cellData(PerformanceTable::kValue, 2).hint;
+    QVERIFY2(why.contains(QStringLiteral("No purchase recorded")), qPrintable(why));
+    // The totals are those of what was recorded: ABC's.
+    QCOMPARE(row(p, 3).at(PerformanceTable::kValue), QStringLiteral("1,800.00"));
+}
+
+// ABC's fee of 5.00 on the day of its sale is taken off that sale's realised gain, and shows
+// among the fees; the total return counts it once. The help page must say so.
+void TestPerformanceWindow::helpCountsTheFeeOfASaleOnce()
+{
+    WindowFixture f;
+    TPerformance1 *p = start(f);
+    QVERIFY(p);
+    // 300.00 + 95.00 + 0.00 - 5.00 would be 390.00: the fee is not taken twice.
+    QCOMPARE(row(p, 1).mid(PerformanceTable::kUnrealised, 5),
+             (QStringList{"300.00", "95.00", "0.00", "5.00", "395.00"}));
+    const QString page = QString::fromUtf8(readBytes(QStringLiteral(VANTORI_DATA_DIR "/Help/performance.htm")));
+    const auto cellOf = [&page](const QString &heading) {
+        const QString start = QStringLiteral("<tr><td>%1</td><td>").arg(heading);
+        const qsizetype at = page.indexOf(start);
+        if (at < 0)
+            return QString();
+        const qsizetype from = at + start.size();
+        return page.mid(from, page.indexOf(QStringLiteral("</td>"), from) - from).simplified();
+    };
+    const QString total = cellOf(QStringLiteral("Total Return"));
+    QVERIFY2(!total.isEmpty(), "no Total Return row");
+    QVERIFY2(!total.endsWith(QStringLiteral("minus fees.")), qPrintable(total));
+    QVERIFY2(total.contains(QStringLiteral("once")), qPrintable(total));
+    const QString fees = cellOf(QStringLiteral("Fees"));
+    QVERIFY2(fees.contains(QStringLiteral("sale")), qPrintable(fees));
 }
 
 QTEST_MAIN(TestPerformanceWindow)

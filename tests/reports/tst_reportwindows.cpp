@@ -156,6 +156,37 @@ private slots:
         QVERIFY(prompts.messages.isEmpty());
     }
 
+    // The file name proposed for a report saved as PDF holds no character some file systems
+    // refuse: no colon, no slash of a date.
+    void pdfNameIsAPlainFileName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("plain") << "Stock List Report"
+                               << "Stock List Report.pdf";
+        QTest::newRow("colon") << "Performance Report: All Time"
+                               << "Performance Report - All Time.pdf";
+        QTest::newRow("dates") << "Performance Report: 1/1/2025 to 3/31/2025"
+                               << "Performance Report - 1-1-2025 to 3-31-2025.pdf";
+        QTest::newRow("currency") << "Performance Report: 2025 (totals in USD)"
+                                  << "Performance Report - 2025 (totals in USD).pdf";
+    }
+
+    void pdfNameIsAPlainFileName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, fileName);
+        QTemporaryDir folder;
+        ScriptedPrompts prompts;
+        PrinterCanvas canvas(
+            prompts, [&] { return folder.path(); }, PrinterCanvas::Target::PdfFile);
+        prompts.saveAnswers << QString(); // declined: nothing printed
+        QVERIFY(!canvas.beginJob(title));
+        QCOMPARE(prompts.fileDialogs.size(), 1);
+        QCOMPARE(prompts.fileDialogs.first().fileName, fileName);
+        QVERIFY2(prompts.fileDialogs.first().caption.contains(title), qPrintable(prompts.fileDialogs.first().caption));
+    }
+
     void stockListAsPdfWithoutPrinter()
     {
         QTemporaryDir folder;
