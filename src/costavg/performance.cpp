@@ -99,6 +99,11 @@ struct Fifo {
     QList<Matched> sales; // by index into the sale list as sorted
     double shares = 0;    // left
     double cost = 0;      // of the shares left
+    struct Part {
+        qsizetype lot = 0; // index into the lots
+        double shares = 0, cost = 0;
+    };
+    QList<Part> held; // the lots the shares left come from, oldest first
 };
 
 // The lots the sales use up, oldest first, by the very steps of the ledger's average cost
@@ -151,9 +156,11 @@ Fifo matchSales(const QList<CostAverage::Lot> &lots, const QList<CostAverage::Sa
     }
     out.shares = left;
     out.cost = touched ? left * lots[current].price : lots[current].extension;
+    out.held << Fifo::Part{current, left, out.cost};
     for (qsizetype j = current + 1; j < n; ++j) {
         out.shares += lots[j].quantity;
         out.cost += lots[j].extension;
+        out.held << Fifo::Part{j, lots[j].quantity, lots[j].extension};
     }
     return out;
 }
@@ -466,6 +473,10 @@ Holding holding(const QString &symbol, const QList<Trade> &allTrades, const QLis
             h.invested = fifo.cost;
         }
     }
+    if (h.averageCost)
+        for (const Fifo::Part &part : fifo.held)
+            if (part.shares > kNoShares)
+                h.held << HeldLot{trades[lots[part.lot].row].date, part.shares, part.cost};
 
     // The last trade on or before a day gives its price when nothing else does.
     auto tradePrice = [&](const QDate &day, bool includeDay) -> std::optional<double> {

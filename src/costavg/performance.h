@@ -60,12 +60,20 @@ struct SaleGain {
     double gain = 0;
 };
 
+// Shares of one purchase still held once the sales took the oldest first, splits applied.
+struct HeldLot {
+    QDate date;        // the purchase day
+    double shares = 0; // after splits
+    double cost = 0;   // what those shares cost, in the holding's currency
+};
+
 struct Holding {
     QString symbol, name;
     QString currency;                  // as the caller knows it; every amount below is in it
     double quantity = 0;               // after splits
     std::optional<double> averageCost; // split-adjusted FIFO, same rule as the ledger's average cost
     double invested = 0;               // cost of the lots still held
+    QList<HeldLot> held;               // those lots, oldest first; their costs add up to `invested`
     double value = 0;                  // quantity * price
     bool recorded = false;             // some purchase or sale of it is recorded: else nothing to value
     double unrealised = 0, realised = 0;

@@ -5,11 +5,14 @@
 #include "mainwindow/mainwindow_p.h"
 #include "mainwindow/librarytree.h"
 
+#include "costavg/holdingevents.h"
+#include "costavg/ledger.h"
 #include "lists/gridtext.h"
 #include "lists/stocklistfile.h"
 #include "platform/gridview.h"
 #include "platform/prompts.h"
 #include "quotes/currency.h"
+#include "quotes/purchasecosts.h"
 #include "quotes/quoteretrieval.h"
 #include "quotes/valuation.h"
 
@@ -168,7 +171,16 @@ void TVantori1::TCalcBtnClick()
 void TVantori1::TCalcBtn2Click()
 {
     const GridModel::EditScope step(m_grid, QStringLiteral("Recalculate"));
-    showRecalculation(Valuation::costAmountMode(m_grid, Globals(), ReferenceTotal, &d->quotes->money()),
+    // Costs paid in another currency count at the rates of their purchase days where the
+    // list's ledger and the price history know them.
+    Valuation::Money money = d->quotes->money();
+    if (!d->shownList.isEmpty()) {
+        const QString folder = Globals().StockListsPath.trimmed().isEmpty() ? d->listsFolder : Globals().StockListsPath;
+        money.costsInBase = PurchaseCosts::fromHistory(m_grid, money, Ledger::LedgerPath(folder, d->shownList),
+                                                       HoldingEvents::EventsPath(folder, d->shownList), d->historyPath,
+                                                       QDate::currentDate());
+    }
+    showRecalculation(Valuation::costAmountMode(m_grid, Globals(), ReferenceTotal, &money),
                       QStringLiteral("Recalculated against the cost of each holding."));
 }
 

@@ -8,6 +8,8 @@
 #include "platform/gridmodel.h"
 #include "quotes/currency.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace Valuation {
@@ -336,11 +338,57 @@ namespace {
 
 enum class Mode { LastSave, Cost };
 
+double cents(long double value)
+{
+    return double(std::roundl(value * 100) / 100);
+}
+
+// The holding's lots from money, when the row holds what they add up to: the ledger's shares,
+// at the ledger's average cost as the grid shows it (three decimals). A row edited by hand
+// since is no longer what the lots paid for.
+const CostInBase *ledgerCost(const Money &money, const QString &symbol, long double quantity, long double aveCost)
+{
+    const auto it = money.costsInBase.constFind(GridText::foldSymbol(symbol));
+    if (it == money.costsInBase.constEnd() || it->lotsOfTheirDay == 0 || !(it->shares > 0))
+        return nullptr;
+    const long double shares = it->shares;
+    if (std::fabs(quantity - shares) > 1e-6L * std::max<long double>(1, shares))
+        return nullptr;
+    if (std::fabs(aveCost - it->cost / shares) > 0.0005L + 1e-9L * std::fabs(aveCost))
+        return nullptr;
+    return &*it;
+}
+
+// "Costs in other currencies converted at the rate of each purchase day (ECB); VOD.L partly
+// at today's rate: 1 GBP = 1.2941 USD, ECB 2026-12-11".
+QString purchaseDayNote(const QString &source, const QStringList &partly, const QStringList &wholly,
+                        const QStringList &todaysRates)
+{
+    QString note = QStringLiteral("Costs in other currencies converted at the rate of each purchase day");
+    if (!source.isEmpty())
+        note += QStringLiteral(" (%1)").arg(source);
+    QStringList atToday;
+    if (!partly.isEmpty())
+        atToday << GridText::nameSome(partly, 10, QStringLiteral(", ")) + QStringLiteral(" partly");
+    if (!wholly.isEmpty())
+        atToday << GridText::nameSome(wholly, 10, QStringLiteral(", "));
+    if (atToday.isEmpty())
+        return note;
+    note += QStringLiteral("; ") + atToday.join(QStringLiteral("; ")) + QStringLiteral(" at today's rate");
+    if (!todaysRates.isEmpty())
+        note += QStringLiteral(": ") + todaysRates.join(QStringLiteral("; "));
+    return note;
+}
+
 Recalculation recalculate(GridModel &grid, const Colors &colors, double &referenceTotal, Mode mode,
                           const QHash<QString, QString> &savedAmounts, const Money *money)
 {
     Recalculation result;
     QStringList rateNotes; // the rates cost amounts were converted at, each once
+
+    bool byDay = false; // some cost converted at the rates of its purchase days
+    QString daySource;
+    QStringList partlyToday, whollyToday; // holdings with costs at today's rate beside those
     referenceTotal = 0;
     long double total = 0;
     for (int row = 1; row < grid.rowCount(); ++row) {
@@ -373,15 +421,30 @@ Recalculation recalculate(GridModel &grid, const Colors &colors, double &referen
                 grid.setCell(kOldAmt, row, *saved);
             } else if (hasQuantity && hasPrice && !grid.cell(kAveCost, row).isEmpty()) {
                 const long double quantity = amountAt(grid, kQuantity, row);
-                const long double cost = amountAt(grid, kAveCost, row) * quantity;
+                const long double aveCost = amountAt(grid, kAveCost, row);
+                const long double cost = aveCost * quantity;
+                const QString symbol = grid.cell(kSymbol, row);
                 const Conversion::Amount a =
-                    money && GridText::isShowable(cost) ? Conversion::convert(
-                        double(cost), money->currencyOf(grid.cell(kSymbol, row)), money->base, money->rates)
-                                                        : Conversion::Amount{};
-                // A cost paid in another currency counts at today's rate, as the note says.
-                writeAmount(grid, kOldAmt, row, a.converted ? static_cast<long double>(a.value) : cost);
+                    money && GridText::isShowable(cost)
+                        ? Conversion::convert(double(cost), money->currencyOf(symbol), money->base, money->rates)
+                        : Conversion::Amount{};
+                const CostInBase *lots = a.converted ? ledgerCost(*money, symbol, quantity, aveCost) : nullptr;
+                // A cost paid in another currency counts at the rates of its purchase days
+                // where the lots are known, else at today's rate, as the note says.
+                writeAmount(grid, kOldAmt, row,
+                            lots          ? static_cast<long double>(cents(lots->amount))
+                            : a.converted ? static_cast<long double>(a.value)
+                                          : cost);
                 writeExtAmt(grid, row, amountAt(grid, kPrice, row) * quantity, money);
-                if (a.converted && !rateNotes.contains(a.note))
+                if (lots) {
+                    byDay = true;
+                    daySource = lots->source;
+                    if (lots->lotsAtToday > 0)
+                        partlyToday << symbol.trimmed();
+                } else if (a.converted) {
+                    whollyToday << symbol.trimmed();
+                }
+                if (a.converted && (!lots || lots->lotsAtToday > 0) && !rateNotes.contains(a.note))
                     rateNotes << a.note;
             }
             if (grid.cell(kExtAmt, row).trimmed().isEmpty())
@@ -410,7 +473,8 @@ Recalculation recalculate(GridModel &grid, const Colors &colors, double &referen
     }
     grid.setCell(kOldAmt, 0, mode == Mode::LastSave ? QStringLiteral("Old Amount") : QStringLiteral("Cost Amount"));
     if (money) {
-        const QString note = rateNotes.isEmpty()
+        const QString note = byDay ? purchaseDayNote(daySource, partlyToday, whollyToday, rateNotes)
+                             : rateNotes.isEmpty()
                                  ? QString()
                                  : QStringLiteral("Costs in other currencies converted at today's rates: ")
                                        + rateNotes.join(QStringLiteral("; "));

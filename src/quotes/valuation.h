@@ -28,12 +28,26 @@ struct Colors {
     Colors(const TGlobals &g);
 };
 
+// A holding's cost in the base currency, each lot still held converted at the rate of its
+// purchase day; worked out from the ledger and the price history beside the grid.
+struct CostInBase {
+    double shares = 0;      // the ledger's shares still held, splits applied
+    double cost = 0;        // what they cost, in the holding's currency
+    double amount = 0;      // the same in the base currency, lot by lot
+    int lotsAtToday = 0;    // lots whose day had no stored rate: converted at today's
+    int lotsOfTheirDay = 0; // lots converted at the rate of their own day
+    QString source;         // of the day rates, "ECB"
+};
+
 // The currencies of a list's holdings and what turns their amounts into the base currency.
 // Without it (a null pointer below) every amount is taken as it stands.
 struct Money {
     QString base; // empty: none chosen yet
     EuroRates::Table rates;
     QHash<QString, QString> currencies; // by symbol, letters folded; a symbol not in it is in the base
+    // By symbol, letters folded: costs at the rates of their purchase days. A holding not in
+    // it, or whose Quantity and Ave. Cost are not the ledger's, converts its cost at today's rate.
+    QHash<QString, CostInBase> costsInBase;
 
     QString currencyOf(const QString &symbol) const;
     void setCurrency(const QString &symbol, const QString &currency);
@@ -119,8 +133,9 @@ Recalculation oldAmountMode(GridModel &grid, const Colors &colors, double &refer
 
 // "Cost Amount" recalculation: Old Amt. = Ave. Cost x Quantity. Same rules for empty
 // rows and rows that cannot be computed; the heading of column 6 reads "Cost Amount".
-// With `money`, the cost amount of a holding in another currency is converted at today's
-// rate, and the heading's note says so.
+// With `money`, the cost amount of a holding in another currency is converted lot by lot at
+// the rate of each purchase day where money.costsInBase has its lots, else at today's rate;
+// the heading's note says which.
 Recalculation costAmountMode(GridModel &grid, const Colors &colors, double &referenceTotal,
                              const Money *money = nullptr);
 

@@ -6,8 +6,10 @@
 #include "app/settingsevents.h"
 #include "lists/gridtext.h"
 #include "platform/gridview.h"
+#include "platform/numbers.h"
 #include "quotes/currency.h"
 #include "quotes/eurorates.h"
+#include "quotes/pricehistory.h"
 #include "quotes/symbolfacts.h"
 
 #include <QAction>
@@ -27,6 +29,7 @@ private slots:
     void oneCurrencyListIsNotAsked();
     void baseChosenInOptionsValuesTheListAgain();
     void allListsCountOtherListsInTheBase();
+    void costsAtTheRatesOfTheirPurchaseDays();
 
 private:
     // AAPL in dollars and VOD.L in pounds known from an earlier run, with the rates of
@@ -207,6 +210,41 @@ void TestCurrencyWindow::allListsCountOtherListsInTheBase()
     emit settingsEvents().schemeChanged();
     // 16,175.95 shown and 721.40 in the other list, both in pounds.
     QTRY_COMPARE(all->text(), QStringLiteral("All lists: 16,897.35"));
+}
+
+void TestCurrencyWindow::costsAtTheRatesOfTheirPurchaseDays()
+{
+    m_fixture->writeList(
+        QStringLiteral("World.Stk"),
+        WindowFixture::crlf(QList<QByteArray>{
+            WindowFixture::line({"AAPL", "Apple", "150.00", "100", "200.00", "20,000.00", "20,000.00"}),
+            WindowFixture::line({"VOD.L", "Vodafone", "0.86", "1,000", "0.7214", "721.40", "700.00"})}));
+    // Bought in two lots, 480.00 GBP and 380.00 GBP, on days whose rates the history keeps.
+    const QDate first(2024, 3, 15), second(2025, 6, 2);
+    m_fixture->writeList(
+        QStringLiteral("World.Sdt"),
+        WindowFixture::crlf(QStringList{
+            QStringLiteral("VOD.L|@|Purchase|@|%1|@|600|@|0.80|@|480.00").arg(first.toString(Qt::ISODate)),
+            QStringLiteral("VOD.L|@|Purchase|@|%1|@|400|@|0.95|@|380.00").arg(second.toString(Qt::ISODate))}));
+    const QMap<QString, double> firstRates{{"USD", 1.09}, {"GBP", 0.855}};
+    const QMap<QString, double> secondRates{{"USD", 1.14}, {"GBP", 0.84}};
+    {
+        PriceHistory::Store store;
+        QVERIFY(store.open(m_fixture->programFolder() + QLatin1Char('/') + PriceHistory::fileName()));
+        QVERIFY(store.storeRates(first, firstRates));
+        QVERIFY(store.storeRates(second, secondRates));
+    }
+    m_fixture->prompts.itemAnswers << QStringLiteral("USD");
+    TVantori1 &w = m_fixture->startOn(QStringLiteral("World.Stk"));
+    QTRY_COMPARE(w.Label1->text(), QStringLiteral(" Total: 20,933.58 USD"));
+
+    w.action(QStringLiteral("RecalculateCost1"))->trigger();
+    const double dollars = 480 * firstRates.value("USD") / firstRates.value("GBP")
+                           + 380 * secondRates.value("USD") / secondRates.value("GBP");
+    QCOMPARE(w.grid().cell(GridText::kOldAmt, 2), GridText::format2n(dollars));
+    QCOMPARE(w.grid().cell(GridText::kOldAmt, 0), QStringLiteral("Cost Amount"));
+    QCOMPARE(w.grid().cellData(GridText::kOldAmt, 0).hint,
+             QStringLiteral("Costs in other currencies converted at the rate of each purchase day (ECB)"));
 }
 
 QTEST_MAIN(TestCurrencyWindow)
