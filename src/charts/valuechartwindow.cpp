@@ -304,21 +304,7 @@ TValueChart1::~TValueChart1() = default;
 void TValueChart1::buildChart()
 {
     auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("Value over Time"));
-    QFont titleFont = chart->titleFont();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    titleFont.setBold(true);
-    chart->setTitleFont(titleFont);
-    chart->setTitleBrush(Qt::black);
-    chart->setBackgroundBrush(ChartLook::backgroundGradient(QColor(192, 192, 192), QColor(74, 165, 255)));
-    chart->setBackgroundPen(QPen(Qt::black, 1));
-    chart->setBackgroundRoundness(0);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(6, 6, 6, 5));
-    chart->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    chart->setLocalizeNumbers(true);
-    chart->legend()->setAlignment(Qt::AlignTop);
-    chart->legend()->setLabelColor(Qt::black);
+    ChartLook::applyChartLook(chart, QStringLiteral("Value over Time"), QMargins(6, 6, 6, 5));
 
     DateAxis = new QDateTimeAxis;
     DateAxis->setFormat(QStringLiteral("MMM yyyy"));
@@ -328,11 +314,8 @@ void TValueChart1::buildChart()
     ValueAxis->setRange(0, 100);
     chart->addAxis(DateAxis, Qt::AlignBottom);
     chart->addAxis(ValueAxis, Qt::AlignLeft);
-    for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(DateAxis), static_cast<QAbstractAxis *>(ValueAxis)}) {
-        axis->setLabelsColor(Qt::black);
-        axis->setLinePenColor(QColor(40, 40, 40));
-        axis->setGridLineColor(QColor(255, 255, 255, 110));
-    }
+    ChartLook::applyAxisLook(DateAxis);
+    ChartLook::applyAxisLook(ValueAxis);
 
     BenchmarkLine = new QLineSeries;
     BenchmarkLine->setName(QStringLiteral("Benchmark"));
