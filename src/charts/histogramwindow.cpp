@@ -94,22 +94,7 @@ TGrProLos1::~TGrProLos1()
 void TGrProLos1::buildChart()
 {
     auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("Profit / Loss Histogram"));
-    QFont titleFont = chart->titleFont();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    titleFont.setBold(true);
-    chart->setTitleFont(titleFont);
-    chart->setTitleBrush(Qt::black);
-    chart->setBackgroundBrush(ChartLook::backgroundGradient(QColor(192, 192, 192), QColor(74, 165, 255)));
-    chart->setBackgroundPen(QPen(Qt::black, 1));
-    chart->setBackgroundRoundness(0);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(6, 6, 0, 5));
-    // Amounts read as everywhere else in the program: "," between thousands.
-    chart->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    chart->setLocalizeNumbers(true);
-    chart->legend()->setAlignment(Qt::AlignTop);
-    chart->legend()->setLabelColor(Qt::black);
+    ChartLook::applyChartLook(chart, QStringLiteral("Profit / Loss Histogram"), QMargins(6, 6, 0, 5));
 
     Series1 = new QBarSet(QStringLiteral("Total Amount"));
     Series2 = new QBarSet(QStringLiteral("Ave. Cost"));
@@ -142,11 +127,8 @@ void TGrProLos1::buildChart()
     chart->addAxis(amountAxis, Qt::AlignLeft);
     bars->attachAxis(symbolAxis);
     bars->attachAxis(amountAxis);
-    for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(symbolAxis), static_cast<QAbstractAxis *>(amountAxis)}) {
-        axis->setLabelsColor(Qt::black);
-        axis->setLinePenColor(QColor(40, 40, 40));
-        axis->setGridLineColor(QColor(255, 255, 255, 110));
-    }
+    ChartLook::applyAxisLook(symbolAxis);
+    ChartLook::applyAxisLook(amountAxis);
 
     Chart1 = new QChartView(chart, Frame1);
     Chart1->setObjectName(QStringLiteral("Chart1"));

@@ -43,6 +43,32 @@ const QColor kPurchaseColor(0, 140, 0);
 const QColor kSaleColor(200, 0, 0);
 constexpr double kDayMs = 24.0 * 3600 * 1000;
 
+struct DateTicks {
+    QString format;
+    int count = 2;
+};
+
+// How the date axis writes the stretch in view. Its ticks are evenly spaced, so each is
+// kept a little more than a year, a month or a day from the next (whatever the length of
+// the month or a day that changes the clocks) and no two read the same: years while at
+// least four fit, then months, then days; never more than the width has room for.
+DateTicks dateTicks(double spanMs, double width)
+{
+    struct Unit {
+        double days;
+        const char *format;
+    };
+    static const Unit units[] = {{366.5, "yyyy"}, {31.5, "MMM yyyy"}, {1.05, "d MMM"}};
+    const int most = std::clamp(int(width / 80), 2, 8);
+    const double days = spanMs / kDayMs;
+    for (const Unit &u : units) {
+        const int fit = int(std::floor(days / u.days)) + 1;
+        if (fit >= std::min(4, most) || &u == &units[std::size(units) - 1])
+            return {QString::fromLatin1(u.format), std::clamp(fit, 2, most)};
+    }
+    return {};
+}
+
 } // namespace
 
 // ---- ValueChartView ----
@@ -278,21 +304,7 @@ TValueChart1::~TValueChart1() = default;
 void TValueChart1::buildChart()
 {
     auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("Value over Time"));
-    QFont titleFont = chart->titleFont();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    titleFont.setBold(true);
-    chart->setTitleFont(titleFont);
-    chart->setTitleBrush(Qt::black);
-    chart->setBackgroundBrush(ChartLook::backgroundGradient(QColor(192, 192, 192), QColor(74, 165, 255)));
-    chart->setBackgroundPen(QPen(Qt::black, 1));
-    chart->setBackgroundRoundness(0);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(6, 6, 6, 5));
-    chart->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    chart->setLocalizeNumbers(true);
-    chart->legend()->setAlignment(Qt::AlignTop);
-    chart->legend()->setLabelColor(Qt::black);
+    ChartLook::applyChartLook(chart, QStringLiteral("Value over Time"), QMargins(6, 6, 6, 5));
 
     DateAxis = new QDateTimeAxis;
     DateAxis->setFormat(QStringLiteral("MMM yyyy"));
@@ -302,11 +314,8 @@ void TValueChart1::buildChart()
     ValueAxis->setRange(0, 100);
     chart->addAxis(DateAxis, Qt::AlignBottom);
     chart->addAxis(ValueAxis, Qt::AlignLeft);
-    for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(DateAxis), static_cast<QAbstractAxis *>(ValueAxis)}) {
-        axis->setLabelsColor(Qt::black);
-        axis->setLinePenColor(QColor(40, 40, 40));
-        axis->setGridLineColor(QColor(255, 255, 255, 110));
-    }
+    ChartLook::applyAxisLook(DateAxis);
+    ChartLook::applyAxisLook(ValueAxis);
 
     BenchmarkLine = new QLineSeries;
     BenchmarkLine->setName(QStringLiteral("Benchmark"));
@@ -531,11 +540,6 @@ void TValueChart1::rebuild()
     PurchaseMarks->replace(purchases);
     SaleMarks->replace(sales);
 
-    // The span decides how a day is written on the axis.
-    const qint64 days = from.daysTo(to);
-    DateAxis->setFormat(days <= 62    ? QStringLiteral("d MMM")
-                        : days <= 800 ? QStringLiteral("MMM yyyy")
-                                      : QStringLiteral("yyyy"));
     ResetZoomClick();
 }
 
@@ -580,6 +584,13 @@ void TValueChart1::drawVisible()
     const double hi = double(DateAxis->max().toMSecsSinceEpoch());
     m_columnsDrawn = int(chart->plotArea().width());
     const int columns = std::max(50, m_columnsDrawn);
+
+    // The stretch in view decides how its days are written.
+    const DateTicks ticks = dateTicks(hi - lo, std::max(columns, 400));
+    if (DateAxis->format() != ticks.format)
+        DateAxis->setFormat(ticks.format);
+    if (DateAxis->tickCount() != ticks.count)
+        DateAxis->setTickCount(ticks.count);
 
     // One line series per unbroken stretch of the value.
     const qsizetype had = ValueLines.size();

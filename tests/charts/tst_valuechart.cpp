@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Value chart window as a user drives it: opened from the Graphs menu on the shown
-// list, following another list, the periods, moving and zooming, and what it says when
-// closes are missing.
+// list, following another list, the periods and their date labels, moving and zooming,
+// what it says when closes are missing, and Fetch History against a local stand-in.
+#include "quotes/quoteserver.h"
+#include "support/dailychart.h"
 #include "support/windowfixture.h"
 
 #include "charts/chartactions.h"
 #include "charts/valuechartwindow.h"
+#include "quotes/historyfetch.h"
 #include "quotes/pricehistory.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace ValueChartData;
@@ -61,6 +66,91 @@ QDate axisFrom(const TValueChart1 &w)
     return xDay(double(w.DateAxis->min().toMSecsSinceEpoch()) + 12 * 3600 * 1000);
 }
 
+QPushButton *periodButton(const TValueChart1 &w, const QString &text)
+{
+    for (QPushButton *p : std::as_const(w.PeriodButtons))
+        if (p->text() == text)
+            return p;
+    return nullptr;
+}
+
+// The date labels drawn under the plot, left to right, once the chart has laid itself out.
+QStringList dateLabels(const TValueChart1 &w)
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QRectF plot = w.Chart1->chart()->plotArea();
+    QList<std::pair<double, QString>> found;
+    const QList<QGraphicsItem *> items = w.Chart1->scene()->items();
+    for (QGraphicsItem *item : items) {
+        const auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+            continue;
+        const QRectF r = text->sceneBoundingRect();
+        if (r.top() >= plot.bottom() && r.center().x() >= plot.left() - 2 && r.center().x() <= plot.right() + 2)
+            found.append({r.center().x(), text->toPlainText()});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto &f : std::as_const(found))
+        out << f.second;
+    return out;
+}
+
+// Whether `label` is a day written as `format`; days without their year are read in a leap
+// year, so 29 Feb is one.
+bool readsAs(const QString &label, const QString &format)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return format.contains(QLatin1String("yyyy"))
+               ? english.toDate(label, format).isValid()
+               : english.toDate(label + QStringLiteral(" 2024"), format + QStringLiteral(" yyyy")).isValid();
+}
+
+// Whether every label reads as a day in one of the ways the axis writes days, and no
+// two neighbours read the same.
+QString labelFault(const QStringList &labels)
+{
+    if (labels.size() < 2)
+        return QStringLiteral("fewer than two labels: ") + labels.join(u'|');
+    for (const QString &l : labels) {
+        bool read = false;
+        for (const char *format : {"yyyy", "MMM yyyy", "d MMM"})
+            read = read || readsAs(l, QString::fromLatin1(format));
+        if (!read)
+            return QStringLiteral("not a day: ") + l;
+    }
+    for (qsizetype i = 1; i < labels.size(); ++i)
+        if (labels[i] == labels[i - 1])
+            return QStringLiteral("the same twice: ") + labels.join(u'|');
+    return {};
+}
+
+// What the stand-in serves: a close for every weekday, different per symbol and day.
+double servedClose(const QString &symbol, const QDate &d)
+{
+    const double base = symbol == QLatin1String("ABC") ? 100 : 50;
+    return base + double(d.toJulianDay() % 37) * 0.5 + double(d.toJulianDay() % 5) * 0.01;
+}
+
+QuoteServer::Answer servedHistory(const QuoteServer::Seen &seen)
+{
+    QuoteServer::Answer a;
+    a.status = 0;
+    if (!seen.target.startsWith("/v8/finance/chart/"))
+        return a;
+    const auto [first, end] = DailyChart::askedDays(seen.target);
+    QList<DailyChart::Row> rows;
+    for (QDate d = first; d < end; d = d.addDays(1))
+        if (d.dayOfWeek() <= 5)
+            rows << DailyChart::Row{QDateTime(d, QTime(14, 30), QTimeZone::utc()).toSecsSinceEpoch(),
+                                    servedClose(seen.symbol, d)};
+    a.status = 200;
+    a.contentType = "application/json";
+    a.body = DailyChart::answer(seen.symbol, QStringLiteral("America/New_York"), rows);
+    return a;
+}
+
 } // namespace
 
 class TestValueChart : public QObject {
@@ -74,11 +164,24 @@ private slots:
     void periodButtonsChangeTheRange();
     void oneHoldingAndTheBenchmark();
     void movingAndZoomingKeepTheLineThin();
+    void dateLabelsDifferAlongTheAxis_data();
+    void dateLabelsDifferAlongTheAxis();
+    void firstClickOnAPeriodTakes_data();
+    void firstClickOnAPeriodTakes();
+    void fetchHistoryDrawsTheFetchedCloses();
+    void fetchHistoryThatFailsNamesTheSymbol_data();
+    void fetchHistoryThatFailsNamesTheSymbol();
 
 private:
     // The history the window reads: where it looks for the fixture's settings folder.
     void storeHistory(const QList<PriceHistory::Series> &series);
     void startOnAlpha();
+    // Alpha with ABC's closes stored up to the end of May 2024 and none of DEF's.
+    void startOnAlphaHalfFetched();
+    // Gamma holds OLD, bought once on `first`, with closes stored from 2012 on.
+    void startOnGamma(const QDate &first);
+    // The window on the shown list, opened as the Graphs menu opens it.
+    TValueChart1 *openChart();
 
     std::unique_ptr<WindowFixture> m_f;
     QString m_historyPath;
@@ -128,6 +231,38 @@ void TestValueChart::startOnAlpha()
                   rising(QStringLiteral("DEF"), QDate(2023, 1, 2), 50, 0),
                   rising(QStringLiteral("IDX"), QDate(2020, 1, 1), 300, 0.5)});
     m_f->startOn(QStringLiteral("Alpha.Stk"));
+}
+
+void TestValueChart::startOnGamma(const QDate &first)
+{
+    m_f->writeList(QStringLiteral("Gamma.Stk"), WindowFixture::holdings({"OLD"}));
+    WindowFixture::write(
+        m_f->listsFolder() + QStringLiteral("/Gamma.Sdt"),
+        ledger({{"OLD", "Purchase", first.toString(QStringLiteral("M/d/yyyy")), "10", "20.00", "200.00"}}));
+    storeHistory({rising(QStringLiteral("OLD"), QDate(2012, 1, 2), 20, 0.01)});
+    m_f->startOn(QStringLiteral("Gamma.Stk"));
+}
+
+void TestValueChart::startOnAlphaHalfFetched()
+{
+    startOnAlpha();
+    PriceHistory::Series abc;
+    abc.symbol = QStringLiteral("ABC");
+    abc.currency = QStringLiteral("USD");
+    for (QDate d(2022, 1, 3); d <= QDate(2024, 5, 31); d = d.addDays(1))
+        if (d.dayOfWeek() <= 5)
+            abc.closes << PriceHistory::Close{d, servedClose(abc.symbol, d)};
+    QVERIFY(QFile::remove(m_historyPath));
+    storeHistory({abc});
+}
+
+TValueChart1 *TestValueChart::openChart()
+{
+    m_f->window->action(QStringLiteral("ValueChart1"))->trigger();
+    TValueChart1 *w = m_f->window->charts().valueChart();
+    if (w)
+        w->setToday(kToday);
+    return w;
 }
 
 void TestValueChart::opensOnTheShownListAndFollowsAnother()
@@ -269,6 +404,176 @@ void TestValueChart::movingAndZoomingKeepTheLineThin()
     QCOMPARE(axisFrom(*w), from);
     QVERIFY(!w->drawnValuePoints().isEmpty());
     QCOMPARE(xDay(w->drawnValuePoints().last().x()), kToday);
+}
+
+void TestValueChart::dateLabelsDifferAlongTheAxis_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QDate>("first"); // the purchase
+    QTest::addColumn<QString>("format");
+    const QDate first(2023, 1, 2);
+    QTest::newRow("1 Month") << "1 Month" << first << "d MMM";
+    QTest::newRow("6 Months") << "6 Months" << first << "MMM yyyy";
+    QTest::newRow("This Year") << "This Year" << first << "MMM yyyy";
+    QTest::newRow("1 Year") << "1 Year" << first << "MMM yyyy";
+    QTest::newRow("5 Years") << "5 Years" << first << "yyyy";
+    QTest::newRow("All, a year and a half") << "All" << first << "MMM yyyy";
+    QTest::newRow("All, two and a half years") << "All" << QDate(2022, 1, 3) << "MMM yyyy";
+    QTest::newRow("All, three and a half years") << "All" << QDate(2021, 1, 4) << "yyyy";
+    QTest::newRow("All, twelve years") << "All" << QDate(2012, 6, 1) << "yyyy";
+}
+
+void TestValueChart::dateLabelsDifferAlongTheAxis()
+{
+    QFETCH(QString, button);
+    QFETCH(QDate, first);
+    QFETCH(QString, format);
+    startOnGamma(first);
+    TValueChart1 *w = openChart();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QPushButton *b = periodButton(*w, button);
+    QVERIFY(b);
+    b->click();
+
+    QStringList labels = dateLabels(*w);
+    QVERIFY2(labelFault(labels).isEmpty(), qPrintable(labelFault(labels)));
+    // Written the way that suits the span: years, months or days.
+    for (const QString &l : std::as_const(labels))
+        QVERIFY2(readsAs(l, format), qPrintable(labels.join(u'|')));
+
+    // Zoomed in step by step down to a few days, then moved along: still no label twice.
+    for (int step = 0; step < 30; ++step) {
+        QTest::keyClick(w->Chart1, Qt::Key_Plus);
+        if (step % 3 == 0)
+            QTest::keyClick(w->Chart1, Qt::Key_Left);
+        labels = dateLabels(*w);
+        QVERIFY2(labelFault(labels).isEmpty(),
+                 qPrintable(QStringLiteral("after %1 zooms: ").arg(step + 1) + labelFault(labels)));
+    }
+    QVERIFY2(readsAs(labels.first(), QStringLiteral("d MMM")), qPrintable(labels.join(u'|'))); // days at the closest
+}
+
+void TestValueChart::firstClickOnAPeriodTakes_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed"); // in the benchmark box, not yet drawn
+    for (const Period p : periods()) {
+        QTest::newRow(qPrintable(periodName(p))) << periodName(p) << QString();
+        QTest::newRow(qPrintable(periodName(p) + QStringLiteral(", a benchmark typed"))) << periodName(p) << "IDX";
+    }
+}
+
+void TestValueChart::firstClickOnAPeriodTakes()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    startOnAlpha();
+    m_f->window->action(QStringLiteral("ValueChart1"))->trigger();
+    TValueChart1 *w = m_f->window->charts().valueChart();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QPushButton *b = periodButton(*w, button);
+    QVERIFY(b);
+    if (!typed.isEmpty()) {
+        w->BenchmarkEdit->setFocus();
+        QTest::keyClicks(w->BenchmarkEdit, typed);
+    }
+    // One click of the mouse, on a window just opened.
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(b->isChecked());
+    const Period p = periods().at(w->PeriodButtons.indexOf(b));
+    QCOMPARE(w->period(), p);
+    const QDate today = QDate::currentDate();
+    const QDate from = periodRange(p, today, QDate(2023, 1, 2)).first;
+    QCOMPARE(w->shown().from, from);
+    QCOMPARE(axisFrom(*w), from);
+    for (QPushButton *other : std::as_const(w->PeriodButtons))
+        QCOMPARE(other->isChecked(), other == b);
+}
+
+void TestValueChart::fetchHistoryDrawsTheFetchedCloses()
+{
+    startOnAlphaHalfFetched();
+    QuoteServer server;
+    QVERIFY(server.isListening());
+    server.route = servedHistory;
+
+    TValueChart1 *w = openChart();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->historyFetch().setBaseUrl(QUrl(server.service()));
+    QVERIFY(w->MissingLabel->text().contains(QStringLiteral("No closes stored for DEF")));
+    QSignalSpy fetched(w, &TValueChart1::historyFetched);
+    QTest::mouseClick(w->FetchBtn, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w->StatusLine->text(), QStringLiteral("History fetched."), 20000);
+    QCOMPARE(fetched.size(), 1);
+
+    // ABC from the day after its last stored close, DEF five years back; both to today.
+    QMap<QString, std::pair<QDate, QDate>> asked;
+    for (const QuoteServer::Seen &seen : std::as_const(server.seen))
+        asked.insert(seen.symbol, DailyChart::askedDays(seen.target));
+    QCOMPARE(server.seen.size(), 2);
+    QCOMPARE(asked.value(QStringLiteral("ABC")), std::make_pair(QDate(2024, 6, 1), kToday.addDays(1)));
+    QCOMPARE(asked.value(QStringLiteral("DEF")), std::make_pair(kToday.addYears(-5), kToday.addDays(1)));
+
+    // The year shown is drawn whole from the fetched closes: 10 ABC, 5 after the sale, 4 DEF.
+    QVERIFY2(w->MissingLabel->isHidden(), qPrintable(w->MissingLabel->text()));
+    QTRY_VERIFY(w->drawnValuePoints().size() > 200);
+    const QList<QPointF> points = w->drawnValuePoints();
+    QCOMPARE(xDay(points.last().x()), kToday);
+    for (const QPointF &p : points) {
+        const QDate d = xDay(p.x());
+        const double abcHeld = d < QDate(2024, 3, 1) ? 10 : 5;
+        const double expected =
+            abcHeld * servedClose(QStringLiteral("ABC"), d) + 4 * servedClose(QStringLiteral("DEF"), d);
+        QVERIFY2(qAbs(p.y() - expected) < 1e-6, qPrintable(d.toString(Qt::ISODate)));
+    }
+
+    // Up to date: a second press asks for nothing.
+    server.seen.clear();
+    QTest::mouseClick(w->FetchBtn, Qt::LeftButton);
+    QTRY_COMPARE(fetched.size(), 2);
+    QCOMPARE(server.seen.size(), 0);
+    QCOMPARE(w->StatusLine->text(), QStringLiteral("History fetched."));
+    QCOMPARE(w->drawnValuePoints(), points);
+    QCOMPARE(m_f->prompts.errorTexts(), QStringList());
+}
+
+void TestValueChart::fetchHistoryThatFailsNamesTheSymbol_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("a failing service") << 500 << QByteArray("Internal Server Error");
+    QTest::newRow("a page, not a history") << 200 << QByteArray("<html><body>Will be right back</body></html>");
+    QTest::newRow("JSON of another kind") << 200 << QByteArray("{\"finance\":{\"result\":[]}}");
+}
+
+void TestValueChart::fetchHistoryThatFailsNamesTheSymbol()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    startOnAlphaHalfFetched();
+    QuoteServer server;
+    QVERIFY(server.isListening());
+    server.route = [status, body](const QuoteServer::Seen &seen) {
+        if (seen.symbol != QLatin1String("DEF"))
+            return servedHistory(seen);
+        QuoteServer::Answer a;
+        a.status = status;
+        a.body = body;
+        return a;
+    };
+    TValueChart1 *w = openChart();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->historyFetch().setBaseUrl(QUrl(server.service()));
+    QSignalSpy fetched(w, &TValueChart1::historyFetched);
+    w->FetchBtn->click();
+    QVERIFY(fetched.wait(20000));
+    QVERIFY(w->isVisible());
+    QVERIFY(w->FetchBtn->isEnabled());
+    QVERIFY2(w->StatusLine->text().startsWith(QStringLiteral("Not fetched: DEF: ")), qPrintable(w->StatusLine->text()));
+    QVERIFY2(!w->StatusLine->text().contains(QStringLiteral("ABC")), qPrintable(w->StatusLine->text()));
+    QVERIFY2(w->MissingLabel->text().contains(QStringLiteral("No closes stored for DEF")),
+             qPrintable(w->MissingLabel->text()));
+    QCOMPARE(m_f->prompts.errorTexts(), QStringList());
 }
 
 QTEST_MAIN(TestValueChart)

@@ -4,6 +4,7 @@
 // not yet stored asked again, bad answers named with what stands stored, and the euro rates'
 // history.
 #include "quoteserver.h"
+#include "support/dailychart.h"
 
 #include "quotes/historyfetch.h"
 #include "quotes/valuehistory.h"
@@ -75,14 +76,12 @@ qint64 openingTime(const QString &symbol, const QDate &d)
 
 QByteArray chartAnswer(const QString &symbol, qint64 period1, qint64 period2)
 {
-    QStringList stamps, closes;
+    QList<DailyChart::Row> rows;
     const QDate first = QDateTime::fromSecsSinceEpoch(period1, Qt::UTC).date();
     const QDate end = QDateTime::fromSecsSinceEpoch(period2, Qt::UTC).date();
     for (QDate d = first; d < end; d = d.addDays(1)) {
-        if (d.dayOfWeek() > 5)
-            continue;
-        stamps << QString::number(openingTime(symbol, d));
-        closes << QString::number(closeOf(symbol, d), 'f', 4);
+        if (d.dayOfWeek() <= 5)
+            rows << DailyChart::Row{openingTime(symbol, d), closeOf(symbol, d)};
     }
     QString events;
     if (symbol == QLatin1String("AAA") && kSplit >= first && kSplit < end) {
@@ -92,11 +91,7 @@ QByteArray chartAnswer(const QString &symbol, qint64 period1, qint64 period2)
                      .arg(at);
     }
     const QString zone = inLondon(symbol) ? QStringLiteral("Europe/London") : QStringLiteral("America/New_York");
-    return QStringLiteral("{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":\"%1\","
-                          "\"exchangeTimezoneName\":\"%2\",\"dataGranularity\":\"1d\"},\"timestamp\":[%3]%4,"
-                          "\"indicators\":{\"quote\":[{\"close\":[%5]}]}}],\"error\":null}}")
-        .arg(symbol, zone, stamps.join(QLatin1Char(',')), events, closes.join(QLatin1Char(',')))
-        .toUtf8();
+    return DailyChart::answer(symbol, zone, rows, events);
 }
 
 QUrlQuery queryOf(const QuoteServer::Seen &seen)
@@ -104,10 +99,7 @@ QUrlQuery queryOf(const QuoteServer::Seen &seen)
     return QUrlQuery(QUrl(QString::fromLatin1(seen.target)));
 }
 
-qint64 startOf(const QDate &d)
-{
-    return QDateTime(d, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-}
+using DailyChart::startOf;
 
 const QStringList kSymbols{QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("CCC"), QStringLiteral("^IDX")};
 
