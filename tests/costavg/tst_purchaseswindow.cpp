@@ -4,6 +4,7 @@
 #include "purchasesinput.h"
 #include "support/controls.h"
 #include "support/files.h"
+#include "support/purchasesbutton.h"
 #include "support/schemechange.h"
 #include "support/windowfixture.h"
 
@@ -70,8 +71,6 @@ private slots:
 private:
     TVantori1 &start(WindowFixture &f, const Setup &s = Setup());
     static QString ledgerPath(WindowFixture &f) { return f.listsFolder() + QStringLiteral("/Main.Sdt"); }
-    // Clicks the Ave. Cost cell of `row`, then the "Purchases" button it gets.
-    static TCostAve1 *openPurchases(TVantori1 &w, int row);
 };
 
 TVantori1 &TestCostAver::start(WindowFixture &f, const Setup &s)
@@ -83,17 +82,6 @@ TVantori1 &TestCostAver::start(WindowFixture &f, const Setup &s)
     if (!s.ledger.isEmpty())
         WindowFixture::write(ledgerPath(f), s.ledger);
     return f.startOn(QStringLiteral("Main.Stk"));
-}
-
-TCostAve1 *TestCostAver::openPurchases(TVantori1 &w, int row)
-{
-    clickCell(w.StringGrid1, 2, row);
-    QWidget *holder = w.StringGrid1->indexWidget(w.StringGrid1->model()->index(row - 1, 2));
-    auto *button = holder ? holder->findChild<QPushButton *>() : nullptr;
-    if (!button || button->text() != QLatin1String("Purchases"))
-        return nullptr;
-    QTest::mouseClick(button, Qt::LeftButton);
-    return w.costAverage().costAverageWindow();
 }
 
 void TestCostAver::closeWritesBack_data()
