@@ -241,10 +241,10 @@ void TestPurchaseEvents::unsavedEventIsAskedAboutOnClosing()
     c->action(QStringLiteral("TAddEventBtn"))->trigger();
     enterEvent(c, 1, QStringLiteral("Dividend"), QStringLiteral("12/15/2006"),
                {{EventRows::kAmount, QStringLiteral("150.00")}, {EventRows::kTax, QStringLiteral("22.50")}});
-    f.prompts.questionAnswers.enqueue(true); // save
+    f.prompts.saveChangesAnswers.enqueue(Prompts::SaveChoice::Save);
     c->action(QStringLiteral("Exit1"))->trigger();
     QVERIFY(!c->isVisible());
-    QCOMPARE(f.prompts.textsOf(QStringLiteral("question")),
+    QCOMPARE(f.prompts.textsOf(QStringLiteral("save changes")),
              QStringList{QStringLiteral("Do You want to Save the Dollar Cost Averaging For - ABC Industries?")});
     QList<HoldingEvents::Event> events;
     QVERIFY(HoldingEvents::Read(eventsPath(f), &events));
