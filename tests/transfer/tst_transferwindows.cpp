@@ -57,6 +57,8 @@ private slots:
     void undoTakesTheRecordsOutOfTheLedger();
     void transactionsAloneAreOneUndoStep();
     void undoImportSaysSo_data();
+    void readsAsShowsTheWholeReading_data();
+    void readsAsShowsTheWholeReading();
     void undoImportSaysSo();
     void exportThenImportGivesTheSameList();
     void failedExportLeavesTheOldFileWhole();
@@ -339,6 +341,50 @@ void TestTransferWindows::undoImportSaysSo()
     main.action(QStringLiteral("Redo1"))->trigger();
     QCOMPARE(main.statusText(), imported);
     QVERIFY(f.prompts.errorTexts().isEmpty());
+}
+
+// Each row's reading shows whole where the window has room for it; where it has not, it is
+// cut with an ellipsis and its tooltip holds it whole.
+void TestTransferWindows::readsAsShowsTheWholeReading_data()
+{
+    QTest::addColumn<int>("width"); // of the import window
+    QTest::addColumn<bool>("room");
+    QTest::newRow("wide window") << 1200 << true;
+    QTest::newRow("narrowest window") << 640 << false;
+}
+
+void TestTransferWindows::readsAsShowsTheWholeReading()
+{
+    QFETCH(int, width);
+    QFETCH(bool, room);
+
+    WindowFixture f;
+    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"QLMN"}));
+    f.startOn(QStringLiteral("Depot.Stk"));
+    QTemporaryDir files;
+    const QString csv = files.filePath(QStringLiteral("trades.csv"));
+    QVERIFY(writeBytes(csv, "Date;Symbol;Action;Quantity;Price\n03.03.2025;QLMN;Buy;12;9,11\n"
+                            "32.03.2025;QLMN;Buy;10;9,11\n04.03.2025;QLMN;Buy;zehn;9,11\n"));
+    TImportCsv1 *w = importWindowFor(f, csv);
+    QVERIFY(w);
+    w->resize(width, w->height());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *table = byName<QTableWidget>(w, QStringLiteral("Rows of the file"));
+    QCOMPARE(column(table, 0), (QStringList{"Purchase", "Will not read: Date \"32.03.2025\" is not a date (dd.MM.yyyy)",
+                                            "Will not read: Quantity \"zehn\" is not a number"}));
+    const QModelIndex longest = table->model()->index(2, 0);
+    QTRY_COMPARE(table->columnWidth(0) >= table->sizeHintForIndex(longest).width(), room);
+    for (int r = 1; r < table->rowCount(); ++r) {
+        QTableWidgetItem *item = table->item(r, 0);
+        if (table->columnWidth(0) < table->sizeHintForIndex(table->model()->index(r, 0)).width())
+            QCOMPARE(item->toolTip(), item->text());
+    }
+    if (!room) {
+        QCOMPARE(table->textElideMode(), Qt::ElideRight);
+        QVERIFY(!table->wordWrap());
+        // The file's own columns keep most of the width.
+        QVERIFY(table->columnWidth(0) <= table->viewport()->width() * 3 / 5);
+    }
 }
 
 void TestTransferWindows::exportThenImportGivesTheSameList()
