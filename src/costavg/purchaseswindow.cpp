@@ -30,7 +30,10 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -296,6 +299,8 @@ void TCostAve1::buildActions()
     };
     const Command commands[] = {
         {"Exit1", "Exit", "exit", QKeySequence(Qt::Key_F12), &TCostAve1::Exit1Click},
+        // Esc closes as the close button does; an editor open in a cell takes it first.
+        {"Close1", "Close", "exit", QKeySequence(Qt::Key_Escape), &TCostAve1::Exit1Click},
         {"Cut1", "&Cut", "cut", QKeySequence(Qt::CTRL | Qt::Key_X), &TCostAve1::Cut1Click},
         {"Copy1", "&Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C), &TCostAve1::Copy1Click},
         {"Paste1", "&Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TCostAve1::Paste1Click},
@@ -401,16 +406,44 @@ void TCostAve1::showFor(int row)
         m_holding.ledger = Ledger::LedgerPath(m_globals.StockListsPath, m_holding.list);
         m_holding.events = HoldingEvents::EventsPath(m_globals.StockListsPath, m_holding.list);
     }
+    place();
     show();
     FormShow(); // after show: the look must outlast the style's polish of a new window
     raise();
     activateWindow();
 }
 
+QRect TCostAve1::placeBeside(const QRect &beside, const QSize &frameSize, const QRect &available)
+{
+    QRect frame(QPoint(beside.x() + beside.width() - 495, available.top() + 10), frameSize);
+    frame.setWidth(std::min(frame.width(), available.width()));
+    frame.setHeight(std::min(frame.height(), available.height()));
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.left() + available.width() - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.top() + available.height() - frame.height()));
+    return frame;
+}
+
+void TCostAve1::place()
+{
+    QWidget *main = parentWidget();
+    if (!main)
+        return;
+    QScreen *on = QGuiApplication::screenAt(main->frameGeometry().center());
+    if (!on)
+        on = main->screen();
+    if (!on)
+        return;
+    // Before the first show the frame is not known yet: allow for a title bar and borders.
+    const bool framed = frameGeometry().height() > height();
+    const QSize frameExtra = framed ? frameGeometry().size() - size()
+                                    : QSize(8, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8);
+    const QRect frame = placeBeside(main->frameGeometry(), size() + frameExtra, on->availableGeometry());
+    resize(frame.size() - frameExtra);
+    move(frame.topLeft()); // a window's position is that of its frame
+}
+
 void TCostAve1::FormShow()
 {
-    if (QWidget *main = parentWidget())
-        move(main->frameGeometry().x() + main->frameGeometry().width() - 495, 10);
     setWindowTitle(QStringLiteral("Cost Average Purchases/Sales for: ") + m_holding.symbol + QLatin1Char(' ')
                    + m_holding.name + QStringLiteral("[*]"));
     InitColors();
@@ -661,8 +694,12 @@ bool TCostAve1::FormClose()
 {
     const int last = m_rows.rowCount() - 1;
     if (isWindowModified() || m_rows.cell(CostAverage::kExtension, last).isEmpty()) {
-        if (m_prompts.question(QStringLiteral("Do You want to Save the Dollar Cost Averaging For - ") + m_holding.name
-                               + QStringLiteral("?")))
+        const Prompts::SaveChoice choice =
+            m_prompts.askSaveChanges(QStringLiteral("Do You want to Save the Dollar Cost Averaging For - ")
+                                     + m_holding.name + QStringLiteral("?"));
+        if (choice == Prompts::SaveChoice::Cancel)
+            return false; // the rows stay on screen as they are
+        if (choice == Prompts::SaveChoice::Save)
             TSaveBtnClick();
     }
     // An extension left from before a change of quantity or price would give a cost the

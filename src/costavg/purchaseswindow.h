@@ -4,6 +4,7 @@
 #include "platform/gridmodel.h"
 
 #include <QDate>
+#include <QRect>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -60,6 +61,11 @@ public:
 
     static QString helpPage() { return QStringLiteral("enter_and_maintain_cost averaging.htm"); }
 
+    // Where the window's frame of `frameSize` stands beside the main window's frame `beside`:
+    // 495 px in from the main window's right edge, 10 px below the top of the `available`
+    // part of the screen, and whole on that part; a frame larger than it is cut to fit.
+    static QRect placeBeside(const QRect &beside, const QSize &frameSize, const QRect &available);
+
 signals:
     void helpRequested(const QString &page);
 
@@ -78,6 +84,8 @@ private:
 
     void buildActions();
     void FormShow();
+    // Beside the main window and whole on its screen (see placeBeside).
+    void place();
     void InitColors();
     void loadLedger();
     // False when the window is to stay open (the user chose to mend the rows).

@@ -142,40 +142,60 @@ int importCsv(const QCommandLineParser &p, const ProgramFolders &folders, const 
         return usage(err, QStringLiteral("--import-csv needs --into LIST"));
     if (!p.positionalArguments().isEmpty())
         return usage(err, QStringLiteral("unexpected \"%1\"").arg(p.positionalArguments().constFirst()));
-    CsvImport::Choices choices;
-    QString error;
-    if (p.isSet(kMapping)) {
-        MappingStore::Saved saved;
-        if (!MappingStore::load(folders.settings, p.value(kMapping), &saved, &error)) {
-            say(err, QStringLiteral("vantori: %1").arg(error));
-            return kUsageOrFile;
-        }
-        choices = MappingStore::choicesOf(saved);
-    }
     char separator = 0, mark = 0;
     if (!charOption(p, kSeparator, QStringLiteral(",;\t|"), &separator, err)
         || !charOption(p, kDecimalMark, QStringLiteral(".,"), &mark, err))
         return kUsageOrFile;
-    if (separator)
-        choices.separator = separator;
-    if (mark)
-        choices.decimalMark = QLatin1Char(mark);
-    if (p.isSet(kDateFormat)) {
-        if (!CsvValues::dateFormats().contains(p.value(kDateFormat)))
-            return usage(err, QStringLiteral("--date-format takes one of %1")
-                                  .arg(CsvValues::dateFormats().join(QLatin1String(", "))));
-        choices.dateFormat = p.value(kDateFormat);
-    }
+    if (p.isSet(kDateFormat) && !CsvValues::dateFormats().contains(p.value(kDateFormat)))
+        return usage(
+            err,
+            QStringLiteral("--date-format takes one of %1").arg(CsvValues::dateFormats().join(QLatin1String(", "))));
     if (p.isSet(kSaveMapping)) {
         const QString why = MappingStore::badName(p.value(kSaveMapping));
         if (!why.isEmpty())
             return usage(err, why);
+    }
+    QString error;
+    MappingStore::Saved saved;
+    if (p.isSet(kMapping) && !MappingStore::load(folders.settings, p.value(kMapping), &saved, &error)) {
+        say(err, QStringLiteral("vantori: %1").arg(error));
+        return kUsageOrFile;
     }
     QByteArray csv;
     if (!CsvFile::readFile(p.value(kImport), &csv, &error)) {
         say(err, QStringLiteral("vantori: %1").arg(error));
         return kUsageOrFile;
     }
+    // Without a mapping named, the saved one whose headings the file holds is taken, as the
+    // import window takes it. Of two, a script cannot know which was meant.
+    const QStringList matching =
+        p.isSet(kMapping) ? QStringList() : MappingStore::matchingHeadings(folders.settings, csv);
+    if (matching.size() > 1) {
+        QStringList quoted;
+        for (const QString &name : matching)
+            quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
+        const QString last = quoted.takeLast();
+        say(err, QStringLiteral("vantori: the headings of \"%1\" match the saved mappings %2 and %3; name the one to "
+                                "use with --mapping NAME. Nothing imported.")
+                     .arg(p.value(kImport), quoted.join(QLatin1String(", ")), last));
+        return kUsageOrFile;
+    }
+    if (matching.size() == 1) {
+        if (!MappingStore::load(folders.settings, matching.first(), &saved, &error)) {
+            say(err, QStringLiteral("vantori: %1").arg(error));
+            return kUsageOrFile;
+        }
+        say(out, QStringLiteral("Mapping '%1' picked because the headings match.").arg(matching.first()));
+    }
+    CsvImport::Choices choices;
+    if (p.isSet(kMapping) || !matching.isEmpty())
+        choices = MappingStore::choicesOf(saved);
+    if (separator)
+        choices.separator = separator;
+    if (mark)
+        choices.decimalMark = QLatin1Char(mark);
+    if (p.isSet(kDateFormat))
+        choices.dateFormat = p.value(kDateFormat);
     const QString list = listPathOf(p.value(kInto), listsFolder);
     if (!QFileInfo(QFileInfo(list).absolutePath()).isDir()) {
         say(err, QStringLiteral("vantori: there is no folder for the list \"%1\"").arg(list));
@@ -308,7 +328,10 @@ void addOptions(QCommandLineParser &parser)
         {kImport, QStringLiteral("Import holdings and transactions from the CSV <file>."), QStringLiteral("file")},
         {kInto, QStringLiteral("The stock list an import goes into; made when it does not exist."),
          QStringLiteral("list")},
-        {kMapping, QStringLiteral("Read the CSV as the mapping saved under <name> says."), QStringLiteral("name")},
+        {kMapping,
+         QStringLiteral("Read the CSV as the mapping saved under <name> says. Without it, the saved mapping whose "
+                        "headings the file holds is taken."),
+         QStringLiteral("name")},
         {kSaveMapping, QStringLiteral("Save how the CSV was read under <name>, for the next import."),
          QStringLiteral("name")},
         {kSeparator, QStringLiteral("Field separator: , or ; (and tab or | for an import)."), QStringLiteral("char")},

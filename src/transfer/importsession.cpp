@@ -44,52 +44,16 @@ void ImportSession::detectAgain()
 
 void ImportSession::pickSavedByHeadings()
 {
-    // The first lines are enough to find a heading row in.
-    QByteArray head = m_bytes.left(256 * 1024);
-    if (head.startsWith("\xEF\xBB\xBF"))
-        head.remove(0, 3);
-    qsizetype end = 0;
-    for (int lines = 0; lines < 40 && end >= 0; ++lines)
-        end = head.indexOf('\n', end + 1);
-    if (end >= 0)
-        head.truncate(end + 1);
-    QString best;
-    MappingStore::Saved bestSaved;
-    qsizetype bestCount = 0;
-    for (const QString &name : savedNames()) {
-        MappingStore::Saved saved;
-        QString ignored;
-        if (!MappingStore::load(m_settingsFolder, name, &saved, &ignored))
-            continue;
-        QStringList wanted;
-        for (const QString &h : saved.mapping.headings)
-            if (!h.trimmed().isEmpty())
-                wanted << h.trimmed();
-        // Two headings at least: one alone ("Symbol") says nothing of the broker.
-        if (wanted.size() < 2 || wanted.size() <= bestCount)
-            continue;
-        CsvFile::Table table;
-        if (!CsvFile::parse(head, saved.format.separator, saved.format.quote, &table, &ignored))
-            continue;
-        for (const QStringList &row : std::as_const(table.rows)) {
-            QStringList cells;
-            for (const QString &c : row)
-                cells << c.trimmed();
-            const bool all = std::all_of(wanted.cbegin(), wanted.cend(),
-                                         [&](const QString &h) { return cells.contains(h, Qt::CaseInsensitive); });
-            if (all) {
-                best = name;
-                bestSaved = saved;
-                bestCount = wanted.size();
-                break;
-            }
-        }
-    }
-    if (best.isEmpty())
+    const QStringList matching = MappingStore::matchingHeadings(m_settingsFolder, m_bytes);
+    if (matching.isEmpty())
         return;
-    m_choices = MappingStore::choicesOf(bestSaved);
-    m_savedName = best;
-    m_pickedNote = QStringLiteral("Mapping '%1' picked because the headings match.").arg(best);
+    MappingStore::Saved saved;
+    QString ignored;
+    if (!MappingStore::load(m_settingsFolder, matching.first(), &saved, &ignored))
+        return;
+    m_choices = MappingStore::choicesOf(saved);
+    m_savedName = matching.first();
+    m_pickedNote = QStringLiteral("Mapping '%1' picked because the headings match.").arg(m_savedName);
     reread();
 }
 

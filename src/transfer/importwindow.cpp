@@ -310,12 +310,34 @@ void TImportCsv1::refresh()
             }
     }
     Table->resizeColumnsToContents();
-    for (int c = 0; c <= columns; ++c)
-        Table->setColumnWidth(c, std::min(Table->columnWidth(c), c == 0 ? 320 : 220));
+    m_readsAsWidth = Table->columnWidth(0);
+    for (int c = 1; c <= columns; ++c)
+        Table->setColumnWidth(c, std::min(Table->columnWidth(c), 220));
+    fitReadsAs();
     SummaryLabel->setText(m_session.summary());
     PickedLabel->setText(m_session.pickedNote());
     PickedLabel->setVisible(!m_session.pickedNote().isEmpty());
     OKBtn1->setEnabled(m_session.canImport());
+}
+
+void TImportCsv1::fitReadsAs()
+{
+    if (Table->columnCount() == 0)
+        return;
+    const int room = std::max(320, Table->viewport()->width() * 3 / 5);
+    Table->setColumnWidth(0, std::min(m_readsAsWidth, room));
+}
+
+void TImportCsv1::showEvent(QShowEvent *event)
+{
+    SmallDialog::showEvent(event);
+    fitReadsAs(); // the table has its width only now
+}
+
+void TImportCsv1::resizeEvent(QResizeEvent *event)
+{
+    SmallDialog::resizeEvent(event);
+    fitReadsAs();
 }
 
 void TImportCsv1::SaveBtnClick()

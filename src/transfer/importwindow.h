@@ -49,12 +49,19 @@ public:
 
 protected:
     QString helpPage() const override { return QStringLiteral("import_and_export.htm"); }
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
     void fillSaved();
+    // The "Reads as" column as wide as its longest reading while that leaves the file's
+    // columns most of the table; narrower, a reading is cut with an ellipsis and whole in its
+    // tooltip.
+    void fitReadsAs();
 
     ImportSession m_session;
     const TGlobals &m_globals;
     std::function<bool(const ImportSession &)> m_import;
+    int m_readsAsWidth = 0; // what the longest reading needs
 };

@@ -2,10 +2,13 @@
 #include "transfer/mappingstore.h"
 
 #include "platform/textfile.h"
+#include "transfer/csvfile.h"
 #include "transfer/csvvalues.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace MappingStore {
 
@@ -138,6 +141,51 @@ bool load(const QString &settingsFolder, const QString &name, Saved *saved, QStr
         }
     }
     return true;
+}
+
+QStringList matchingHeadings(const QString &settingsFolder, const QByteArray &bytes)
+{
+    // The first lines are enough to find a heading row in.
+    QByteArray head = bytes.left(256 * 1024);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    qsizetype end = 0;
+    for (int lines = 0; lines < 40 && end >= 0; ++lines)
+        end = head.indexOf('\n', end + 1);
+    if (end >= 0)
+        head.truncate(end + 1);
+    QList<std::pair<QString, qsizetype>> found;
+    for (const QString &name : names(settingsFolder)) {
+        Saved saved;
+        QString ignored;
+        if (!load(settingsFolder, name, &saved, &ignored))
+            continue;
+        QStringList wanted;
+        for (const QString &h : saved.mapping.headings)
+            if (!h.trimmed().isEmpty())
+                wanted << h.trimmed();
+        // Two headings at least: one alone ("Symbol") says nothing of the broker.
+        if (wanted.size() < 2)
+            continue;
+        CsvFile::Table table;
+        if (!CsvFile::parse(head, saved.format.separator, saved.format.quote, &table, &ignored))
+            continue;
+        for (const QStringList &row : std::as_const(table.rows)) {
+            QStringList cells;
+            for (const QString &c : row)
+                cells << c.trimmed();
+            if (std::all_of(wanted.cbegin(), wanted.cend(),
+                            [&](const QString &h) { return cells.contains(h, Qt::CaseInsensitive); })) {
+                found.append({name, wanted.size()});
+                break;
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    QStringList out;
+    for (const auto &f : std::as_const(found))
+        out << f.first;
+    return out;
 }
 
 CsvImport::Choices choicesOf(const Saved &saved)

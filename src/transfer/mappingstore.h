@@ -23,6 +23,10 @@ QStringList names(const QString &settingsFolder);
 bool save(const QString &settingsFolder, const QString &name, const Saved &saved, QString *error);
 bool load(const QString &settingsFolder, const QString &name, Saved *saved, QString *error);
 
+// The saved mappings whose headings (two at least) all stand in one row near the top of the
+// CSV file `bytes`, read as each mapping says; those of the most headings first.
+QStringList matchingHeadings(const QString &settingsFolder, const QByteArray &bytes);
+
 // The choices a saved mapping makes for an import.
 CsvImport::Choices choicesOf(const Saved &saved);
 

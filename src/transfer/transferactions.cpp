@@ -129,23 +129,41 @@ bool TransferActions::importRows(const ImportSession &session)
     GridModel::EditScope importing(m_holdings, QStringLiteral("Import"));
     QStringList ledger = before;
     const CsvImport::Outcome outcome = session.apply(m_holdings, ledger);
-    if (ledgerGrows) {
-        // Undo takes the records out of the ledger again and Redo puts them back, unless the
-        // ledger has changed in between (the Purchases window wrote it): then it stays.
-        // A step of its own even when the grid is left as it was: Undo offers to take the
-        // records out, and a new import ends what the older one could redo.
-        Prompts *ask = &prompts();
-        importing.alongsideEvenAlone([ask, ledgerFile, before, after](bool redone) {
+    const QString done = ImportSession::report(outcome);
+    // Undo takes the records out of the ledger again and Redo puts them back, unless the
+    // ledger has changed in between (the Purchases window wrote it): then it stays. The
+    // status line says which, so it never tells of an import that no longer stands.
+    Prompts *ask = &prompts();
+    const auto report = m_hooks.report;
+    auto undoRedo = [ask, report, done, ledgerGrows, ledgerFile, before, after](bool redone) {
+        bool ledgerFollowed = true;
+        if (ledgerGrows) {
             QStringList now;
             QString why;
-            if (!TransferFiles::readLedgerLines(ledgerFile, &now, &why) || now != (redone ? before : after))
-                return;
-            if (!TextFile::writeLines(ledgerFile, redone ? after : before, &why))
+            ledgerFollowed = TransferFiles::readLedgerLines(ledgerFile, &now, &why) && now == (redone ? before : after);
+            if (ledgerFollowed && !TextFile::writeLines(ledgerFile, redone ? after : before, &why)) {
+                ledgerFollowed = false;
                 ask->error(QStringLiteral("The ledger was not changed back. %1").arg(why));
-        });
-    }
+            }
+        }
+        if (!report)
+            return;
+        if (redone)
+            report(done);
+        else if (ledgerFollowed)
+            report(QStringLiteral("Import taken back: the grid and the ledger are as they were before it."));
+        else
+            report(QStringLiteral("Import taken back in the grid. The ledger was changed since, so the imported "
+                                  "records stay in it."));
+    };
+    // A step of its own even when the grid is left as it was: Undo offers to take the records
+    // out, and a new import ends what the older one could redo.
+    if (ledgerGrows)
+        importing.alongsideEvenAlone(undoRedo);
+    else
+        importing.alongside(undoRedo);
     if (m_hooks.report)
-        m_hooks.report(ImportSession::report(outcome));
+        m_hooks.report(done);
     return true;
 }
 

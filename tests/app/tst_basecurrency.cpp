@@ -2,6 +2,7 @@
 // The question asked when a list holds amounts in several currencies, and how the answer
 // is kept in the options file.
 #include "support/files.h"
+#include "support/optionslines.h"
 #include "support/scriptedprompts.h"
 
 #include "app/basecurrency.h"
@@ -29,35 +30,6 @@ private slots:
 namespace {
 
 const QStringList kCommon{"USD", "EUR", "GBP", "JPY", "CHF", "CAD", "AUD", "SEK", "NOK", "DKK", "HKD", "SGD"};
-
-// An options file of someone who never touched the later options.
-const QStringList kNineteen{"Stocks1.Stk",
-                            "/home/ann/Lists",
-                            "/home/ann/ring.wav",
-                            "40",
-                            "30",
-                            "700",
-                            "900",
-                            "200",
-                            "150",
-                            "500",
-                            "600",
-                            "300",
-                            "TRUE",
-                            "FALSE",
-                            "TRUE",
-                            "FALSE",
-                            "TRUE",
-                            "TRUE",
-                            "FALSE"};
-
-QByteArray crlf(const QStringList &lines)
-{
-    QByteArray out;
-    for (const QString &l : lines)
-        out += l.toUtf8() + "\r\n";
-    return out;
-}
 
 } // namespace
 
@@ -120,7 +92,7 @@ void TestBaseCurrency::rememberChangesOnlyItsLine_data()
 {
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("after");
-    const QStringList old = kNineteen;
+    const QStringList old = kNineteenOptionLines;
     const QString service = QStringLiteral("http://127.0.0.1:8080");
     QTest::newRow("nineteen lines") << old
                                     << (QStringList(old) << ""
@@ -145,7 +117,7 @@ void TestBaseCurrency::rememberChangesOnlyItsLine()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Options.Ini"));
-    QVERIFY(writeBytes(path, crlf(before)));
+    QVERIFY(writeBytes(path, optionsBytes(before)));
     // What the program holds now differs from the file: only the base currency goes there.
     TGlobals g;
     Settings::SetDefaultOptions(g, dir.path());
@@ -157,7 +129,7 @@ void TestBaseCurrency::rememberChangesOnlyItsLine()
     QVERIFY2(BaseCurrency::remember(g, QStringLiteral("CHF"), dir.path(), &error), qPrintable(error));
     QCOMPARE(g.BaseCurrency, QStringLiteral("CHF"));
     QCOMPARE(g.StartUpList, QStringLiteral("Changed.Stk"));
-    QCOMPARE(readBytes(path), crlf(after));
+    QCOMPARE(readBytes(path), optionsBytes(after));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Options.Ini"});
 
     // The next start reads it back.
@@ -190,14 +162,14 @@ void TestBaseCurrency::rememberRefusesABadCode()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Options.Ini"));
-    QVERIFY(writeBytes(path, crlf(kNineteen)));
+    QVERIFY(writeBytes(path, optionsBytes(kNineteenOptionLines)));
     TGlobals g;
     g.BaseCurrency = QStringLiteral("EUR");
     QString said;
     QVERIFY(!BaseCurrency::remember(g, code, dir.path(), &said));
     QCOMPARE(said, error);
     QCOMPARE(g.BaseCurrency, QStringLiteral("EUR"));
-    QCOMPARE(readBytes(path), crlf(kNineteen));
+    QCOMPARE(readBytes(path), optionsBytes(kNineteenOptionLines));
 }
 
 void TestBaseCurrency::rememberWithoutAReadableFile()
@@ -206,11 +178,11 @@ void TestBaseCurrency::rememberWithoutAReadableFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Options.Ini"));
-    QStringList broken = kNineteen;
+    QStringList broken = kNineteenOptionLines;
     broken[3] = QStringLiteral("forty");
     for (const bool present : {true, false}) {
         if (present)
-            QVERIFY(writeBytes(path, crlf(broken)));
+            QVERIFY(writeBytes(path, optionsBytes(broken)));
         else
             QVERIFY(QFile::remove(path));
         TGlobals g;
@@ -229,7 +201,7 @@ void TestBaseCurrency::failedWriteKeepsTheOldFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Options.Ini"));
-    QVERIFY(writeBytes(path, crlf(kNineteen)));
+    QVERIFY(writeBytes(path, optionsBytes(kNineteenOptionLines)));
     TGlobals g;
     QString error;
     bool written = true;
@@ -240,7 +212,7 @@ void TestBaseCurrency::failedWriteKeepsTheOldFile()
     }
     QVERIFY(!written);
     QVERIFY2(error.contains(path), qPrintable(error));
-    QCOMPARE(readBytes(path), crlf(kNineteen));
+    QCOMPARE(readBytes(path), optionsBytes(kNineteenOptionLines));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Options.Ini"});
     // In use for the rest of the run, so the question is not asked again.
     QCOMPARE(g.BaseCurrency, QStringLiteral("DKK"));

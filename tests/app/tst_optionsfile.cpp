@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "support/files.h"
+#include "support/optionslines.h"
 
 namespace {
 
@@ -118,34 +119,6 @@ Options fromFile()
     return o;
 }
 
-const QStringList kFileLines{"Stocks1.Stk",
-                             "/home/ann/Lists",
-                             "/home/ann/ring.wav",
-                             "40",
-                             "30",
-                             "700",
-                             "900",
-                             "200",
-                             "150",
-                             "500",
-                             "600",
-                             "300",
-                             "TRUE",
-                             "FALSE",
-                             "TRUE",
-                             "FALSE",
-                             "TRUE",
-                             "TRUE",
-                             "FALSE"};
-
-QByteArray crlf(const QStringList &lines)
-{
-    QByteArray out;
-    for (const QString &l : lines)
-        out += l.toUtf8() + "\r\n";
-    return out;
-}
-
 QStringList replaced(QStringList lines, int lineNumber, const QString &text)
 {
     lines[lineNumber - 1] = text;
@@ -235,9 +208,9 @@ void TestOptionsFile::read_data()
     const Options prior = before();
     Options e;
 
-    QTest::newRow("whole file") << crlf(kFileLines) << prior << true << fromFile();
+    QTest::newRow("whole file") << optionsBytes(kNineteenOptionLines) << prior << true << fromFile();
 
-    QByteArray lf = crlf(kFileLines);
+    QByteArray lf = optionsBytes(kNineteenOptionLines);
     lf.replace("\r\n", "\n");
     QTest::newRow("lf line ends") << lf << prior << true << fromFile();
 
@@ -246,14 +219,14 @@ void TestOptionsFile::read_data()
     e.listsPath = QStringLiteral("/home/ann/Lists");
     e.soundFile = QStringLiteral("/home/ann/ring.wav");
     e.autoTimer = e.ringAlarm = true; // never cleared before the flags are read
-    QTest::newRow("three lines") << crlf(kFileLines.mid(0, 3)) << prior << true << e;
+    QTest::newRow("three lines") << optionsBytes(kNineteenOptionLines.mid(0, 3)) << prior << true << e;
 
     e = Options{};
     e.autoTimer = e.ringAlarm = true;
     QTest::newRow("empty file") << QByteArray() << prior << true << e;
 
     QTest::newRow("empty line before line 4")
-        << crlf(inserted(kFileLines, 4, QString())) << prior << true << fromFile();
+        << optionsBytes(inserted(kNineteenOptionLines, 4, QString())) << prior << true << fromFile();
 
     // Each flag reads the line written for the one before it; ShowStartTips's line
     // lands on line 20, which is no service address and so means the default.
@@ -265,19 +238,20 @@ void TestOptionsFile::read_data()
     e.autoTimer = true; // reads "FALSE", which does not clear it
     e.ringAlarm = true;
     e.startTips = true;
-    QTest::newRow("empty line before line 13") << crlf(inserted(kFileLines, 13, QString())) << prior << true << e;
+    QTest::newRow("empty line before line 13")
+        << optionsBytes(inserted(kNineteenOptionLines, 13, QString())) << prior << true << e;
 
     e = fromFile();
     e.left = 12;
     QTest::newRow("two numbers on line 4")
-        << crlf(replaced(kFileLines, 4, QStringLiteral("12 34"))) << prior << true << e;
+        << optionsBytes(replaced(kNineteenOptionLines, 4, QStringLiteral("12 34"))) << prior << true << e;
 
     e = fromFile();
     e.left = -4;
     e.top = 640;
-    QTest::newRow("negative, blanks before a number")
-        << crlf(replaced(replaced(kFileLines, 4, QStringLiteral("-4")), 5, QStringLiteral(" \t 640 "))) << prior << true
-        << e;
+    QTest::newRow("negative, blanks before a number") << optionsBytes(
+        replaced(replaced(kNineteenOptionLines, 4, QStringLiteral("-4")), 5, QStringLiteral(" \t 640 ")))
+                                                      << prior << true << e;
 
     e = prior;
     e.startUpList = QStringLiteral("Stocks1.Stk");
@@ -286,7 +260,7 @@ void TestOptionsFile::read_data()
     e.left = 40;
     e.top = 30;
     QTest::newRow("letters for the height")
-        << crlf(replaced(kFileLines, 6, QStringLiteral("abc"))) << prior << false << e;
+        << optionsBytes(replaced(kNineteenOptionLines, 6, QStringLiteral("abc"))) << prior << false << e;
 
     e = prior;
     e.startUpList = QStringLiteral("Stocks1.Stk");
@@ -301,9 +275,9 @@ void TestOptionsFile::read_data()
     e.helpHeight = 500;
     e.helpWidth = 600;
     QTest::newRow("digits then letters for the interval")
-        << crlf(replaced(kFileLines, 12, QStringLiteral("30s"))) << prior << false << e;
+        << optionsBytes(replaced(kNineteenOptionLines, 12, QStringLiteral("30s"))) << prior << false << e;
 
-    QStringList flags = kFileLines.mid(0, 12);
+    QStringList flags = kNineteenOptionLines.mid(0, 12);
     flags << "true"
           << "True"
           << "yes"
@@ -316,11 +290,11 @@ void TestOptionsFile::read_data()
     e.horz = e.vert = false;
     e.autoTimer = e.ringAlarm = true;
     e.startTips = true;
-    QTest::newRow("flags in any case") << crlf(flags) << prior << true << e;
+    QTest::newRow("flags in any case") << optionsBytes(flags) << prior << true << e;
 
     Options cleared = prior;
     cleared.autoTimer = cleared.ringAlarm = false;
-    flags = kFileLines.mid(0, 12);
+    flags = kNineteenOptionLines.mid(0, 12);
     flags << ""
           << " TRUE"
           << "TRUE "
@@ -332,9 +306,9 @@ void TestOptionsFile::read_data()
     e.bold = e.gridLines = e.horz = e.vert = false;
     e.autoTimer = true;
     e.ringAlarm = e.startTips = false;
-    QTest::newRow("flags not set by near misses") << crlf(flags) << cleared << true << e;
+    QTest::newRow("flags not set by near misses") << optionsBytes(flags) << cleared << true << e;
 
-    QStringList blanks = kFileLines;
+    QStringList blanks = kNineteenOptionLines;
     blanks[0] = QStringLiteral("  Stocks1.Stk");
     blanks[1] = QStringLiteral("  /home/ann/My Lists ");
     blanks[2] = QString();
@@ -342,15 +316,16 @@ void TestOptionsFile::read_data()
     e.startUpList = blanks[0];
     e.listsPath = blanks[1];
     e.soundFile = QString();
-    QTest::newRow("blanks around texts kept") << crlf(blanks) << prior << true << e;
+    QTest::newRow("blanks around texts kept") << optionsBytes(blanks) << prior << true << e;
 
     e = fromFile();
     e.service = QStringLiteral("http://127.0.0.1:8080");
-    QTest::newRow("service on line 20") << crlf(QStringList(kFileLines) << QStringLiteral(" http://127.0.0.1:8080 "))
+    QTest::newRow("service on line 20") << optionsBytes(QStringList(kNineteenOptionLines)
+                                                        << QStringLiteral(" http://127.0.0.1:8080 "))
                                         << prior << true << e;
 
     QTest::newRow("line 20 not an address")
-        << crlf(QStringList(kFileLines) << QStringLiteral("TRUE")) << prior << true << fromFile();
+        << optionsBytes(QStringList(kNineteenOptionLines) << QStringLiteral("TRUE")) << prior << true << fromFile();
 
     QTest::newRow("windows-1252 texts") << QByteArray("Actions fran\xE7"
                                                       "aises.Stk\r\n/home/ann/Fran\xE7ois\r\n\r\n")
@@ -408,13 +383,13 @@ void TestOptionsFile::roundTrip_data()
     Options o = fromFile();
     o.left = -4;
     o.top = -1200;
-    QTest::newRow("negative geometry") << o << replaced(replaced(kFileLines, 4, "-4"), 5, "-1200");
+    QTest::newRow("negative geometry") << o << replaced(replaced(kNineteenOptionLines, 4, "-4"), 5, "-1200");
 
     o = fromFile();
     o.startUpList = QStringLiteral("  Two blanks.Stk");
     o.listsPath = QStringLiteral("  /home/ann/Listes d’actions  ");
     o.soundFile = QStringLiteral("/home/ann/Sons/Clo\u00E7he.wav");
-    QStringList lines = kFileLines;
+    QStringList lines = kNineteenOptionLines;
     lines[0] = o.startUpList;
     lines[1] = o.listsPath;
     lines[2] = o.soundFile;
@@ -422,14 +397,14 @@ void TestOptionsFile::roundTrip_data()
 
     o = fromFile();
     o.bold = o.gridLines = o.horz = o.vert = o.autoTimer = o.ringAlarm = o.startTips = true;
-    lines = kFileLines;
+    lines = kNineteenOptionLines;
     for (int i = 12; i < 19; ++i)
         lines[i] = QStringLiteral("TRUE");
     QTest::newRow("every flag set") << o << lines;
 
     o = fromFile();
     o.service = QStringLiteral("http://127.0.0.1:8080");
-    QTest::newRow("quote service on line 20") << o << (QStringList(kFileLines) << "http://127.0.0.1:8080");
+    QTest::newRow("quote service on line 20") << o << (QStringList(kNineteenOptionLines) << "http://127.0.0.1:8080");
 }
 
 void TestOptionsFile::roundTrip()
@@ -446,7 +421,7 @@ void TestOptionsFile::roundTrip()
     apply(options, g, geometry);
     QString error;
     QVERIFY2(Settings::WriteOptionsFile(path, g, geometry, &error), qPrintable(error));
-    QCOMPARE(readBytes(path), crlf(lines));
+    QCOMPARE(readBytes(path), optionsBytes(lines));
 
     TGlobals back;
     WindowGeometry backGeometry;
@@ -460,7 +435,7 @@ void TestOptionsFile::failedWriteKeepsOldFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Options.Ini"));
-    const QByteArray old = crlf(kFileLines);
+    const QByteArray old = optionsBytes(kNineteenOptionLines);
     QVERIFY(writeBytes(path, old));
 
     TGlobals g;
@@ -492,7 +467,7 @@ void TestOptionsFile::staleDaysAfterTheServiceLine_data()
     QTest::addColumn<QString>("service");
     QTest::addColumn<QStringList>("written"); // the file written back from what was read
 
-    const QStringList old = kFileLines;
+    const QStringList old = kNineteenOptionLines;
     QTest::newRow("older file: the default") << old << 4 << "" << old;
     QTest::newRow("older file with a service")
         << (QStringList(old) << "http://127.0.0.1:8080") << 4 << "http://127.0.0.1:8080"
@@ -530,7 +505,7 @@ void TestOptionsFile::staleDaysAfterTheServiceLine()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Options.Ini"));
-    QVERIFY(writeBytes(path, crlf(lines)));
+    QVERIFY(writeBytes(path, optionsBytes(lines)));
     TGlobals g;
     Settings::SetDefaultOptions(g, dir.path());
     WindowGeometry geometry;
@@ -540,7 +515,7 @@ void TestOptionsFile::staleDaysAfterTheServiceLine()
     QCOMPARE(describe(capture(g, geometry)).mid(0, 13), describe(fromFile()).mid(0, 13));
 
     QVERIFY(Settings::WriteOptionsFile(path, g, geometry));
-    QCOMPARE(readBytes(path), crlf(written));
+    QCOMPARE(readBytes(path), optionsBytes(written));
 }
 
 void TestOptionsFile::baseCurrencyAfterTheStaleDays_data()
@@ -550,7 +525,7 @@ void TestOptionsFile::baseCurrencyAfterTheStaleDays_data()
     QTest::addColumn<int>("days");
     QTest::addColumn<QStringList>("written"); // the file written back from what was read
 
-    const QStringList old = kFileLines;
+    const QStringList old = kNineteenOptionLines;
     const QString service = QStringLiteral("http://127.0.0.1:8080");
     const auto with = [&old](const QStringList &more) { return QStringList(old) + more; };
     QTest::newRow("never chosen") << old << "" << 4 << old;
@@ -577,7 +552,7 @@ void TestOptionsFile::baseCurrencyAfterTheStaleDays()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Options.Ini"));
-    QVERIFY(writeBytes(path, crlf(lines)));
+    QVERIFY(writeBytes(path, optionsBytes(lines)));
     TGlobals g;
     g.BaseCurrency = QStringLiteral("SEK"); // from an earlier read: the defaults clear it
     Settings::SetDefaultOptions(g, dir.path());
@@ -589,7 +564,7 @@ void TestOptionsFile::baseCurrencyAfterTheStaleDays()
     QCOMPARE(describe(capture(g, geometry)).mid(0, 13), describe(fromFile()).mid(0, 13));
 
     QVERIFY(Settings::WriteOptionsFile(path, g, geometry));
-    QCOMPARE(readBytes(path), crlf(written));
+    QCOMPARE(readBytes(path), optionsBytes(written));
 }
 
 QTEST_GUILESS_MAIN(TestOptionsFile)

@@ -5,6 +5,7 @@
 #include "purchasesinput.h"
 #include "support/controls.h"
 #include "support/files.h"
+#include "support/purchasesbutton.h"
 #include "support/windowfixture.h"
 
 #include "costavg/eventrows.h"
@@ -71,7 +72,6 @@ private:
     TVantori1 &start(WindowFixture &f, const QByteArray &ledger);
     static QString ledgerPath(WindowFixture &f) { return f.listsFolder() + QStringLiteral("/Main.Sdt"); }
     static QString eventsPath(WindowFixture &f) { return f.listsFolder() + QStringLiteral("/Main.Sde"); }
-    static TCostAve1 *openPurchases(TVantori1 &w, int row);
 };
 
 TVantori1 &TestPurchaseEvents::start(WindowFixture &f, const QByteArray &ledger)
@@ -83,17 +83,6 @@ TVantori1 &TestPurchaseEvents::start(WindowFixture &f, const QByteArray &ledger)
     if (!ledger.isEmpty())
         WindowFixture::write(ledgerPath(f), ledger);
     return f.startOn(QStringLiteral("Main.Stk"));
-}
-
-TCostAve1 *TestPurchaseEvents::openPurchases(TVantori1 &w, int row)
-{
-    clickCell(w.StringGrid1, 2, row);
-    QWidget *holder = w.StringGrid1->indexWidget(w.StringGrid1->model()->index(row - 1, 2));
-    auto *button = holder ? holder->findChild<QPushButton *>() : nullptr;
-    if (!button || button->text() != QLatin1String("Purchases"))
-        return nullptr;
-    QTest::mouseClick(button, Qt::LeftButton);
-    return w.costAverage().costAverageWindow();
 }
 
 void TestPurchaseEvents::splitIsSavedAndChangesTheAverageCost()
@@ -252,10 +241,10 @@ void TestPurchaseEvents::unsavedEventIsAskedAboutOnClosing()
     c->action(QStringLiteral("TAddEventBtn"))->trigger();
     enterEvent(c, 1, QStringLiteral("Dividend"), QStringLiteral("12/15/2006"),
                {{EventRows::kAmount, QStringLiteral("150.00")}, {EventRows::kTax, QStringLiteral("22.50")}});
-    f.prompts.questionAnswers.enqueue(true); // save
+    f.prompts.saveChangesAnswers.enqueue(Prompts::SaveChoice::Save);
     c->action(QStringLiteral("Exit1"))->trigger();
     QVERIFY(!c->isVisible());
-    QCOMPARE(f.prompts.textsOf(QStringLiteral("question")),
+    QCOMPARE(f.prompts.textsOf(QStringLiteral("save changes")),
              QStringList{QStringLiteral("Do You want to Save the Dollar Cost Averaging For - ABC Industries?")});
     QList<HoldingEvents::Event> events;
     QVERIFY(HoldingEvents::Read(eventsPath(f), &events));

@@ -236,11 +236,12 @@ void TestPurchasesAlone::declinedSaveWritesNothing()
     addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("5"), QStringLiteral("2.00"));
     QVERIFY(c->isWindowModified());
 
-    f.prompts.questionAnswers << false << false; // no save, no new quantity
+    f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard; // no save
+    f.prompts.questionAnswers << false;                           // no new quantity
     QVERIFY(c->close());
 
-    QCOMPARE(f.prompts.textsOf(QStringLiteral("question")),
-             QStringList({kSaveQuestion, kQuantityQuestion.arg("100", total)}));
+    QCOMPARE(f.prompts.textsOf(QStringLiteral("save changes")), QStringList{kSaveQuestion});
+    QCOMPARE(f.prompts.textsOf(QStringLiteral("question")), QStringList{kQuantityQuestion.arg("100", total)});
     if (ledger.isEmpty())
         QVERIFY(!QFileInfo::exists(f.ledgerPath()));
     else
@@ -279,11 +280,11 @@ void TestPurchasesAlone::badDateKeepsTheWindowOpen()
     addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("10"), QStringLiteral("2.00"));
     c->grid().setCell(1, 1, date);
 
-    f.prompts.questionAnswers << save;
+    f.prompts.saveChangesAnswers << (save ? Prompts::SaveChoice::Save : Prompts::SaveChoice::Discard);
     QVERIFY(!c->close());
 
     QVERIFY(c->isVisible());
-    QCOMPARE(f.prompts.textsOf(QStringLiteral("question")), QStringList{kSaveQuestion});
+    QCOMPARE(f.prompts.textsOf(QStringLiteral("save changes")), QStringList{kSaveQuestion});
     QCOMPARE(f.prompts.errorTexts(), QStringList{QStringLiteral("Row 1, Date: '%1' is not a valid date").arg(date)});
     QCOMPARE(readBytes(f.ledgerPath()), kOther);
     QCOMPARE(f.holdings.rowTexts(1), abc);

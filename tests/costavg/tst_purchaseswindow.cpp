@@ -4,6 +4,7 @@
 #include "purchasesinput.h"
 #include "support/controls.h"
 #include "support/files.h"
+#include "support/purchasesbutton.h"
 #include "support/schemechange.h"
 #include "support/windowfixture.h"
 
@@ -24,6 +25,7 @@
 #include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -62,6 +64,13 @@ private slots:
     void waysOutAskThePurchasesFirst_data();
     void waysOutAskThePurchasesFirst();
     void keysActInThePurchasesWindowOnly();
+    void saveQuestionCanKeepTheWindowOpen_data();
+    void saveQuestionCanKeepTheWindowOpen();
+    void escInACellEndsOnlyTheEdit();
+    void opensWholeOnTheScreen_data();
+    void opensWholeOnTheScreen();
+    void placedWholeOnASmallScreen_data();
+    void placedWholeOnASmallScreen();
     void rowWithoutSymbolHasNoPurchases();
     void saleBeyondTheSharesHeldIsAsked_data();
     void saleBeyondTheSharesHeldIsAsked();
@@ -70,8 +79,6 @@ private slots:
 private:
     TVantori1 &start(WindowFixture &f, const Setup &s = Setup());
     static QString ledgerPath(WindowFixture &f) { return f.listsFolder() + QStringLiteral("/Main.Sdt"); }
-    // Clicks the Ave. Cost cell of `row`, then the "Purchases" button it gets.
-    static TCostAve1 *openPurchases(TVantori1 &w, int row);
 };
 
 TVantori1 &TestCostAver::start(WindowFixture &f, const Setup &s)
@@ -83,17 +90,6 @@ TVantori1 &TestCostAver::start(WindowFixture &f, const Setup &s)
     if (!s.ledger.isEmpty())
         WindowFixture::write(ledgerPath(f), s.ledger);
     return f.startOn(QStringLiteral("Main.Stk"));
-}
-
-TCostAve1 *TestCostAver::openPurchases(TVantori1 &w, int row)
-{
-    clickCell(w.StringGrid1, 2, row);
-    QWidget *holder = w.StringGrid1->indexWidget(w.StringGrid1->model()->index(row - 1, 2));
-    auto *button = holder ? holder->findChild<QPushButton *>() : nullptr;
-    if (!button || button->text() != QLatin1String("Purchases"))
-        return nullptr;
-    QTest::mouseClick(button, Qt::LeftButton);
-    return w.costAverage().costAverageWindow();
 }
 
 void TestCostAver::closeWritesBack_data()
@@ -211,7 +207,8 @@ void TestCostAver::closeWorksTheCostOutOfQuantityAndPrice()
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     c->grid().setCell(col, row, typed);
-    f.prompts.questionAnswers << false << false; // neither save the rows nor change the quantity
+    f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard; // the rows not saved
+    f.prompts.questionAnswers << false;                           // nor the quantity changed
     QVERIFY(c->close());
 
     QCOMPARE(w.grid().cell(2, 1), aveCost);
@@ -222,8 +219,8 @@ void TestCostAver::closeWorksTheCostOutOfQuantityAndPrice()
 void TestCostAver::closeRightAfterAddingAsksToSave_data()
 {
     QTest::addColumn<bool>("save");
-    QTest::newRow("Yes saves") << true;
-    QTest::newRow("No writes nothing") << false;
+    QTest::newRow("Save saves") << true;
+    QTest::newRow("Discard writes nothing") << false;
 }
 
 void TestCostAver::closeRightAfterAddingAsksToSave()
@@ -235,10 +232,12 @@ void TestCostAver::closeRightAfterAddingAsksToSave()
     QVERIFY(c);
     addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("150"), QStringLiteral("25.50"));
     QVERIFY(c->grid().cell(4, 1).isEmpty());
-    f.prompts.questionAnswers << save << true;
+    f.prompts.saveChangesAnswers << (save ? Prompts::SaveChoice::Save : Prompts::SaveChoice::Discard);
+    f.prompts.questionAnswers << true;
     QVERIFY(c->close());
 
     QCOMPARE(f.prompts.messages.size(), 2);
+    QCOMPARE(f.prompts.messages[0].kind, "save changes");
     QCOMPARE(f.prompts.messages[0].text, "Do You want to Save the Dollar Cost Averaging For - ABC Industries?");
     QCOMPARE(f.prompts.messages[0].caption, "Vantori");
     QCOMPARE(f.prompts.messages[1].text, "Do You want to Update the Stock List File Quantity - 100 with 150?");
@@ -257,7 +256,7 @@ void TestCostAver::rowWithoutDateKeepsTheWindowOpen()
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     addRow(c, QStringLiteral("Purchase"), QDate(), QStringLiteral("100"), QStringLiteral("25.50"));
-    f.prompts.questionAnswers << false;
+    f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard;
     QVERIFY(!c->close());
     QVERIFY(c->isVisible());
     QCOMPARE(f.prompts.errorTexts(), QStringList{"Row 1, Date: '' is not a valid date"});
@@ -268,7 +267,7 @@ void TestCostAver::rowWithoutDateKeepsTheWindowOpen()
     // to ask, and stays there, open, for the row to be mended.
     w.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &w);
-    f.prompts.questionAnswers << false;
+    f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard;
     QVERIFY(!w.close());
     QVERIFY(c->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), c);
@@ -277,7 +276,7 @@ void TestCostAver::rowWithoutDateKeepsTheWindowOpen()
     // Once the row is gone the window closes.
     c->grid().setCurrentCell(0, 1);
     c->action(QStringLiteral("TDeleteBtn"))->trigger();
-    f.prompts.questionAnswers << false;
+    f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard;
     QVERIFY(c->close());
     QVERIFY(!c->isVisible());
     QCOMPARE(w.grid().cell(2, 1), "10.00");
@@ -323,7 +322,7 @@ void TestCostAver::badInput()
     TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), quantity, price);
-    f.prompts.questionAnswers << false; // closing: do not save
+    f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard; // closing: do not save
     c->action(command)->trigger();
 
     QCOMPARE(f.prompts.errorTexts(), QStringList{message});
@@ -398,7 +397,7 @@ void TestCostAver::holdingDeletedMeanwhileGetsNothing()
     w.action(QStringLiteral("TDeleteBtn"))->trigger();
     QCOMPARE(f.symbols(), QStringList{"XYZ"});
 
-    f.prompts.questionAnswers << true; // save the new row
+    f.prompts.saveChangesAnswers << Prompts::SaveChoice::Save; // the new row
     QVERIFY(c->close());
     // The records went to the list's ledger; no other holding took the numbers.
     QCOMPARE(readBytes(ledgerPath(f)), kOther + "ABC|@|Purchase|@|3/15/2006|@|20|@|30.00|@|600.00\r\n");
@@ -420,7 +419,8 @@ void TestCostAver::showingAgainOnlyRaises()
     QCOMPARE(c->grid().cell(2, 1), "7");
 
     // Closed and shown again, it reads the ledger afresh.
-    f.prompts.questionAnswers << false << false;
+    f.prompts.saveChangesAnswers << Prompts::SaveChoice::Discard;
+    f.prompts.questionAnswers << false;
     QVERIFY(c->close());
     QCOMPARE(openPurchases(w, 1), c);
     QCOMPARE(c->grid().cell(2, 1), "1");
@@ -437,6 +437,7 @@ void TestCostAver::anotherHoldingsButtonOffersToSwitch_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");       // the first row's quantity in the window
     QTest::addColumn<QString>("abcQuantity"); // in the main grid afterwards
+    QTest::addColumn<int>("choice");          // Prompts::SaveChoice, when the change is asked about
 
     const QString offer = QStringLiteral("The purchases of ABC ABC Industries are open. Close them and show the "
                                          "purchases of XYZ XYZ Growth Fund?");
@@ -444,15 +445,19 @@ void TestCostAver::anotherHoldingsButtonOffersToSwitch_data()
     const QString update = QStringLiteral("Do You want to Update the Stock List File Quantity - 1 with 7?");
     const QString abc = QStringLiteral("Cost Average Purchases/Sales for: ABC ABC Industries");
     const QString xyz = QStringLiteral("Cost Average Purchases/Sales for: XYZ XYZ Growth Fund");
+    const int discard = int(Prompts::SaveChoice::Discard);
     QTest::newRow("stay") << false << QList<bool>{false} << QStringList{offer} << abc << "1"
-                          << "1";
+                          << "1" << discard;
     QTest::newRow("stay with a change") << true << QList<bool>{false} << QStringList{offer} << abc << "7"
-                                        << "1";
+                                        << "1" << discard;
     QTest::newRow("switch") << false << QList<bool>{true} << QStringList{offer} << xyz << "1000"
-                            << "1";
+                            << "1" << discard;
     QTest::newRow("switch with a change, quantity taken")
-        << true << QList<bool>{true, false, true} << QStringList{offer, save, update} << xyz << "1000"
-        << "7";
+        << true << QList<bool>{true, true} << QStringList{offer, save, update} << xyz << "1000"
+        << "7" << discard;
+    QTest::newRow("switch with a change, cancelled")
+        << true << QList<bool>{true} << QStringList{offer, save} << abc << "7"
+        << "1" << int(Prompts::SaveChoice::Cancel);
 }
 
 void TestCostAver::anotherHoldingsButtonOffersToSwitch()
@@ -463,6 +468,7 @@ void TestCostAver::anotherHoldingsButtonOffersToSwitch()
     QFETCH(QString, caption);
     QFETCH(QString, shown);
     QFETCH(QString, abcQuantity);
+    QFETCH(int, choice);
 
     WindowFixture f;
     const QByteArray ledger = ledgerLines(
@@ -473,6 +479,8 @@ void TestCostAver::anotherHoldingsButtonOffersToSwitch()
     if (changed)
         c->grid().setCell(2, 1, QStringLiteral("7"));
     f.prompts.questionAnswers << answers;
+    if (changed && answers.first())
+        f.prompts.saveChangesAnswers << Prompts::SaveChoice(choice);
     QCOMPARE(openPurchases(w, 2), c);
 
     QStringList asked;
@@ -500,16 +508,19 @@ void TestCostAver::f1OpensThePurchasesHelp()
 }
 
 // Every way out of the shown list: the purchases window's questions first, what the user
-// agrees to reaches the grid, then the main window's own question covers it.
+// agrees to reaches the grid, then the main window's own question covers it. Cancel in the
+// purchases window keeps it open with its rows, and the list stays shown.
 void TestCostAver::waysOutAskThePurchasesFirst_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::addColumn<int>("choice"); // Prompts::SaveChoice for "Save changes?"
+    QTest::addColumn<int>("choice");         // Prompts::SaveChoice for "Save changes?"
+    QTest::addColumn<bool>("purchasesKept"); // Cancel on the purchases window's question
 
     const QStringList ways{"close", "Exit", "New", "Open", "tree"};
     for (const QString &way : ways) {
-        QTest::addRow("%s, saved", qPrintable(way)) << way << int(Prompts::SaveChoice::Save);
-        QTest::addRow("%s, cancelled", qPrintable(way)) << way << int(Prompts::SaveChoice::Cancel);
+        QTest::addRow("%s, saved", qPrintable(way)) << way << int(Prompts::SaveChoice::Save) << false;
+        QTest::addRow("%s, cancelled", qPrintable(way)) << way << int(Prompts::SaveChoice::Cancel) << false;
+        QTest::addRow("%s, purchases kept open", qPrintable(way)) << way << int(Prompts::SaveChoice::Save) << true;
     }
 }
 
@@ -517,6 +528,7 @@ void TestCostAver::waysOutAskThePurchasesFirst()
 {
     QFETCH(QString, way);
     QFETCH(int, choice);
+    QFETCH(bool, purchasesKept);
     const auto saveChoice = Prompts::SaveChoice(choice);
 
     WindowFixture f;
@@ -530,10 +542,16 @@ void TestCostAver::waysOutAskThePurchasesFirst()
     QVERIFY(c);
     addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("2"), QStringLiteral("25.00"));
 
-    f.prompts.questionAnswers << true << true; // save the purchases, update the quantity
-    f.prompts.saveChangesAnswers << saveChoice;
-    if (saveChoice == Prompts::SaveChoice::Save)
-        f.prompts.saveAnswers << mainPath;
+    const Rows typed = rowsOf(c->grid());
+    if (purchasesKept) {
+        f.prompts.saveChangesAnswers << Prompts::SaveChoice::Cancel;
+    } else {
+        f.prompts.saveChangesAnswers << Prompts::SaveChoice::Save; // the purchases
+        f.prompts.questionAnswers << true;                         // update the quantity
+        f.prompts.saveChangesAnswers << saveChoice;                // the list
+        if (saveChoice == Prompts::SaveChoice::Save)
+            f.prompts.saveAnswers << mainPath;
+    }
     if (way == QLatin1String("Open"))
         f.prompts.openAnswers << otherPath;
 
@@ -557,10 +575,24 @@ void TestCostAver::waysOutAskThePurchasesFirst()
     QStringList asked;
     for (const auto &m : std::as_const(f.prompts.messages))
         asked << m.kind + QStringLiteral(": ") + m.text;
-    QCOMPARE(asked, QStringList({"question: Do You want to Save the Dollar Cost Averaging For - ABC Industries?",
+    QVERIFY(f.prompts.unexpected.isEmpty());
+    if (purchasesKept) {
+        // Nothing went anywhere: the rows wait in the open window over the list still shown.
+        QCOMPARE(asked, QStringList({"save changes: Do You want to Save the Dollar Cost Averaging For - ABC "
+                                     "Industries?"}));
+        QVERIFY(c->isVisible());
+        QCOMPARE(rowsOf(c->grid()), typed);
+        QVERIFY(w.isVisible());
+        QCOMPARE(f.symbols(), QStringList({"ABC", "XYZ"}));
+        QCOMPARE(w.grid().rowTexts(1).mid(0, 4), QStringList({"ABC", "ABC Industries", "10.00", "8"}));
+        QCOMPARE(readBytes(ledgerPath(f)), lot);
+        QCOMPARE(readBytes(mainPath), listBefore);
+        QVERIFY(!w.listModified());
+        return;
+    }
+    QCOMPARE(asked, QStringList({"save changes: Do You want to Save the Dollar Cost Averaging For - ABC Industries?",
                                  "question: Do You want to Update the Stock List File Quantity - 8 with 10?",
                                  "save changes: Save changes to Main.Stk?"}));
-    QVERIFY(f.prompts.unexpected.isEmpty());
     QVERIFY(!c->isVisible());
     QCOMPARE(readBytes(ledgerPath(f)), lot + "ABC|@|Purchase|@|3/15/2006|@|2|@|25.00|@|50.00\r\n");
 
@@ -630,6 +662,193 @@ void TestCostAver::keysActInThePurchasesWindowOnly()
     QVERIFY(!w.listModified());
     QVERIFY(f.prompts.fileDialogs.isEmpty());
     QVERIFY(f.prompts.unexpected.isEmpty());
+}
+
+// Every way out of the window itself asks about unsaved rows: Save writes them and closes,
+// Discard closes without writing, Cancel keeps the window open with the rows as typed.
+void TestCostAver::saveQuestionCanKeepTheWindowOpen_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("choice"); // Prompts::SaveChoice
+
+    for (const char *way : {"close button", "Esc", "Exit"}) {
+        QTest::addRow("%s, Save", way) << QString::fromLatin1(way) << int(Prompts::SaveChoice::Save);
+        QTest::addRow("%s, Discard", way) << QString::fromLatin1(way) << int(Prompts::SaveChoice::Discard);
+        QTest::addRow("%s, Cancel", way) << QString::fromLatin1(way) << int(Prompts::SaveChoice::Cancel);
+    }
+}
+
+void TestCostAver::saveQuestionCanKeepTheWindowOpen()
+{
+    QFETCH(QString, way);
+    QFETCH(int, choice);
+    const auto saveChoice = Prompts::SaveChoice(choice);
+
+    WindowFixture f;
+    const QByteArray ledger = kOther + "ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00\r\n";
+    TVantori1 &w = start(f, {QStringLiteral("100"), ledger});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), c);
+    addRow(c, QStringLiteral("Purchase"), QDate(2006, 3, 15), QStringLiteral("50"), QStringLiteral("25.50"));
+    const Rows typed = rowsOf(c->grid());
+
+    f.prompts.saveChangesAnswers << saveChoice;
+    if (saveChoice != Prompts::SaveChoice::Cancel)
+        f.prompts.questionAnswers << true; // the quantity the rows give
+    if (way == QLatin1String("close button"))
+        c->close();
+    else if (way == QLatin1String("Esc"))
+        QTest::keyClick(c->StringGrid1, Qt::Key_Escape);
+    else
+        c->action(QStringLiteral("Exit1"))->trigger();
+
+    QStringList asked;
+    for (const auto &m : std::as_const(f.prompts.messages))
+        asked << m.kind + QStringLiteral(": ") + m.text;
+    const QString save =
+        QStringLiteral("save changes: Do You want to Save the Dollar Cost Averaging For - ABC Industries?");
+    const QString update =
+        QStringLiteral("question: Do You want to Update the Stock List File Quantity - 100 with 150?");
+    QVERIFY(f.prompts.unexpected.isEmpty());
+    if (saveChoice == Prompts::SaveChoice::Cancel) {
+        QCOMPARE(asked, QStringList{save});
+        QVERIFY(c->isVisible());
+        QVERIFY(c->isWindowModified());
+        QCOMPARE(rowsOf(c->grid()), typed);
+        QCOMPARE(readBytes(ledgerPath(f)), ledger);
+        QCOMPARE(w.grid().rowTexts(1).mid(2, 2), QStringList({"10.00", "100"}));
+
+        // The row kept is still there to be saved the next time.
+        f.prompts.saveChangesAnswers << Prompts::SaveChoice::Save;
+        f.prompts.questionAnswers << true;
+        QVERIFY(c->close());
+        QCOMPARE(readBytes(ledgerPath(f)), ledger + "ABC|@|Purchase|@|3/15/2006|@|50|@|25.50|@|1,275.00\r\n");
+        QCOMPARE(w.grid().cell(3, 1), "150");
+        return;
+    }
+    QCOMPARE(asked, (QStringList{save, update}));
+    QVERIFY(!c->isVisible());
+    QCOMPARE(readBytes(ledgerPath(f)), saveChoice == Prompts::SaveChoice::Save
+                                           ? ledger + "ABC|@|Purchase|@|3/15/2006|@|50|@|25.50|@|1,275.00\r\n"
+                                           : ledger);
+    // A row not saved counts all the same, as it always has.
+    QCOMPARE(w.grid().cell(3, 1), "150");
+    QCOMPARE(w.grid().cell(2, 1), "15.167"); // 2,275.00 for 150 shares
+}
+
+// Esc in a cell being edited takes the typing back and leaves the window open; the next Esc
+// closes it.
+void TestCostAver::escInACellEndsOnlyTheEdit()
+{
+    WindowFixture f;
+    TVantori1 &w =
+        start(f, {QStringLiteral("100"), kOther + "ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00\r\n"});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), c);
+    GridView *view = c->StringGrid1;
+    const QModelIndex quantity = view->model()->index(0, 2);
+    view->setCurrentIndex(quantity);
+    view->edit(quantity);
+    auto *line = qobject_cast<QLineEdit *>(view->indexWidget(quantity));
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("7"));
+    QTest::keyClick(line, Qt::Key_Escape);
+    QTRY_VERIFY(!view->indexWidget(quantity));
+    QVERIFY(c->isVisible());
+    QCOMPARE(c->grid().cell(2, 1), "100");
+    QVERIFY(f.prompts.messages.isEmpty());
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!c->isVisible());
+    QVERIFY(f.prompts.messages.isEmpty()); // nothing changed, nothing to ask
+    QCOMPARE(w.grid().rowTexts(1).mid(2, 2), QStringList({"10", "100"}));
+}
+
+// Wherever the main window stands, the purchases window opens whole on the screen, title bar
+// included; with room beside the main window it stands where it always has.
+void TestCostAver::opensWholeOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("main"); // the main window, from the top left of the screen's free part
+    QTest::addColumn<bool>("room");  // the window fits where it has always stood
+
+    QTest::newRow("main window over the whole screen") << QRect() << false;
+    QTest::newRow("main window at the right edge") << QRect(300, 100, 480, 400) << false;
+    QTest::newRow("main window off to the left") << QRect(-700, 40, 900, 500) << false;
+    QTest::newRow("room beside it") << QRect(0, 60, 600, 400) << true;
+}
+
+void TestCostAver::opensWholeOnTheScreen()
+{
+    QFETCH(QRect, main);
+    QFETCH(bool, room);
+
+    WindowFixture f;
+    TVantori1 &w = start(f);
+    QScreen *screen = w.screen();
+    QVERIFY(screen);
+    const QRect available = screen->availableGeometry();
+    if (main.isNull())
+        w.setGeometry(available);
+    else
+        w.setGeometry(main.translated(available.topLeft()));
+    QTRY_VERIFY(w.isVisible());
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    QVERIFY(QTest::qWaitForWindowExposed(c));
+    const QRect frame = c->frameGeometry();
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5,%6 %7x%8")
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())
+                                                       .arg(available.x())
+                                                       .arg(available.y())
+                                                       .arg(available.width())
+                                                       .arg(available.height())));
+    if (room) {
+        // Within the main window's border: this platform reports it at one moment, not at another.
+        const int border = w.frameGeometry().width() - w.width();
+        QVERIFY(qAbs(frame.left() - (w.frameGeometry().x() + w.frameGeometry().width() - 495)) <= border);
+        QCOMPARE(frame.top(), available.top() + 10);
+    }
+}
+
+// Where the frame goes on screens smaller than the designer's, a panel at their top, or
+// beside another screen.
+void TestCostAver::placedWholeOnASmallScreen_data()
+{
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("placed");
+
+    const QSize frame(568, 500);
+    QTest::newRow("room beside") << QRect(0, 0, 900, 700) << frame << QRect(0, 0, 1280, 1024)
+                                 << QRect(405, 10, 568, 500);
+    QTest::newRow("panel at the top") << QRect(0, 24, 1024, 744) << frame << QRect(0, 24, 1024, 744)
+                                      << QRect(456, 34, 568, 500);
+    QTest::newRow("lower than the window")
+        << QRect(0, 0, 640, 480) << frame << QRect(0, 0, 640, 480) << QRect(72, 0, 568, 480);
+    QTest::newRow("narrower than the window")
+        << QRect(0, 0, 500, 600) << frame << QRect(0, 0, 500, 600) << QRect(0, 10, 500, 500);
+    QTest::newRow("main window off to the left")
+        << QRect(-900, 50, 1000, 700) << frame << QRect(0, 0, 1280, 1024) << QRect(0, 10, 568, 500);
+    QTest::newRow("second screen") << QRect(1300, 100, 800, 600) << frame << QRect(1280, 0, 1920, 1050)
+                                   << QRect(1605, 10, 568, 500);
+}
+
+void TestCostAver::placedWholeOnASmallScreen()
+{
+    QFETCH(QRect, main);
+    QFETCH(QSize, frame);
+    QFETCH(QRect, available);
+    QFETCH(QRect, placed);
+    QCOMPARE(TCostAve1::placeBeside(main, frame, available), placed);
 }
 
 void TestCostAver::rowWithoutSymbolHasNoPurchases()

@@ -5,6 +5,7 @@
 #include "quotes/quoteretrieval.h"
 #include "quotes/quoteserver.h"
 #include "support/controls.h"
+#include "support/purchasesbutton.h"
 #include "support/windowfixture.h"
 
 #include <QAction>
@@ -211,12 +212,7 @@ void TestUndoRedo::purchasesWriteBackIsOneStep()
                               "ABC|@|Purchase|@|2/10/2006|@|100|@|20.00|@|2,000.00\r\n";
     WindowFixture::write(f.listsFolder() + QStringLiteral("/Main.Sdt"), ledger);
     TVantori1 &w = start(f);
-    clickCell(w.StringGrid1, 2, 1);
-    QWidget *holder = w.StringGrid1->indexWidget(w.StringGrid1->model()->index(0, 2));
-    auto *button = holder ? holder->findChild<QPushButton *>() : nullptr;
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-    TCostAve1 *c = w.costAverage().costAverageWindow();
+    TCostAve1 *c = openPurchases(w, 1);
     QVERIFY(c);
     const QString opened = gridState(w.grid()); // the click's own looks are no step
     f.prompts.questionAnswers << true;          // update the quantity

@@ -21,6 +21,7 @@ private slots:
     void questionsStandAboveEveryWindow();
     void choiceAmongItems_data();
     void choiceAmongItems();
+    void escapeOnSaveChangesCancels();
 };
 
 void TestPrompts::questionsStandAboveEveryWindow_data()
@@ -72,6 +73,33 @@ void TestPrompts::questionsStandAboveEveryWindow()
     // does not push itself above other programs.
     QCOMPARE(onTop, tipsShown);
     QCOMPARE(owner, active);
+}
+
+// Esc on "save changes?" is Cancel: nothing is saved and nothing is thrown away.
+void TestPrompts::escapeOnSaveChangesCancels()
+{
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QStringList buttons;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        for (QAbstractButton *b : box->buttons())
+            buttons << b->text().remove(QLatin1Char('&'));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start();
+    QtPrompts prompts(&main);
+    QCOMPARE(prompts.askSaveChanges(QStringLiteral("Save changes?"), QStringLiteral("Vantori")),
+             Prompts::SaveChoice::Cancel);
+    QCOMPARE(buttons.size(), 3);
 }
 
 void TestPrompts::choiceAmongItems_data()

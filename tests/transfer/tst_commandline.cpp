@@ -6,6 +6,7 @@
 #include "support/files.h"
 
 #include "lists/listlock.h"
+#include "transfer/mappingstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,12 @@ const QByteArray kBroker = "Datum;Typ;Wertpapier;Symbol;St\xC3\xBC"
                            "19.05.2025;Kauf;Orvane Tech;ORVT;abc;41,00;\n"
                            "18.05.2025;Kauf;;;10;41,00;\n"
                            "31.02.2025;Kauf;Orvane Tech;ORVT;5;40,00;\n";
+
+// A bank's file whose type and symbol columns no guess knows: only a saved mapping reads it.
+const QByteArray kBank = "Datum;Spalte A;Bezeichnung;Spalte B;St\xC3\xBC"
+                         "ck;Kurs;Betrag\n"
+                         "03.03.2025;Kauf;Quillon Motoren;QLMN;1.200;18,25;-21.900,00\n"
+                         "04.03.2025;Verkauf;Orvane Tech;ORVT;40;44,00;1.760,00\n";
 
 struct Run {
     int status = -1;
@@ -93,6 +100,8 @@ private slots:
     void usage();
     void exportThenImport();
     void brokerFileThroughASavedMapping();
+    void savedMappingPickedByTheHeadings_data();
+    void savedMappingPickedByTheHeadings();
     void badFileLeavesListAndLedger();
     void updateQuotes_data();
     void updateQuotes();
@@ -265,6 +274,79 @@ void TestCommandLine::brokerFileThroughASavedMapping()
              second.out.constData());
     QCOMPARE(readBytes(path(QStringLiteral("Mine.Sdt"))), once);
     QCOMPARE(readBytes(path(QStringLiteral("Mine.Stk"))), kList);
+}
+
+// Without --mapping, a saved mapping whose headings the file holds is taken, as the import
+// window takes it, and the output says which. Two such mappings are refused: the script
+// names one.
+void TestCommandLine::savedMappingPickedByTheHeadings_data()
+{
+    QTest::addColumn<QStringList>("saved"); // "Other" has headings the file lacks
+    QTest::addColumn<QStringList>("more");  // arguments after --import-csv bank.csv --into Mine
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("picked"); // the first line of the standard output
+    QTest::addColumn<QString>("error");  // the error output
+    QTest::addColumn<bool>("imported");
+
+    const QString hausbank = QStringLiteral("Mapping 'Hausbank' picked because the headings match.");
+    QTest::newRow("one matches") << QStringList{"Hausbank"} << QStringList{} << 0 << hausbank << "" << true;
+    QTest::newRow("one of two matches") << QStringList{"Hausbank", "Other"} << QStringList{} << 0 << hausbank << ""
+                                        << true;
+    QTest::newRow("two match") << QStringList{"Hausbank", "Sparkasse"} << QStringList{} << 2 << ""
+                               << "vantori: the headings of \"bank.csv\" match the saved mappings 'Hausbank' and "
+                                  "'Sparkasse'; name the one to use with --mapping NAME. Nothing imported.\n"
+                               << false;
+    QTest::newRow("two match, one named")
+        << QStringList{"Hausbank", "Sparkasse"} << QStringList{"--mapping", "Sparkasse"} << 0 << ""
+        << "" << true;
+}
+
+void TestCommandLine::savedMappingPickedByTheHeadings()
+{
+    QFETCH(QStringList, saved);
+    QFETCH(QStringList, more);
+    QFETCH(int, status);
+    QFETCH(QString, picked);
+    QFETCH(QString, error);
+    QFETCH(bool, imported);
+
+    using CsvImport::Role;
+    QVERIFY(writeBytes(path(QStringLiteral("bank.csv")), kBank));
+    for (const QString &name : saved) {
+        MappingStore::Saved m;
+        m.format.separator = ';';
+        m.format.decimalMark = QLatin1Char(',');
+        m.format.dateFormat = QStringLiteral("dd.MM.yyyy");
+        const bool other = name == QLatin1String("Other");
+        const std::pair<Role, const char *> columns[] = {{Role::Date, other ? "Handelstag" : "Datum"},
+                                                         {Role::Type, "Spalte A"},
+                                                         {Role::Name, "Bezeichnung"},
+                                                         {Role::Symbol, "Spalte B"},
+                                                         {Role::Quantity, "St\xC3\xBC"
+                                                                          "ck"},
+                                                         {Role::Price, "Kurs"},
+                                                         {Role::Amount, "Betrag"}};
+        for (int c = 0; c < 7; ++c)
+            m.mapping.set(columns[c].first, c, QString::fromUtf8(columns[c].second));
+        QString why;
+        QVERIFY2(MappingStore::save(m_dir->path(), name, m, &why), qPrintable(why));
+    }
+
+    const Run r = run(QStringList{"--import-csv", "bank.csv", "--into", "Mine"} + more);
+    QCOMPARE(r.status, status);
+    QCOMPARE(QString::fromUtf8(r.out).section(QLatin1Char('\n'), 0, 0).startsWith(QLatin1String("Mapping ")),
+             !picked.isEmpty());
+    if (!picked.isEmpty())
+        QCOMPARE(QString::fromUtf8(r.out).section(QLatin1Char('\n'), 0, 0), picked);
+    if (status == 0)
+        QCOMPARE(r.err, QString());
+    else
+        QCOMPARE(r.err, error);
+    QCOMPARE(readBytes(path(QStringLiteral("Mine.Sdt"))),
+             imported ? kLedger
+                            + "QLMN|@|Purchase|@|3/3/2025|@|1,200|@|18.25|@|21,900.00\r\n"
+                              "ORVT|@|Sell|@|3/4/2025|@|-40|@|44.00|@|-1,760.00\r\n"
+                      : kLedger);
 }
 
 void TestCommandLine::badFileLeavesListAndLedger()

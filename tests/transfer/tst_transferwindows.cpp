@@ -56,6 +56,10 @@ private slots:
     void holdingsAreOneUndoStep();
     void undoTakesTheRecordsOutOfTheLedger();
     void transactionsAloneAreOneUndoStep();
+    void undoImportSaysSo_data();
+    void readsAsShowsTheWholeReading_data();
+    void readsAsShowsTheWholeReading();
+    void undoImportSaysSo();
     void exportThenImportGivesTheSameList();
     void failedExportLeavesTheOldFileWhole();
     void exportCarriesAMergeNotYetSaved();
@@ -282,6 +286,106 @@ void TestTransferWindows::transactionsAloneAreOneUndoStep()
     QCOMPARE(main.grid().cell(GridText::kQuantity, 1), QStringLiteral("1"));
     redo->trigger();
     QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), after);
+}
+
+// The status line follows Undo Import and Redo Import: what the import did shows only while
+// it stands.
+void TestTransferWindows::undoImportSaysSo_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<bool>("ledgerChangedMeanwhile"); // as the Purchases window writes it
+    QTest::addColumn<QString>("imported");
+    QTest::addColumn<QString>("undone");
+
+    const QString taken = QStringLiteral("Import taken back: the grid and the ledger are as they were before it.");
+    QTest::newRow("holdings") << QByteArray("Symbol,Shares,Price\nBBB,5,2.50\n") << false
+                              << "Imported: 1 holding(s) added, 0 updated; 0 transaction(s) added." << taken;
+    QTest::newRow("transactions") << QByteArray("Date,Symbol,Action,Quantity,Price\n2025-03-01,AAA,Buy,3,14.00\n")
+                                  << false << "Imported: 0 holding(s) added, 0 updated; 1 transaction(s) added."
+                                  << taken;
+    QTest::newRow("ledger changed meanwhile")
+        << QByteArray("Date,Symbol,Action,Quantity,Price\n2025-03-01,AAA,Buy,3,14.00\n") << true
+        << "Imported: 0 holding(s) added, 0 updated; 1 transaction(s) added."
+        << "Import taken back in the grid. The ledger was changed since, so the imported records stay in it.";
+}
+
+void TestTransferWindows::undoImportSaysSo()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(bool, ledgerChangedMeanwhile);
+    QFETCH(QString, imported);
+    QFETCH(QString, undone);
+
+    WindowFixture f;
+    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"AAA"}));
+    const QByteArray old = WindowFixture::crlf(
+        QStringList{QStringLiteral("AAA|@|Purchase|@|%1|@|1|@|10.00|@|10.00").arg(date(2024, 1, 2))});
+    WindowFixture::write(listPath(f, "Depot.Sdt"), old);
+    TVantori1 &main = f.startOn(QStringLiteral("Depot.Stk"));
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("import.csv"));
+    QVERIFY(writeBytes(file, csv));
+    TImportCsv1 *w = importWindowFor(f, file);
+    QVERIFY(w);
+    QTest::mouseClick(byName<QPushButton>(w, QStringLiteral("Import")), Qt::LeftButton);
+    QCOMPARE(main.statusText(), imported);
+    QByteArray ledger = readBytes(listPath(f, "Depot.Sdt"));
+    if (ledgerChangedMeanwhile) {
+        ledger += WindowFixture::crlf(
+            QStringList{QStringLiteral("AAA|@|Sell|@|%1|@|-1|@|12.00|@|-12.00").arg(date(2025, 4, 1))});
+        WindowFixture::write(listPath(f, "Depot.Sdt"), ledger);
+    }
+
+    main.action(QStringLiteral("Undo1"))->trigger();
+    QCOMPARE(main.statusText(), undone);
+    QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), ledgerChangedMeanwhile ? ledger : old);
+    main.action(QStringLiteral("Redo1"))->trigger();
+    QCOMPARE(main.statusText(), imported);
+    QVERIFY(f.prompts.errorTexts().isEmpty());
+}
+
+// Each row's reading shows whole where the window has room for it; where it has not, it is
+// cut with an ellipsis and its tooltip holds it whole.
+void TestTransferWindows::readsAsShowsTheWholeReading_data()
+{
+    QTest::addColumn<int>("width"); // of the import window
+    QTest::addColumn<bool>("room");
+    QTest::newRow("wide window") << 1200 << true;
+    QTest::newRow("narrowest window") << 640 << false;
+}
+
+void TestTransferWindows::readsAsShowsTheWholeReading()
+{
+    QFETCH(int, width);
+    QFETCH(bool, room);
+
+    WindowFixture f;
+    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"QLMN"}));
+    f.startOn(QStringLiteral("Depot.Stk"));
+    QTemporaryDir files;
+    const QString csv = files.filePath(QStringLiteral("trades.csv"));
+    QVERIFY(writeBytes(csv, "Date;Symbol;Action;Quantity;Price\n03.03.2025;QLMN;Buy;12;9,11\n"
+                            "32.03.2025;QLMN;Buy;10;9,11\n04.03.2025;QLMN;Buy;zehn;9,11\n"));
+    TImportCsv1 *w = importWindowFor(f, csv);
+    QVERIFY(w);
+    w->resize(width, w->height());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *table = byName<QTableWidget>(w, QStringLiteral("Rows of the file"));
+    QCOMPARE(column(table, 0), (QStringList{"Purchase", "Will not read: Date \"32.03.2025\" is not a date (dd.MM.yyyy)",
+                                            "Will not read: Quantity \"zehn\" is not a number"}));
+    const QModelIndex longest = table->model()->index(2, 0);
+    QTRY_COMPARE(table->columnWidth(0) >= table->sizeHintForIndex(longest).width(), room);
+    for (int r = 1; r < table->rowCount(); ++r) {
+        QTableWidgetItem *item = table->item(r, 0);
+        if (table->columnWidth(0) < table->sizeHintForIndex(table->model()->index(r, 0)).width())
+            QCOMPARE(item->toolTip(), item->text());
+    }
+    if (!room) {
+        QCOMPARE(table->textElideMode(), Qt::ElideRight);
+        QVERIFY(!table->wordWrap());
+        // The file's own columns keep most of the width.
+        QVERIFY(table->columnWidth(0) <= table->viewport()->width() * 3 / 5);
+    }
 }
 
 void TestTransferWindows::exportThenImportGivesTheSameList()
