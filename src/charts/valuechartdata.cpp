@@ -176,11 +176,31 @@ QString markerText(const ValueHistory::Trade &t, const QLocale &locale)
     return text + QStringLiteral(" (%1)").arg(GridText::format2n(paid));
 }
 
+// The dividends the user recorded for the symbols of `trades`, as received (less the tax
+// withheld), each under the spelling the trades use. One the holding could not have earned is
+// left out, as the performance figures leave it out.
+QList<ValueHistory::Income> recordedIncome(const QList<ValueHistory::Trade> &trades,
+                                           const QList<HoldingEvents::Event> &events)
+{
+    QList<ValueHistory::Income> out;
+    for (const QString &symbol : symbolsOf(trades)) {
+        QDate firstPurchase;
+        for (const ValueHistory::Trade &t : trades)
+            if (t.quantity > 0 && GridText::sameSymbol(t.symbol, symbol)
+                && (!firstPurchase.isValid() || t.date < firstPurchase))
+                firstPurchase = t.date;
+        for (const HoldingEvents::Event &e : HoldingEvents::eventsOf(events, symbol))
+            if (e.kind == HoldingEvents::Kind::Dividend && HoldingEvents::problem(e, firstPurchase).isEmpty())
+                out << ValueHistory::Income{e.date, symbol, e.amount - e.taxWithheld};
+    }
+    return out;
+}
+
 } // namespace
 
 Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceHistory::Series> &history,
             const QDate &from, const QDate &to, const QString &benchmarkSymbol, const PriceHistory::Series &benchmark,
-            const QLocale &locale)
+            const QLocale &locale, const Context &context)
 {
     Chart chart;
     chart.from = from;
@@ -203,8 +223,17 @@ Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceH
     for (const ValueHistory::Trade &t : trades)
         if (!firstTrade.isValid() || t.date < firstTrade)
             firstTrade = t.date;
-    QList<ValueHistory::Point> points = ValueHistory::series(trades, history, from, to);
+    const QList<ValueHistory::Income> income =
+        ValueHistory::income(trades, history, recordedIncome(trades, context.events));
+    QList<ValueHistory::Point> points = ValueHistory::series(trades, history, from, to, income);
     points.removeIf([&](const ValueHistory::Point &p) { return p.date < firstTrade; });
+    QStringList fromHistory;
+    for (const ValueHistory::Income &i : income)
+        if (i.fromHistory && i.date >= from && i.date <= to && !fromHistory.contains(i.symbol))
+            fromHistory << i.symbol;
+    if (!fromHistory.isEmpty())
+        chart.notes << QStringLiteral("Dividends of %1 from the price history: none recorded.")
+                           .arg(GridText::nameSome(fromHistory, 5, QStringLiteral(", ")));
     QMap<QString, Gap> gaps; // symbol -> the days its missing close kept off the chart
     QList<QPointF> piece;
     bool complete = true;
@@ -269,6 +298,11 @@ Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceH
             }
             chart.benchmarkReturnText =
                 returnText(benchComplete ? ValueHistory::timeWeightedReturn(bench) : std::nullopt);
+            const QDate start = std::max(from, firstTrade);
+            if (std::any_of(benchmark.dividends.cbegin(), benchmark.dividends.cend(),
+                            [&](const PriceHistory::Dividend &d) { return d.date > start && d.date <= to; }))
+                chart.notes
+                    << QStringLiteral("The benchmark %1 reinvests its dividends on their day.").arg(benchmarkSymbol);
         }
     }
     return chart;

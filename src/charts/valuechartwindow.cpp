@@ -445,6 +445,7 @@ void TValueChart1::reload()
     m_list = m_sources.shownList ? m_sources.shownList() : QString();
     m_trades.clear();
     m_ledgerProblems.clear();
+    m_context = {};
     if (!m_list.isEmpty()) {
         const QString folder = m_sources.listsFolder ? m_sources.listsFolder() : QString();
         const LedgerTrades read = readTrades(Ledger::LedgerPath(folder, m_list));
@@ -454,6 +455,9 @@ void TValueChart1::reload()
         if (!read.skipped.isEmpty())
             m_ledgerProblems << QStringLiteral("Ledger records left out: %1")
                                     .arg(GridText::nameSome(read.skipped, 3, QStringLiteral("; ")));
+        QString why; // the recorded dividends count in the return
+        if (!HoldingEvents::Read(HoldingEvents::EventsPath(folder, m_list), &m_context.events, &why))
+            m_ledgerProblems << why;
     }
     setWindowTitle(m_list.isEmpty() ? QStringLiteral("Value Chart") : QStringLiteral("Value Chart - %1").arg(m_list));
 
@@ -501,7 +505,8 @@ void TValueChart1::rebuild()
     const QDate first = m_trades.isEmpty() ? today : m_trades.first().date;
     const auto [from, to] = periodRange(m_period, today, first);
     const QString symbol = SymbolCombo->currentData().toString();
-    m_chartData = build(tradesOf(m_trades, symbol), m_history, from, to, m_benchmarkSymbol, m_benchmark);
+    m_chartData =
+        build(tradesOf(m_trades, symbol), m_history, from, to, m_benchmarkSymbol, m_benchmark, QLocale(), m_context);
 
     QStringList notes = m_ledgerProblems;
     if (!m_storeError.isEmpty())
@@ -510,7 +515,7 @@ void TValueChart1::rebuild()
         notes << QStringLiteral("No stock list is open.");
     else if (m_trades.isEmpty())
         notes << QStringLiteral("The list's ledger has no purchases or sales: enter them with the Purchases button.");
-    notes << m_chartData.missing;
+    notes << m_chartData.missing << m_chartData.notes;
     MissingLabel->setText(notes.join(QLatin1Char('\n')));
     MissingLabel->setVisible(!notes.isEmpty());
     placeMissingLabel();

@@ -138,6 +138,7 @@ private:
     QString m_list; // the list whose ledger is loaded
     QList<ValueHistory::Trade> m_trades;
     QStringList m_ledgerProblems;
+    ValueChartData::Context m_context; // the recorded dividends
     QMap<QString, PriceHistory::Series> m_history;
     PriceHistory::Series m_benchmark;
     QString m_benchmarkSymbol;

@@ -72,6 +72,7 @@ private slots:
     void closesStartingLateBreakTheLine();
     void returnOfThePeriodIsShownAsText();
     void benchmarkBuysWithTheSameMoney();
+    void dividendsCountInTheReturn();
     void oneHoldingKeepsItsOwnTrades();
     void periodsEndToday_data();
     void periodsEndToday();
@@ -180,6 +181,50 @@ void TestValueChartData::benchmarkBuysWithTheSameMoney()
     const Chart none = build(trades, history, day(2024, 1, 1), day(2024, 1, 3), QStringLiteral("IDX"), {}, kUs);
     QVERIFY(none.benchmark.isEmpty());
     QCOMPARE(none.missing, QStringList{"No closes stored for the benchmark IDX: Fetch History gets them."});
+}
+
+// ABC pays 6 (1 of it withheld) as the user recorded; XYZ has nothing recorded and the
+// history's dividend of 0.25 a share on its 20 shares. Both end where they began: the return
+// is what they paid, 5 + 5 on 2000. The benchmark reinvests its own dividend.
+void TestValueChartData::dividendsCountInTheReturn()
+{
+    const QList<ValueHistory::Trade> trades{
+        {day(2024, 1, 2), QStringLiteral("ABC"), 10, 1000},
+        {day(2024, 1, 2), QStringLiteral("XYZ"), 20, 1000},
+    };
+    const QList<Close> flat{{day(2024, 1, 2), 100}, {day(2024, 1, 3), 100}, {day(2024, 1, 4), 100}};
+    QMap<QString, Series> history;
+    history.insert(QStringLiteral("ABC"), series(QStringLiteral("ABC"), flat));
+    history[QStringLiteral("ABC")].dividends = {{day(2024, 1, 3), 2.0}}; // recorded ones win
+    history.insert(
+        QStringLiteral("XYZ"),
+        series(QStringLiteral("XYZ"), {{day(2024, 1, 2), 50}, {day(2024, 1, 3), 50}, {day(2024, 1, 4), 50}}));
+    history[QStringLiteral("XYZ")].dividends = {{day(2024, 1, 3), 0.25}};
+    HoldingEvents::Event paid;
+    paid.symbol = QStringLiteral("abc");
+    paid.date = day(2024, 1, 3);
+    paid.amount = 6;
+    paid.taxWithheld = 1;
+    HoldingEvents::Event mistyped = paid; // before the purchase: not used
+    mistyped.date = day(2023, 12, 1);
+    Series index = series(QStringLiteral("IDX"), {{day(2024, 1, 2), 40}, {day(2024, 1, 3), 50}, {day(2024, 1, 4), 40}});
+    index.dividends = {{day(2024, 1, 3), 2.5}}; // 50 units * 2.5 buys 2.5 more at 50
+
+    Context context;
+    context.events = {paid, mistyped};
+    const Chart c =
+        build(trades, history, day(2024, 1, 1), day(2024, 1, 4), QStringLiteral("IDX"), index, kUs, context);
+    QCOMPARE(c.returnText, QStringLiteral("Time-weighted return: 0.50 %"));
+    QCOMPARE(c.notes, (QStringList{"Dividends of XYZ from the price history: none recorded.",
+                                   "The benchmark IDX reinvests its dividends on their day."}));
+    QCOMPARE(c.benchmark.last(), QPointF(dayX(day(2024, 1, 4)), 52.5 * 40));
+    QCOMPARE(c.benchmarkReturnText, QStringLiteral("Time-weighted return: 5.00 %"));
+
+    // Without any dividend the notes say nothing.
+    const Chart plain = build(trades.mid(0, 1), {{QStringLiteral("ABC"), series(QStringLiteral("ABC"), flat)}},
+                              day(2024, 1, 1), day(2024, 1, 4), {}, {}, kUs);
+    QCOMPARE(plain.notes, QStringList());
+    QCOMPARE(plain.returnText, QStringLiteral("Time-weighted return: 0.00 %"));
 }
 
 void TestValueChartData::oneHoldingKeepsItsOwnTrades()
