@@ -514,4 +514,29 @@ QDate Store::lastRateDate() const
     return fromDayNumber(q.value(0));
 }
 
+QList<std::pair<QDate, double>> Store::rates(const QString &currency) const
+{
+    QList<std::pair<QDate, double>> out;
+    if (!d->isOpen()) {
+        d->lastError = QStringLiteral("The price history is not open.");
+        return out;
+    }
+    QSqlQuery q(d->db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT day, rate FROM rates WHERE currency = ? ORDER BY day"));
+    q.addBindValue(currency);
+    if (!q.exec()) {
+        d->lastError = d->why(q.lastError());
+        return out;
+    }
+    while (q.next())
+        out.append({fromDayNumber(q.value(0)), q.value(1).toDouble()});
+    if (q.lastError().isValid()) {
+        d->lastError = d->why(q.lastError());
+        return {};
+    }
+    d->lastError.clear();
+    return out;
+}
+
 } // namespace PriceHistory

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // Daily closes, dividends and splits per symbol, and the euro reference rates by day, kept
 // in one SQLite file. It is only a cache: deleting it loses nothing that cannot be fetched
@@ -78,6 +79,8 @@ public:
     // The day that rate is for (the rate used, to be named beside a converted amount).
     QDate rateDate(const QString &currency, const QDate &day) const;
     QDate lastRateDate() const; // invalid when none stored
+    // Every stored rate of `currency` (units per euro), ascending by day, in one query.
+    QList<std::pair<QDate, double>> rates(const QString &currency) const;
 
     // Why the last read found nothing although it should have (locked, closed); empty otherwise.
     QString lastError() const;

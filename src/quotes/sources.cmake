@@ -36,3 +36,6 @@ list(APPEND VANTORI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/historyfetch.h ${CMAKE_CURRENT_LIST_DIR}/historyfetch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/valuehistory.h ${CMAKE_CURRENT_LIST_DIR}/valuehistory.cpp
 )
+list(APPEND VANTORI_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/dayrates.h ${CMAKE_CURRENT_LIST_DIR}/dayrates.cpp
+)

@@ -146,6 +146,9 @@ void TestPriceHistory::ratesOfADay()
     QCOMPARE(store.ratePerEuro(QStringLiteral("JPY"), day("2026-05-01")), std::nullopt);
     QCOMPARE(store.ratePerEuro(QStringLiteral("EUR"), day("2020-01-01")), std::optional<double>(1.0));
     QCOMPARE(store.lastRateDate(), day("2026-04-07"));
+    // A currency's whole series in one read, ascending.
+    QCOMPARE(store.rates(usd), (QList<std::pair<QDate, double>>{{day("2026-04-02"), 1.08}, {day("2026-04-07"), 1.1}}));
+    QCOMPARE(store.rates(QStringLiteral("JPY")), (QList<std::pair<QDate, double>>{}));
 }
 
 void TestPriceHistory::damagedFileIsStartedAnew_data()
