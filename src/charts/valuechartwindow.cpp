@@ -9,10 +9,12 @@
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
 #include "quotes/historyfetch.h"
+#include "quotes/symbolfacts.h"
 
 #include <QButtonGroup>
 #include <QChart>
 #include <QComboBox>
+#include <QDir>
 #include <QDateTimeAxis>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -490,6 +492,30 @@ void TValueChart1::loadHistory()
         m_history.insert(s, m_store->series(s));
     if (!m_benchmarkSymbol.isEmpty())
         m_benchmark = m_store->series(m_benchmarkSymbol);
+    loadRates();
+}
+
+void TValueChart1::loadRates()
+{
+    // The currencies the history does not name come from the symbol facts; each day's rates
+    // from the history, today's from the cached table.
+    m_context.base = m_globals.BaseCurrency;
+    m_context.currencies.clear();
+    EuroRates::Table today;
+    if (!m_sources.settingsFolder.isEmpty()) {
+        SymbolFacts facts(QDir(m_sources.settingsFolder).filePath(SymbolFacts::fileName()));
+        facts.load();
+        for (const QString &s : facts.symbols())
+            m_context.currencies.insert(s, facts.fact(s).effectiveCurrency());
+        today = EuroRates::readCache(QDir(m_sources.settingsFolder).filePath(EuroRates::cacheFileName())).table;
+    }
+    QStringList currencies{m_context.base};
+    for (const PriceHistory::Series &s : std::as_const(m_history))
+        currencies << s.currency;
+    currencies << m_benchmark.currency << m_context.currencies.values();
+    currencies.removeAll(QString());
+    currencies.removeDuplicates();
+    m_context.rates = DayRates(m_store.get(), currencies, today);
 }
 
 void TValueChart1::setPeriod(Period period)
@@ -520,6 +546,8 @@ void TValueChart1::rebuild()
     MissingLabel->setVisible(!notes.isEmpty());
     placeMissingLabel();
 
+    for (QLineSeries *line : std::as_const(ValueLines))
+        line->setName(m_chartData.valueName);
     ReturnLabel->setText(m_chartData.returnText);
     BenchmarkReturnLabel->setText(
         m_benchmarkSymbol.isEmpty() ? QString()
@@ -590,7 +618,7 @@ void TValueChart1::drawVisible()
     const qsizetype had = ValueLines.size();
     while (ValueLines.size() < std::max<qsizetype>(1, m_chartData.segments.size())) {
         auto *line = new QLineSeries;
-        line->setName(QStringLiteral("Value"));
+        line->setName(m_chartData.valueName);
         line->setPen(QPen(kValueColor, 2));
         chart->addSeries(line);
         line->attachAxis(DateAxis);

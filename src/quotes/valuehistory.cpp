@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quotes/valuehistory.h"
 
+#include "quotes/currency.h"
+
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -11,7 +14,61 @@ namespace ValueHistory {
 using PriceHistory::Close;
 using PriceHistory::Series;
 
+std::optional<double> Money::factor(const QString &symbol, const QDate &day) const
+{
+    if (!converts())
+        return 1.0;
+    const QString from = Currency::mainUnit(currencyOf.value(symbol));
+    const QString to = Currency::mainUnit(base);
+    if (from.isEmpty() || from == to)
+        return 1.0;
+    const Conversion::Rate rate = rates->rate(from, to, day);
+    if (!rate.found)
+        return std::nullopt;
+    if (rate.source.endsWith(QStringLiteral("today's rate")))
+        fellBack = true;
+    return double(rate.factor);
+}
+
 namespace {
+
+// The factors of one day at a time, each currency asked once a day.
+class DayFactors {
+public:
+    explicit DayFactors(const Money &money) : m_money(money) {}
+    std::optional<double> of(const QString &symbol, const QDate &day)
+    {
+        if (!m_money.converts())
+            return 1.0;
+        if (day != m_day) {
+            m_day = day;
+            m_cache.clear();
+        }
+        const QString currency = m_money.currencyOf.value(symbol);
+        const auto it = m_cache.constFind(currency);
+        if (it != m_cache.constEnd())
+            return *it;
+        const std::optional<double> f = m_money.factor(symbol, day);
+        m_cache.insert(currency, f);
+        return f;
+    }
+
+private:
+    const Money &m_money;
+    QDate m_day;
+    QHash<QString, std::optional<double>> m_cache;
+};
+
+// Adds `amount` of `symbol` converted at the rate of `day` to `*sum`; without a rate, the
+// symbol is named in `p.missing` instead.
+void add(Point &p, double *sum, double amount, const QString &symbol, DayFactors &factors)
+{
+    const std::optional<double> f = factors.of(symbol, p.date);
+    if (f)
+        *sum += amount * *f;
+    else if (!p.missing.contains(symbol))
+        p.missing << symbol;
+}
 
 // A trade, a split or a dividend of a symbol traded: what changes a quantity or pays on it,
 // in the order of days. A split comes first on its day (a trade on the split's day is in new
@@ -144,24 +201,25 @@ Point valueOn(const QList<Trade> &trades, const QMap<QString, Series> &history, 
 }
 
 Point valueOn(const QList<Trade> &trades, const QMap<QString, Series> &history, const QDate &day,
-              const QList<Income> &received)
+              const QList<Income> &received, const Money &money)
 {
     Point p;
     p.date = day;
+    DayFactors factors(money);
     const QMap<QString, double> held = quantitiesOn(trades, history, day);
     for (auto it = held.cbegin(); it != held.cend(); ++it) {
         const Close *c = closeOn(history.value(it.key()).closes, day);
         if (c)
-            p.value += *it * c->close;
+            add(p, &p.value, *it * c->close, it.key(), factors);
         else
             p.missing << it.key();
     }
     for (const Trade &t : trades)
         if (t.date == day)
-            p.flow += t.amount;
+            add(p, &p.flow, t.amount, t.symbol, factors);
     for (const Income &i : received)
         if (i.date == day)
-            p.income += i.amount;
+            add(p, &p.income, i.amount, i.symbol, factors);
     return p;
 }
 
@@ -172,9 +230,10 @@ QList<Point> series(const QList<Trade> &trades, const QMap<QString, Series> &his
 }
 
 QList<Point> series(const QList<Trade> &trades, const QMap<QString, Series> &history, const QDate &from,
-                    const QDate &to, const QList<Income> &received)
+                    const QDate &to, const QList<Income> &received, const Money &money)
 {
     QList<Point> out;
+    DayFactors factors(money);
     if (!from.isValid() || !to.isValid() || from > to)
         return out;
     const QList<Event> changes = events(trades, history);
@@ -229,11 +288,11 @@ QList<Point> series(const QList<Trade> &trades, const QMap<QString, Series> &his
             else
                 h.quantity += e.trade->quantity;
             if (e.kind == Event::Trade && e.date == day)
-                p.flow += e.trade->amount;
+                add(p, &p.flow, e.trade->amount, e.symbol, factors);
         }
         for (; nextPaid < paid.size() && paid.at(nextPaid).date <= day; ++nextPaid)
             if (paid.at(nextPaid).date == day)
-                p.income += paid.at(nextPaid).amount;
+                add(p, &p.income, paid.at(nextPaid).amount, paid.at(nextPaid).symbol, factors);
         for (qsizetype i = 0; i < order.size(); ++i) {
             Held &h = *order.at(i);
             while (h.next < h.closes->size() && h.closes->at(h.next).date <= day)
@@ -243,7 +302,7 @@ QList<Point> series(const QList<Trade> &trades, const QMap<QString, Series> &his
             if (h.next == 0)
                 p.missing << names.at(i);
             else
-                p.value += h.quantity * h.closes->at(h.next - 1).close;
+                add(p, &p.value, h.quantity * h.closes->at(h.next - 1).close, names.at(i), factors);
         }
         out.append(p);
     }
@@ -286,20 +345,25 @@ std::optional<double> timeWeightedReturn(const QList<Point> &points)
     return growth - 1;
 }
 
-QList<Point> benchmarkSeries(const QList<Trade> &trades, const Series &benchmark, const QDate &from, const QDate &to)
+QList<Point> benchmarkSeries(const QList<Trade> &trades, const Series &benchmark, const QDate &from, const QDate &to,
+                             const Money &money)
 {
     QList<Trade> mirrored;
-    QDate unpriced; // the first trade the benchmark had no close for
+    QDate unpriced; // the first trade the benchmark had no close (or no rate) for
     for (const Trade &t : trades) {
         if (!t.date.isValid() || t.amount == 0)
             continue;
         const Close *c = closeOn(benchmark.closes, t.date);
-        if (!c || c->close <= 0) {
+        // The money of the day, in the base, then in the benchmark's currency.
+        const std::optional<double> paid = money.factor(t.symbol, t.date);
+        const std::optional<double> units = money.factor(benchmark.symbol, t.date);
+        if (!c || c->close <= 0 || !paid || !units || *units <= 0) {
             if (!unpriced.isValid() || t.date < unpriced)
                 unpriced = t.date;
             continue;
         }
-        mirrored.append(Trade{t.date, benchmark.symbol, t.amount / c->close, t.amount});
+        const double amount = t.amount * *paid / *units;
+        mirrored.append(Trade{t.date, benchmark.symbol, amount / c->close, amount});
     }
     // Its dividends buy more of it at that day's close, on the units held before the day.
     const QMap<QString, Series> history{{benchmark.symbol, benchmark}};
@@ -314,7 +378,7 @@ QList<Point> benchmarkSeries(const QList<Trade> &trades, const Series &benchmark
         if (holds(units) && units > 0)
             mirrored.append(Trade{d.date, benchmark.symbol, units * d.amount / c->close, 0});
     }
-    QList<Point> out = series(mirrored, history, from, to, {});
+    QList<Point> out = series(mirrored, history, from, to, {}, money);
     if (unpriced.isValid())
         for (Point &p : out)
             if (p.date >= unpriced && !p.missing.contains(benchmark.symbol))

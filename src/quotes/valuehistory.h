@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "quotes/dayrates.h"
 #include "quotes/pricehistory.h"
 
 #include <QDate>
@@ -31,6 +32,20 @@ struct Income {
     bool operator==(const Income &) const = default;
 };
 
+// The one currency the points are in when the holdings are in several: each symbol's
+// closes, trades and dividends converted at the rate of their own day.
+struct Money {
+    QString base;                      // empty: nothing converts
+    QMap<QString, QString> currencyOf; // by symbol; a symbol not named, or without one, is in the base
+    const DayRates *rates = nullptr;
+    mutable bool fellBack = false; // some day had no stored rate and took today's
+
+    bool converts() const { return !base.isEmpty() && rates; }
+    // What one unit of `symbol`'s amounts is worth in the base on `day` (amounts count in the
+    // main unit, as the closes are kept); nothing when there is no rate.
+    std::optional<double> factor(const QString &symbol, const QDate &day) const;
+};
+
 struct Point {
     QDate date;
     double value = 0;    // after that day's trades, at that day's closes
@@ -57,15 +72,17 @@ QList<Income> income(const QList<Trade> &trades, const QMap<QString, PriceHistor
 // given, the history's dividends are received.
 Point valueOn(const QList<Trade> &trades, const QMap<QString, PriceHistory::Series> &history, const QDate &day);
 Point valueOn(const QList<Trade> &trades, const QMap<QString, PriceHistory::Series> &history, const QDate &day,
-              const QList<Income> &income);
+              const QList<Income> &income, const Money &money = {});
 
 // One point per day in [from, to] that any held symbol has a close, per trade day and per
 // day a dividend was received; one pass over the closes and trades (no per-day re-scan).
 // Without `income` given, the history's dividends are received.
 QList<Point> series(const QList<Trade> &trades, const QMap<QString, PriceHistory::Series> &history, const QDate &from,
                     const QDate &to);
+// With `money`, every amount is in its base; a symbol without a rate on a day is named in
+// that day's `missing`, never summed unconverted.
 QList<Point> series(const QList<Trade> &trades, const QMap<QString, PriceHistory::Series> &history, const QDate &from,
-                    const QDate &to, const QList<Income> &income);
+                    const QDate &to, const QList<Income> &income, const Money &money = {});
 
 // Time-weighted return over the points: the product over the sub-periods between flows of
 // value at the end (before the flow, with the dividends received) / value at the start
@@ -76,7 +93,9 @@ std::optional<double> timeWeightedReturn(const QList<Point> &points);
 // The same cash flows as the trades, buying or selling `benchmark` at its close of that day
 // (or the last before) instead; its own dividends buy more of it at the close of their day,
 // so the line is its total return.
+// With `money`, the trades' amounts buy it converted into its currency at their day's rate,
+// and its value is in the base.
 QList<Point> benchmarkSeries(const QList<Trade> &trades, const PriceHistory::Series &benchmark, const QDate &from,
-                             const QDate &to);
+                             const QDate &to, const Money &money = {});
 
 } // namespace ValueHistory

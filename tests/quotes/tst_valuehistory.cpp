@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Value over time from trades and stored closes: quantities across splits, the value on a
 // day, the series drawn, the time-weighted return and the benchmark bought with the same money.
+#include "quotes/dayrates.h"
 #include "quotes/valuehistory.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ValueHistory;
@@ -25,6 +27,8 @@ private slots:
     void historyDividendsPayTheSharesHeldBeforeTheDay();
     void benchmarkReinvestsItsDividends();
     void dividendAfterSellingAllBelongsToTheLastPeriod();
+    void valueInTheBaseAtTheRateOfEachDay();
+    void benchmarkInAnotherCurrencyBuysWithTheBaseMoney();
 };
 
 namespace {
@@ -288,6 +292,87 @@ void TestValueHistory::dividendAfterSellingAllBelongsToTheLastPeriod()
     const std::optional<double> twr = timeWeightedReturn(points);
     QVERIFY(twr);
     QCOMPARE(QString::number(*twr * 100, 'f', 2), QStringLiteral("15.50"));
+}
+
+namespace {
+
+// Euro rates on two days: a pound is 1.25 dollars on the first and 1.50 on the second;
+// today's table has it at 1.20.
+struct TwoDays {
+    QTemporaryDir dir;
+    PriceHistory::Store store;
+    DayRates rates;
+    TwoDays()
+    {
+        if (!store.open(dir.filePath(PriceHistory::fileName())))
+            return;
+        store.storeRates(day("2026-03-02"), {{QStringLiteral("USD"), 1.00}, {QStringLiteral("GBP"), 0.80}});
+        store.storeRates(day("2026-03-03"), {{QStringLiteral("USD"), 1.20}, {QStringLiteral("GBP"), 0.80}});
+        EuroRates::Table today;
+        today.date = day("2026-12-11");
+        today.source = QStringLiteral("ECB");
+        today.perEuro = {{QStringLiteral("USD"), 1.08}, {QStringLiteral("GBP"), 0.90}};
+        rates = DayRates(&store, {QStringLiteral("USD"), QStringLiteral("GBP")}, today);
+    }
+};
+
+} // namespace
+
+void TestValueHistory::valueInTheBaseAtTheRateOfEachDay()
+{
+    TwoDays fx;
+    QCOMPARE(fx.rates.firstStored(), day("2026-03-02"));
+    Series vod, ibm;
+    vod.symbol = QStringLiteral("VOD.L");
+    vod.currency = QStringLiteral("GBP");
+    vod.closes = {{day("2026-03-02"), 2}, {day("2026-03-03"), 2}};
+    vod.dividends = {{day("2026-03-03"), 0.1}};
+    ibm.symbol = QStringLiteral("IBM");
+    ibm.currency = QStringLiteral("USD");
+    ibm.closes = {{day("2026-03-02"), 100}, {day("2026-03-03"), 110}};
+    const QMap<QString, Series> hist{{vod.symbol, vod}, {ibm.symbol, ibm}};
+    const QList<Trade> list{{day("2026-03-02"), vod.symbol, 100, 200}, {day("2026-03-02"), ibm.symbol, 2, 200}};
+    const Money money{QStringLiteral("USD"), {{vod.symbol, vod.currency}, {ibm.symbol, ibm.currency}}, &fx.rates};
+
+    const QList<Income> paid = income(list, hist, {});
+    const QList<Point> points = series(list, hist, day("2026-03-02"), day("2026-03-03"), paid, money);
+    QCOMPARE(points.size(), 2);
+    // First day: 200 GBP at 1.25 and 200 USD, put in that day.
+    QCOMPARE(points.at(0).value, 200 * 1.25 + 200);
+    QCOMPARE(points.at(0).flow, 200 * 1.25 + 200);
+    // Second day at its own rate, 1.50, not today's 1.20; the 10 GBP dividend too.
+    QCOMPARE(points.at(1).value, 200 * 1.5 + 220);
+    QCOMPARE(points.at(1).income, 10 * 1.5);
+    QVERIFY(!money.fellBack);
+    for (const Point &p : points)
+        QCOMPARE(p, valueOn(list, hist, p.date, paid, money));
+
+    // A day before the stored rates takes today's, and says so.
+    const QList<Trade> early{{day("2026-02-27"), vod.symbol, 100, 180}};
+    vod.closes.prepend({day("2026-02-27"), 1.8});
+    const Money again{QStringLiteral("USD"), {{vod.symbol, vod.currency}}, &fx.rates};
+    const QList<Point> before = series(early, {{vod.symbol, vod}}, day("2026-02-27"), day("2026-02-27"), {}, again);
+    QCOMPARE(before.size(), 1);
+    QCOMPARE(QString::number(before.first().value, 'f', 2), QStringLiteral("216.00"));
+    QVERIFY(again.fellBack);
+}
+
+void TestValueHistory::benchmarkInAnotherCurrencyBuysWithTheBaseMoney()
+{
+    // 250 USD put in on the first day is 200 GBP of the index at 4; on the second day its
+    // 50 units at 4.4 GBP are 220 GBP, 330 USD at that day's 1.50.
+    TwoDays fx;
+    Series index;
+    index.symbol = QStringLiteral("^FTSE");
+    index.currency = QStringLiteral("GBP");
+    index.closes = {{day("2026-03-02"), 4}, {day("2026-03-03"), 4.4}};
+    const QList<Trade> list{{day("2026-03-02"), QStringLiteral("IBM"), 2, 250}};
+    const Money money{QStringLiteral("USD"), {{index.symbol, index.currency}}, &fx.rates};
+    const QList<Point> points = benchmarkSeries(list, index, day("2026-03-02"), day("2026-03-03"), money);
+    QCOMPARE(points.size(), 2);
+    QCOMPARE(points.at(0).flow, 250.0);
+    QCOMPARE(points.at(0).value, 250.0);
+    QCOMPARE(points.at(1).value, 330.0);
 }
 
 QTEST_GUILESS_MAIN(TestValueHistory)
