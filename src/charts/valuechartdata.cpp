@@ -6,9 +6,11 @@
 #include "lists/gridtext.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
+#include "quotes/currency.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -176,15 +178,42 @@ QString markerText(const ValueHistory::Trade &t, const QLocale &locale)
     return text + QStringLiteral(" (%1)").arg(GridText::format2n(paid));
 }
 
-} // namespace
-
-Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceHistory::Series> &history,
-            const QDate &from, const QDate &to, const QString &benchmarkSymbol, const PriceHistory::Series &benchmark,
-            const QLocale &locale)
+// The dividends the user recorded for the symbols of `trades`, as received (less the tax
+// withheld), each under the spelling the trades use. One the holding could not have earned is
+// left out, as the performance figures leave it out.
+QList<ValueHistory::Income> recordedIncome(const QList<ValueHistory::Trade> &trades,
+                                           const QList<HoldingEvents::Event> &events)
 {
-    Chart chart;
-    chart.from = from;
-    chart.to = to;
+    QList<ValueHistory::Income> out;
+    for (const QString &symbol : symbolsOf(trades)) {
+        QDate firstPurchase;
+        for (const ValueHistory::Trade &t : trades)
+            if (t.quantity > 0 && GridText::sameSymbol(t.symbol, symbol)
+                && (!firstPurchase.isValid() || t.date < firstPurchase))
+                firstPurchase = t.date;
+        for (const HoldingEvents::Event &e : HoldingEvents::eventsOf(events, symbol))
+            if (e.kind == HoldingEvents::Kind::Dividend && HoldingEvents::problem(e, firstPurchase).isEmpty())
+                out << ValueHistory::Income{e.date, symbol, e.amount - e.taxWithheld};
+    }
+    return out;
+}
+
+// A symbol's currency in its main unit: the history's, else the symbol facts'; empty when
+// nobody said.
+QString currencyOf(const QString &symbol, const PriceHistory::Series &series, const QMap<QString, QString> &facts)
+{
+    if (!series.currency.isEmpty())
+        return Currency::mainUnit(series.currency);
+    for (auto it = facts.cbegin(); it != facts.cend(); ++it)
+        if (GridText::sameSymbol(it.key(), symbol))
+            return Currency::mainUnit(it.value());
+    return QString();
+}
+
+Chart chartOf(Chart chart, const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceHistory::Series> &history,
+              const QDate &from, const QDate &to, const QString &benchmarkSymbol, const PriceHistory::Series &benchmark,
+              const QLocale &locale, const Context &context, ValueHistory::Money &money)
+{
     bool any = false;
     const auto include = [&](double y) {
         chart.low = any ? std::min(chart.low, y) : y;
@@ -203,8 +232,17 @@ Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceH
     for (const ValueHistory::Trade &t : trades)
         if (!firstTrade.isValid() || t.date < firstTrade)
             firstTrade = t.date;
-    QList<ValueHistory::Point> points = ValueHistory::series(trades, history, from, to);
+    const QList<ValueHistory::Income> income =
+        ValueHistory::income(trades, history, recordedIncome(trades, context.events));
+    QList<ValueHistory::Point> points = ValueHistory::series(trades, history, from, to, income, money);
     points.removeIf([&](const ValueHistory::Point &p) { return p.date < firstTrade; });
+    QStringList fromHistory;
+    for (const ValueHistory::Income &i : income)
+        if (i.fromHistory && i.date >= from && i.date <= to && !fromHistory.contains(i.symbol))
+            fromHistory << i.symbol;
+    if (!fromHistory.isEmpty())
+        chart.notes << QStringLiteral("Dividends of %1 from the price history: none recorded.")
+                           .arg(GridText::nameSome(fromHistory, 5, QStringLiteral(", ")));
     QMap<QString, Gap> gaps; // symbol -> the days its missing close kept off the chart
     QList<QPointF> piece;
     bool complete = true;
@@ -256,7 +294,7 @@ Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceH
                                  .arg(benchmarkSymbol);
             chart.benchmarkReturnText = returnText(std::nullopt);
         } else {
-            QList<ValueHistory::Point> bench = ValueHistory::benchmarkSeries(trades, benchmark, from, to);
+            QList<ValueHistory::Point> bench = ValueHistory::benchmarkSeries(trades, benchmark, from, to, money);
             bench.removeIf([&](const ValueHistory::Point &p) { return p.date < firstTrade; });
             bool benchComplete = true;
             for (const ValueHistory::Point &p : bench) {
@@ -269,7 +307,73 @@ Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceH
             }
             chart.benchmarkReturnText =
                 returnText(benchComplete ? ValueHistory::timeWeightedReturn(bench) : std::nullopt);
+            const QDate start = std::max(from, firstTrade);
+            if (std::any_of(benchmark.dividends.cbegin(), benchmark.dividends.cend(),
+                            [&](const PriceHistory::Dividend &d) { return d.date > start && d.date <= to; }))
+                chart.notes
+                    << QStringLiteral("The benchmark %1 reinvests its dividends on their day.").arg(benchmarkSymbol);
         }
+    }
+    return chart;
+}
+
+} // namespace
+
+Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceHistory::Series> &history,
+            const QDate &from, const QDate &to, const QString &benchmarkSymbol, const PriceHistory::Series &benchmark,
+            const QLocale &locale, const Context &context)
+{
+    Chart chart;
+    chart.from = from;
+    chart.to = to;
+
+    // Several currencies and a base: everything in the base, at the rate of each day.
+    ValueHistory::Money money;
+    QList<ValueHistory::Trade> shown = trades;
+    {
+        const QString base = Currency::mainUnit(context.base);
+        QMap<QString, QString> of;
+        QSet<QString> several;
+        for (const QString &symbol : symbolsOf(trades)) {
+            const QString currency = currencyOf(symbol, history.value(symbol), context.currencies);
+            of.insert(symbol, currency);
+            several.insert(currency.isEmpty() ? base : currency); // no currency counts as the base
+        }
+        if (!base.isEmpty() && several.size() > 1) {
+            money = ValueHistory::Money{base, of, &context.rates};
+            chart.valueName = QStringLiteral("Value in %1").arg(base);
+            QMap<QString, QStringList> noRate; // currency -> its symbols
+            for (auto it = of.cbegin(); it != of.cend(); ++it)
+                if (!money.factor(it.key(), to))
+                    noRate[it.value()] << it.key();
+            for (auto it = noRate.cbegin(); it != noRate.cend(); ++it) {
+                chart.missing << QStringLiteral("No %1 rate, stored or today's: %2 left out of the value.")
+                                     .arg(it.key(), GridText::nameSome(*it, 5, QStringLiteral(", ")));
+                shown.removeIf([&](const ValueHistory::Trade &t) { return it->contains(t.symbol); });
+            }
+            if (!benchmarkSymbol.isEmpty()) {
+                money.currencyOf.insert(benchmark.symbol, currencyOf(benchmark.symbol, benchmark, context.currencies));
+                if (!benchmark.closes.isEmpty() && !money.factor(benchmark.symbol, to))
+                    chart.missing << QStringLiteral("No %1 rate, stored or today's: the benchmark %2 is not drawn.")
+                                         .arg(money.currencyOf.value(benchmark.symbol), benchmarkSymbol);
+            }
+            money.fellBack = false; // asked of the last day only to find what has no rate at all
+        }
+    }
+    chart = chartOf(chart, shown, history, from, to, benchmarkSymbol, benchmark, locale, context, money);
+    if (money.converts()) {
+        const DayRates &rates = context.rates;
+        const QString first = rates.firstStored().toString(Qt::ISODate);
+        QString said;
+        if (!rates.firstStored().isValid())
+            said = QStringLiteral("Converted at today's rate (%1 %2): no rates of past days are stored.")
+                       .arg(rates.today().source.isEmpty() ? QStringLiteral("ECB") : rates.today().source,
+                            rates.today().date.toString(Qt::ISODate));
+        else
+            said = QStringLiteral("Converted at the ECB rate of each day (%1 to %2)%3.")
+                       .arg(first, rates.lastStored().toString(Qt::ISODate),
+                            money.fellBack ? QStringLiteral("; today's rate before %1").arg(first) : QString());
+        chart.notes.prepend(said);
     }
     return chart;
 }

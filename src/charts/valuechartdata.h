@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "costavg/holdingevents.h"
+#include "quotes/dayrates.h"
 #include "quotes/pricehistory.h"
 #include "quotes/valuehistory.h"
 
@@ -57,18 +59,37 @@ struct Chart {
     QList<QList<QPointF>> segments;
     QList<QPointF> benchmark; // empty without a benchmark
     QList<Marker> markers;
-    QStringList missing;         // what the chart cannot show, one sentence each
-    QString returnText;          // "Time-weighted return: 21.00 %" or "Time-weighted return: no return"
-    QString benchmarkReturnText; // the same for the benchmark line, empty without one
+    QStringList missing;                         // what the chart cannot show, one sentence each
+    QStringList notes;                           // how it was counted, where the reader should know: one sentence each
+    QString valueName = QStringLiteral("Value"); // "Value in USD" when converted into the base
+    QString returnText;                          // "Time-weighted return: 21.00 %" or "Time-weighted return: no return"
+    QString benchmarkReturnText;                 // the same for the benchmark line, empty without one
     QDate from, to;
     double low = 0, high = 0; // the values drawn, both lines
 };
 
+// What the chart counts beyond the trades and the closes.
+struct Context {
+    // The list's dividends, fees and splits as the user recorded them (the events file beside
+    // the ledger): the dividends are received on their day.
+    QList<HoldingEvents::Event> events;
+    // When the shown holdings are in several currencies: the base to show them in (empty:
+    // nothing converts), the currency of a symbol whose history names none (the symbol
+    // facts), and the rates of each day.
+    QString base;
+    QMap<QString, QString> currencies;
+    DayRates rates;
+};
+
 // The chart of `trades` valued with `history` over [from, to]. `benchmarkSymbol` names
 // `benchmark`, the series the same cash flows buy instead; empty for no benchmark line.
+// Dividends count in the return as money received: the recorded ones, or for a holding with
+// none recorded the history's; the benchmark reinvests its own. Holdings in several
+// currencies are shown in the base, each day at that day's rate; a holding whose currency
+// has no rate at all is left out and named.
 Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceHistory::Series> &history,
             const QDate &from, const QDate &to, const QString &benchmarkSymbol = {},
-            const PriceHistory::Series &benchmark = {}, const QLocale &locale = QLocale());
+            const PriceHistory::Series &benchmark = {}, const QLocale &locale = QLocale(), const Context &context = {});
 
 QString returnText(const std::optional<double> &r);
 

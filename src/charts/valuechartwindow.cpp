@@ -9,10 +9,12 @@
 #include "platform/prompts.h"
 #include "platform/qtcolors.h"
 #include "quotes/historyfetch.h"
+#include "quotes/symbolfacts.h"
 
 #include <QButtonGroup>
 #include <QChart>
 #include <QComboBox>
+#include <QDir>
 #include <QDateTimeAxis>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -454,6 +456,7 @@ void TValueChart1::reload()
     m_list = m_sources.shownList ? m_sources.shownList() : QString();
     m_trades.clear();
     m_ledgerProblems.clear();
+    m_context = {};
     if (!m_list.isEmpty()) {
         const QString folder = m_sources.listsFolder ? m_sources.listsFolder() : QString();
         const LedgerTrades read = readTrades(Ledger::LedgerPath(folder, m_list));
@@ -463,6 +466,9 @@ void TValueChart1::reload()
         if (!read.skipped.isEmpty())
             m_ledgerProblems << QStringLiteral("Ledger records left out: %1")
                                     .arg(GridText::nameSome(read.skipped, 3, QStringLiteral("; ")));
+        QString why; // the recorded dividends count in the return
+        if (!HoldingEvents::Read(HoldingEvents::EventsPath(folder, m_list), &m_context.events, &why))
+            m_ledgerProblems << why;
     }
     setWindowTitle(m_list.isEmpty() ? QStringLiteral("Value Chart") : QStringLiteral("Value Chart - %1").arg(m_list));
 
@@ -495,6 +501,30 @@ void TValueChart1::loadHistory()
         m_history.insert(s, m_store->series(s));
     if (!m_benchmarkSymbol.isEmpty())
         m_benchmark = m_store->series(m_benchmarkSymbol);
+    loadRates();
+}
+
+void TValueChart1::loadRates()
+{
+    // The currencies the history does not name come from the symbol facts; each day's rates
+    // from the history, today's from the cached table.
+    m_context.base = m_globals.BaseCurrency;
+    m_context.currencies.clear();
+    EuroRates::Table today;
+    if (!m_sources.settingsFolder.isEmpty()) {
+        SymbolFacts facts(QDir(m_sources.settingsFolder).filePath(SymbolFacts::fileName()));
+        facts.load();
+        for (const QString &s : facts.symbols())
+            m_context.currencies.insert(s, facts.fact(s).effectiveCurrency());
+        today = EuroRates::readCache(QDir(m_sources.settingsFolder).filePath(EuroRates::cacheFileName())).table;
+    }
+    QStringList currencies{m_context.base};
+    for (const PriceHistory::Series &s : std::as_const(m_history))
+        currencies << s.currency;
+    currencies << m_benchmark.currency << m_context.currencies.values();
+    currencies.removeAll(QString());
+    currencies.removeDuplicates();
+    m_context.rates = DayRates(m_store.get(), currencies, today);
 }
 
 void TValueChart1::setPeriod(Period period)
@@ -510,7 +540,8 @@ void TValueChart1::rebuild()
     const QDate first = m_trades.isEmpty() ? today : m_trades.first().date;
     const auto [from, to] = periodRange(m_period, today, first);
     const QString symbol = SymbolCombo->currentData().toString();
-    m_chartData = build(tradesOf(m_trades, symbol), m_history, from, to, m_benchmarkSymbol, m_benchmark);
+    m_chartData =
+        build(tradesOf(m_trades, symbol), m_history, from, to, m_benchmarkSymbol, m_benchmark, QLocale(), m_context);
 
     QStringList notes = m_ledgerProblems;
     if (!m_storeError.isEmpty())
@@ -519,11 +550,13 @@ void TValueChart1::rebuild()
         notes << QStringLiteral("No stock list is open.");
     else if (m_trades.isEmpty())
         notes << QStringLiteral("The list's ledger has no purchases or sales: enter them with the Purchases button.");
-    notes << m_chartData.missing;
+    notes << m_chartData.missing << m_chartData.notes;
     MissingLabel->setText(notes.join(QLatin1Char('\n')));
     MissingLabel->setVisible(!notes.isEmpty());
     placeMissingLabel();
 
+    for (QLineSeries *line : std::as_const(ValueLines))
+        line->setName(m_chartData.valueName);
     ReturnLabel->setText(m_chartData.returnText);
     BenchmarkReturnLabel->setText(
         m_benchmarkSymbol.isEmpty() ? QString()
@@ -596,7 +629,7 @@ void TValueChart1::drawVisible()
     const qsizetype had = ValueLines.size();
     while (ValueLines.size() < std::max<qsizetype>(1, m_chartData.segments.size())) {
         auto *line = new QLineSeries;
-        line->setName(QStringLiteral("Value"));
+        line->setName(m_chartData.valueName);
         line->setPen(QPen(kValueColor, 2));
         chart->addSeries(line);
         line->attachAxis(DateAxis);

@@ -60,6 +60,7 @@ public:
         std::function<QString()> listsFolder;     // where the lists and their ledgers are
         QString historyPath;                      // the price history file (PriceHistory::defaultPath)
         QNetworkAccessManager *network = nullptr; // none: the window makes its own
+        QString settingsFolder;                   // the symbol facts and today's rates; empty: none
     };
     TValueChart1(Prompts &prompts, const GridModel &holdings, const TGlobals &globals, Sources sources,
                  QWidget *parent = nullptr);
@@ -119,6 +120,7 @@ private:
     void buildChart();
     bool openStore();
     void loadHistory();
+    void loadRates();
     void rebuild();     // the period's data, the whole period in view
     void drawVisible(); // the lines thinned for the stretch in view
     void showMarkerTip(const QPointF &point, bool state, bool purchase);
@@ -138,6 +140,7 @@ private:
     QString m_list; // the list whose ledger is loaded
     QList<ValueHistory::Trade> m_trades;
     QStringList m_ledgerProblems;
+    ValueChartData::Context m_context; // the recorded dividends, the base currency and the rates of each day
     QMap<QString, PriceHistory::Series> m_history;
     PriceHistory::Series m_benchmark;
     QString m_benchmarkSymbol;

@@ -206,7 +206,8 @@ void TVantori1::buildFeatures()
         const QString folder = Globals().StockListsPath;
         return folder.trimmed().isEmpty() ? d->listsFolder : folder;
     };
-    d->charts->setValueChartSources({[this] { return d->shownList; }, listsFolder, d->historyPath, nullptr});
+    d->charts->setValueChartSources(
+        {[this] { return d->shownList; }, listsFolder, d->historyPath, nullptr, d->settingsFolder});
     d->reports = new ReportActions(
         prompts(), m_grid, listsFolder, [this] { TCalcBtn2Click(); }, this);
     d->help = new HelpActions(prompts(), *m_services.shell, ProgramFolder, this);

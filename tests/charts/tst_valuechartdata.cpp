@@ -72,6 +72,10 @@ private slots:
     void closesStartingLateBreakTheLine();
     void returnOfThePeriodIsShownAsText();
     void benchmarkBuysWithTheSameMoney();
+    void dividendsCountInTheReturn();
+    void severalCurrenciesShowInTheBaseAtEachDaysRate();
+    void oneCurrencyOrNoBaseConvertsNothing_data();
+    void oneCurrencyOrNoBaseConvertsNothing();
     void oneHoldingKeepsItsOwnTrades();
     void periodsEndToday_data();
     void periodsEndToday();
@@ -180,6 +184,153 @@ void TestValueChartData::benchmarkBuysWithTheSameMoney()
     const Chart none = build(trades, history, day(2024, 1, 1), day(2024, 1, 3), QStringLiteral("IDX"), {}, kUs);
     QVERIFY(none.benchmark.isEmpty());
     QCOMPARE(none.missing, QStringList{"No closes stored for the benchmark IDX: Fetch History gets them."});
+}
+
+// ABC pays 6 (1 of it withheld) as the user recorded; XYZ has nothing recorded and the
+// history's dividend of 0.25 a share on its 20 shares. Both end where they began: the return
+// is what they paid, 5 + 5 on 2000. The benchmark reinvests its own dividend.
+void TestValueChartData::dividendsCountInTheReturn()
+{
+    const QList<ValueHistory::Trade> trades{
+        {day(2024, 1, 2), QStringLiteral("ABC"), 10, 1000},
+        {day(2024, 1, 2), QStringLiteral("XYZ"), 20, 1000},
+    };
+    const QList<Close> flat{{day(2024, 1, 2), 100}, {day(2024, 1, 3), 100}, {day(2024, 1, 4), 100}};
+    QMap<QString, Series> history;
+    history.insert(QStringLiteral("ABC"), series(QStringLiteral("ABC"), flat));
+    history[QStringLiteral("ABC")].dividends = {{day(2024, 1, 3), 2.0}}; // recorded ones win
+    history.insert(
+        QStringLiteral("XYZ"),
+        series(QStringLiteral("XYZ"), {{day(2024, 1, 2), 50}, {day(2024, 1, 3), 50}, {day(2024, 1, 4), 50}}));
+    history[QStringLiteral("XYZ")].dividends = {{day(2024, 1, 3), 0.25}};
+    HoldingEvents::Event paid;
+    paid.symbol = QStringLiteral("abc");
+    paid.date = day(2024, 1, 3);
+    paid.amount = 6;
+    paid.taxWithheld = 1;
+    HoldingEvents::Event mistyped = paid; // before the purchase: not used
+    mistyped.date = day(2023, 12, 1);
+    Series index = series(QStringLiteral("IDX"), {{day(2024, 1, 2), 40}, {day(2024, 1, 3), 50}, {day(2024, 1, 4), 40}});
+    index.dividends = {{day(2024, 1, 3), 2.5}}; // 50 units * 2.5 buys 2.5 more at 50
+
+    Context context;
+    context.events = {paid, mistyped};
+    const Chart c =
+        build(trades, history, day(2024, 1, 1), day(2024, 1, 4), QStringLiteral("IDX"), index, kUs, context);
+    QCOMPARE(c.returnText, QStringLiteral("Time-weighted return: 0.50 %"));
+    QCOMPARE(c.notes, (QStringList{"Dividends of XYZ from the price history: none recorded.",
+                                   "The benchmark IDX reinvests its dividends on their day."}));
+    QCOMPARE(c.benchmark.last(), QPointF(dayX(day(2024, 1, 4)), 52.5 * 40));
+    QCOMPARE(c.benchmarkReturnText, QStringLiteral("Time-weighted return: 5.00 %"));
+
+    // Without any dividend the notes say nothing.
+    const Chart plain = build(trades.mid(0, 1), {{QStringLiteral("ABC"), series(QStringLiteral("ABC"), flat)}},
+                              day(2024, 1, 1), day(2024, 1, 4), {}, {}, kUs);
+    QCOMPARE(plain.notes, QStringList());
+    QCOMPARE(plain.returnText, QStringLiteral("Time-weighted return: 0.00 %"));
+}
+
+namespace {
+
+// A pound is 1.25 dollars on 2024-01-03 and 1.50 on 2024-01-04; today's table has 1.20.
+// No table knows the yen.
+struct Rates {
+    QTemporaryDir dir;
+    PriceHistory::Store store;
+    Context context;
+    explicit Rates(const QString &base)
+    {
+        QVERIFY(store.open(dir.filePath(PriceHistory::fileName())));
+        QVERIFY(store.storeRates(day(2024, 1, 3), {{QStringLiteral("USD"), 1.00}, {QStringLiteral("GBP"), 0.80}}));
+        QVERIFY(store.storeRates(day(2024, 1, 4), {{QStringLiteral("USD"), 1.20}, {QStringLiteral("GBP"), 0.80}}));
+        EuroRates::Table today;
+        today.date = day(2024, 12, 11);
+        today.source = QStringLiteral("ECB");
+        today.perEuro = {{QStringLiteral("USD"), 1.08}, {QStringLiteral("GBP"), 0.90}};
+        context.base = base;
+        context.rates = DayRates(&store, {QStringLiteral("USD"), QStringLiteral("GBP"), QStringLiteral("JPY")}, today);
+        context.currencies = {{QStringLiteral("ibm"), QStringLiteral("USD")}}; // from the symbol facts
+    }
+};
+
+// VOD.L in pounds (its history says so), IBM in dollars (the symbol facts say so), 7203.T
+// in yen; each closes the same on every day.
+QMap<QString, Series> threeCurrencies()
+{
+    QMap<QString, Series> history;
+    const QList<Close> days{{day(2024, 1, 2), 1}, {day(2024, 1, 3), 1}, {day(2024, 1, 4), 1}};
+    for (const char *symbol : {"VOD.L", "IBM", "7203.T"}) {
+        Series s = series(QString::fromLatin1(symbol), days);
+        s.currency.clear();
+        for (Close &c : s.closes)
+            c.close = symbol[0] == 'V' ? 2 : symbol[0] == 'I' ? 100 : 1000;
+        history.insert(s.symbol, s);
+    }
+    history[QStringLiteral("VOD.L")].currency = QStringLiteral("GBP");
+    history[QStringLiteral("7203.T")].currency = QStringLiteral("JPY");
+    return history;
+}
+
+} // namespace
+
+// Each day's value is the sum at that day's rate, never today's; the first day, before the
+// stored rates, takes today's and the chart says so; the yen holding has no rate at all and
+// is left out, named, not summed as if it were dollars.
+void TestValueChartData::severalCurrenciesShowInTheBaseAtEachDaysRate()
+{
+    const QList<ValueHistory::Trade> trades{
+        {day(2024, 1, 2), QStringLiteral("VOD.L"), 100, 200},
+        {day(2024, 1, 2), QStringLiteral("IBM"), 2, 200},
+        {day(2024, 1, 2), QStringLiteral("7203.T"), 1, 1000},
+    };
+    Rates fx(QStringLiteral("USD"));
+    const Chart c = build(trades, threeCurrencies(), day(2024, 1, 1), day(2024, 1, 4), {}, {}, kUs, fx.context);
+    QCOMPARE(c.valueName, QStringLiteral("Value in USD"));
+    QCOMPARE(drawn(c), (QStringList{"2024-01-02 440", "2024-01-03 450", "2024-01-04 500"}));
+    QCOMPARE(c.missing, QStringList{"No JPY rate, stored or today's: 7203.T left out of the value."});
+    QCOMPARE(c.notes, QStringList{"Converted at the ECB rate of each day (2024-01-03 to 2024-01-04); today's rate "
+                                  "before 2024-01-03."});
+    // 440 -> 450 -> 500: only the pound moved.
+    QCOMPARE(c.returnText, QStringLiteral("Time-weighted return: 13.64 %"));
+
+    // A benchmark in pounds is bought with the dollars of the day: 440 USD at 1.20 is
+    // 366.67 GBP, 183.33 units at 2; at 2.20 and 1.50 they are worth 605 USD.
+    Series ftse = series(QStringLiteral("^FTSE"), {{day(2024, 1, 2), 2}, {day(2024, 1, 4), 2.2}});
+    ftse.currency = QStringLiteral("GBP");
+    const Chart b = build(trades, threeCurrencies(), day(2024, 1, 1), day(2024, 1, 4), QStringLiteral("^FTSE"), ftse,
+                          kUs, fx.context);
+    QCOMPARE(b.benchmark.size(), 2); // its own closes and the trade day
+    QCOMPARE(QString::number(b.benchmark.first().y(), 'f', 2), QStringLiteral("440.00"));
+    QCOMPARE(QString::number(b.benchmark.last().y(), 'f', 2), QStringLiteral("605.00"));
+}
+
+void TestValueChartData::oneCurrencyOrNoBaseConvertsNothing_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QStringList>("symbols");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("one currency, a base")
+        << "USD" << QStringList{"IBM"} << QStringList{"2024-01-02 200", "2024-01-03 200", "2024-01-04 200"};
+    QTest::newRow("one currency, another base")
+        << "EUR" << QStringList{"VOD.L"} << QStringList{"2024-01-02 200", "2024-01-03 200", "2024-01-04 200"};
+    QTest::newRow("two currencies, no base")
+        << "" << QStringList{"VOD.L", "IBM"} << QStringList{"2024-01-02 400", "2024-01-03 400", "2024-01-04 400"};
+}
+
+void TestValueChartData::oneCurrencyOrNoBaseConvertsNothing()
+{
+    QFETCH(QString, base);
+    QFETCH(QStringList, symbols);
+    QFETCH(QStringList, expected);
+    QList<ValueHistory::Trade> trades;
+    for (const QString &symbol : symbols)
+        trades << ValueHistory::Trade{day(2024, 1, 2), symbol, symbol == QStringLiteral("IBM") ? 2.0 : 100.0, 200};
+    Rates fx(base);
+    const Chart c = build(trades, threeCurrencies(), day(2024, 1, 1), day(2024, 1, 4), {}, {}, kUs, fx.context);
+    QCOMPARE(drawn(c), expected);
+    QCOMPARE(c.valueName, QStringLiteral("Value"));
+    QCOMPARE(c.notes, QStringList());
+    QCOMPARE(c.missing, QStringList());
 }
 
 void TestValueChartData::oneHoldingKeepsItsOwnTrades()
