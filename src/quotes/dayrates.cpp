@@ -69,6 +69,13 @@ Conversion::Rate DayRates::rate(const QString &from, const QString &to, const QD
     const QString toMain = Currency::mainUnit(to, &toDivisor);
     if (fromMain == toMain)
         return Conversion::rate(m_today, from, to); // hundredths only: no rate of any day
+    // Today's table is the newest ECB day there is: a day on or after it takes it as its own
+    // day's rate, rather than an older stored one.
+    if (m_today.date.isValid() && day.isValid() && day >= m_today.date) {
+        const Conversion::Rate r = Conversion::rate(m_today, from, to);
+        if (r.found)
+            return r;
+    }
     const PerEuro f = stored(fromMain, day), t = stored(toMain, day);
     if (f.found && t.found) {
         Conversion::Rate r;

@@ -89,6 +89,10 @@ void TestDayRates::rateOfADay_data()
         << "GBP"
         << "USD" << day("2025-06-02") << 1.20 / 0.80 << day("2024-03-20") << "ECB"
         << "1 GBP = 1.5000 USD, ECB 2024-03-20" << false;
+    QTest::newRow("on or after today's table: today's, as that day's")
+        << "GBP"
+        << "USD" << day("2026-12-12") << 1.05 / 0.875 << day("2026-12-11") << "ECB"
+        << "1 GBP = 1.2000 USD, ECB 2026-12-11" << false;
     QTest::newRow("before every stored day: today's")
         << "GBP"
         << "USD" << day("2024-03-14") << 1.05 / 0.875 << day("2026-12-11") << "ECB, today's rate"
