@@ -160,6 +160,23 @@ QString returnText(const std::optional<double> &r)
     return QStringLiteral("Time-weighted return: %1 %").arg(*r * 100, 0, 'f', 2);
 }
 
+QList<ValueHistory::Income> recordedIncome(const QList<ValueHistory::Trade> &trades,
+                                           const QList<HoldingEvents::Event> &events)
+{
+    QList<ValueHistory::Income> out;
+    for (const QString &symbol : symbolsOf(trades)) {
+        QDate firstPurchase;
+        for (const ValueHistory::Trade &t : trades)
+            if (t.quantity > 0 && GridText::sameSymbol(t.symbol, symbol)
+                && (!firstPurchase.isValid() || t.date < firstPurchase))
+                firstPurchase = t.date;
+        for (const HoldingEvents::Event &e : HoldingEvents::eventsOf(events, symbol))
+            if (e.kind == HoldingEvents::Kind::Dividend && HoldingEvents::problem(e, firstPurchase).isEmpty())
+                out << ValueHistory::Income{e.date, symbol, e.amount - e.taxWithheld};
+    }
+    return out;
+}
+
 namespace {
 
 struct Gap {
@@ -176,26 +193,6 @@ QString markerText(const ValueHistory::Trade &t, const QLocale &locale)
     if (shares > 0)
         text += QStringLiteral(" at %1").arg(GridText::format2n(paid / shares));
     return text + QStringLiteral(" (%1)").arg(GridText::format2n(paid));
-}
-
-// The dividends the user recorded for the symbols of `trades`, as received (less the tax
-// withheld), each under the spelling the trades use. One the holding could not have earned is
-// left out, as the performance figures leave it out.
-QList<ValueHistory::Income> recordedIncome(const QList<ValueHistory::Trade> &trades,
-                                           const QList<HoldingEvents::Event> &events)
-{
-    QList<ValueHistory::Income> out;
-    for (const QString &symbol : symbolsOf(trades)) {
-        QDate firstPurchase;
-        for (const ValueHistory::Trade &t : trades)
-            if (t.quantity > 0 && GridText::sameSymbol(t.symbol, symbol)
-                && (!firstPurchase.isValid() || t.date < firstPurchase))
-                firstPurchase = t.date;
-        for (const HoldingEvents::Event &e : HoldingEvents::eventsOf(events, symbol))
-            if (e.kind == HoldingEvents::Kind::Dividend && HoldingEvents::problem(e, firstPurchase).isEmpty())
-                out << ValueHistory::Income{e.date, symbol, e.amount - e.taxWithheld};
-    }
-    return out;
 }
 
 // A symbol's currency in its main unit: the history's, else the symbol facts'; empty when

@@ -81,6 +81,12 @@ struct Context {
     DayRates rates;
 };
 
+// The dividends the user recorded for the symbols of `trades`, as received (less the tax
+// withheld), each under the spelling the trades use. One the holding could not have earned is
+// left out, as the performance figures leave it out.
+QList<ValueHistory::Income> recordedIncome(const QList<ValueHistory::Trade> &trades,
+                                           const QList<HoldingEvents::Event> &events);
+
 // The chart of `trades` valued with `history` over [from, to]. `benchmarkSymbol` names
 // `benchmark`, the series the same cash flows buy instead; empty for no benchmark line.
 // Dividends count in the return as money received: the recorded ones, or for a holding with

@@ -153,6 +153,7 @@ Figures gather(const GridModel &holdings, const QString &ledgerPath, const QStri
             events[GridText::foldSymbol(e.symbol)] << e;
             figures.firstYear = yearOf(e.date, figures.firstYear);
         }
+        figures.events = all;
     }
     QList<Performance::Holding> list;
     struct Source {
@@ -239,7 +240,8 @@ namespace {
 // The time-weighted return of `trades` over [from, to], the symbols named each with a series
 // in `history` (empty when none is stored).
 TimeWeighted timeWeightedOf(const QList<ValueHistory::Trade> &trades,
-                            const QMap<QString, PriceHistory::Series> &history, const QDate &from, const QDate &to)
+                            const QMap<QString, PriceHistory::Series> &history,
+                            const QList<ValueHistory::Income> &income, const QDate &from, const QDate &to)
 {
     TimeWeighted out;
     if (trades.isEmpty()) {
@@ -252,7 +254,7 @@ TimeWeighted timeWeightedOf(const QList<ValueHistory::Trade> &trades,
     // Days before the first purchase hold nothing and give no return.
     const QDate first = trades.first().date;
     const QDate start = from.isValid() ? std::max(from, first) : first;
-    out.points = ValueHistory::series(trades, history, start, to);
+    out.points = ValueHistory::series(trades, history, start, to, income);
     for (const ValueHistory::Point &p : std::as_const(out.points))
         if (!p.missing.isEmpty())
             return out; // a day valued without one of the holdings would read as a loss
@@ -280,6 +282,7 @@ void addTimeWeighted(Figures &figures, const QString &ledgerPath, const QString 
         return;
     const QDate to = period.to.isValid() ? std::min(period.to, today) : today;
     QList<ValueHistory::Trade> listed; // of the holdings shown, for the total
+    QList<ValueHistory::Income> listedIncome;
     QMap<QString, PriceHistory::Series> history;
     // The total's, in the base currency when the totals are: the money of each trade and
     // each day's close at the rate of that day.
@@ -291,7 +294,11 @@ void addTimeWeighted(Figures &figures, const QString &ledgerPath, const QString 
         for (const QString &symbol : ValueChartData::symbolsOf(trades))
             if (!history.contains(symbol))
                 history.insert(symbol, store.series(symbol));
-        figures.timeWeighted[i] = timeWeightedOf(trades, history, period.from, to);
+        // The dividends received, as the Value chart counts them: those recorded, or for a
+        // holding with none the history's.
+        QList<ValueHistory::Income> income =
+            ValueHistory::income(trades, history, ValueChartData::recordedIncome(trades, figures.events));
+        figures.timeWeighted[i] = timeWeightedOf(trades, history, income, period.from, to);
         const bool convert = !base.isEmpty() && !h.currency.isEmpty() && h.currency != base;
         for (const QString &symbol : ValueChartData::symbolsOf(trades)) {
             PriceHistory::Series series = history.value(symbol);
@@ -307,16 +314,22 @@ void addTimeWeighted(Figures &figures, const QString &ledgerPath, const QString 
                 rated = rated && r.found;
                 t.amount = double(t.amount * r.factor);
             }
+            for (ValueHistory::Income &received : income) {
+                const Conversion::Rate r = figures.rates.rate(h.currency, base, received.date);
+                rated = rated && r.found;
+                received.amount = double(received.amount * r.factor);
+            }
             if (!rated)
                 continue; // left out of the totals for want of a rate
         }
         listed << trades;
+        listedIncome << income;
     }
     if (!base.isEmpty())
         history = historyInBase;
     std::stable_sort(listed.begin(), listed.end(),
                      [](const ValueHistory::Trade &a, const ValueHistory::Trade &b) { return a.date < b.date; });
-    figures.timeWeighted[rows - 1] = timeWeightedOf(listed, history, period.from, to);
+    figures.timeWeighted[rows - 1] = timeWeightedOf(listed, history, listedIncome, period.from, to);
 }
 
 QString timeWeightedText(const TimeWeighted &timeWeighted)
@@ -375,7 +388,8 @@ FlowTable flows(const Performance::Holding &holding, const TimeWeighted &timeWei
     table.timeWeighted = timeWeightedText(timeWeighted);
     if (timeWeighted.history)
         for (const ValueHistory::Point &p : timeWeighted.points)
-            table.values << QStringList{CostAverage::formatDate(p.date, locale), amount(p.value), amount(p.flow)};
+            table.values << QStringList{CostAverage::formatDate(p.date, locale), amount(p.value), amount(p.flow),
+                                        p.income != 0 ? amount(p.income) : QString()};
     return table;
 }
 

@@ -69,6 +69,9 @@ struct Figures {
     QString totalsIn;     // the base currency the totals were converted into; empty when none
     QString conversion;   // how the totals were converted, or that they were not; empty: one currency
     DayRates rates;       // the rates the totals were converted at
+    // The list's dividends, fees and splits as recorded: the dividends count in the
+    // time-weighted return as they do in the Value chart.
+    QList<HoldingEvents::Event> events;
 };
 
 // Every holding of the grid with a symbol, in grid order. A ledger or events file that
@@ -109,7 +112,7 @@ struct FlowTable {
     QString discounted;        // their sum discounted at the solved rate; empty without a return
     QString rate;              // percent() of the return
     QString discountedTo;      // the date they are discounted to
-    QList<QStringList> values; // date, value, flow: the daily values of the time-weighted return
+    QList<QStringList> values; // date, value, flow, dividends: the daily values of the time-weighted return
     QString timeWeighted;      // timeWeightedText()
 };
 FlowTable flows(const Performance::Holding &holding, const TimeWeighted &timeWeighted = {},

@@ -89,14 +89,16 @@ TCashFlows1::TCashFlows1(Prompts &prompts, const TGlobals &globals, QWidget *par
     m_values.setCell(0, 0, QStringLiteral("Date"));
     m_values.setCell(1, 0, QStringLiteral("Value"));
     m_values.setCell(2, 0, QStringLiteral("Flow"));
+    m_values.setCell(3, 0, QStringLiteral("Dividends"));
     ValuesGrid = new GridView(&m_values);
     ValuesGrid->setObjectName(QStringLiteral("ValuesGrid"));
     ValuesGrid->setAccessibleName(QStringLiteral("Daily Values"));
     ValuesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ValuesGrid->tableModel()->setReadOnlyColumns({0, 1, 2});
-    ValuesGrid->tableModel()->setRightAlignedColumns({1, 2});
+    ValuesGrid->tableModel()->setReadOnlyColumns({0, 1, 2, 3});
+    ValuesGrid->tableModel()->setRightAlignedColumns({1, 2, 3});
     ValuesGrid->setColumnWidth(0, 90);
     ValuesGrid->setColumnWidth(1, 120);
+    ValuesGrid->setColumnWidth(2, 120);
     ValuesGrid->horizontalHeader()->setStretchLastSection(true);
     ValuesGrid->setGridLines(true, true);
     addButtons(nullptr, QStringLiteral("Close"), QStringLiteral("Close the Cash Flows"),
@@ -158,12 +160,13 @@ void TCashFlows1::showFlows(const QString &caption, const PerformanceTable::Flow
                                .arg(flows.rate, flows.discountedTo, flows.discounted));
     m_values.setRowCount(1 + int(flows.values.size()));
     for (int r = 0; r < flows.values.size(); ++r)
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < m_values.colCount(); ++c)
             m_values.setCell(c, r + 1, flows.values[r].value(c));
     ValuesLabel->setText(flows.values.isEmpty()
                              ? QStringLiteral("Time-weighted return: %1.").arg(flows.timeWeighted)
                              : QStringLiteral("Time-weighted return: %1, from these values at the day's closes, "
-                                              "each flow being the money put in (or taken out) that day:")
+                                              "each flow being the money put in (or taken out) that day and "
+                                              "the dividends what the holdings paid:")
                                    .arg(flows.timeWeighted));
     ValuesGrid->setVisible(!flows.values.isEmpty());
     SumLabel->setAccessibleName(SumLabel->text());

@@ -48,7 +48,7 @@ protected:
 private:
     const TGlobals &m_globals;
     GridModel m_table{4, 1};
-    GridModel m_values{3, 1};
+    GridModel m_values{4, 1};
 };
 
 // What each holding of the shown list earned over a period, and the list's totals; the

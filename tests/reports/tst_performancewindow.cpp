@@ -507,11 +507,14 @@ void TestPerformanceWindow::cashFlowsListTheDailyValues_data()
 {
     QTest::addColumn<QStringList>("symbols");
     QTest::addColumn<int>("row");
-    QTest::addColumn<int>("days"); // listed; 0: none, and the dialog says why
-    QTest::newRow("holding bought before a deposit") << QStringList{"AAA", "BBB"} << 1 << 4;
-    QTest::newRow("holding bought with the deposit") << QStringList{"AAA", "BBB"} << 2 << 2;
-    QTest::newRow("the list") << QStringList{"AAA", "BBB"} << 3 << 4;
-    QTest::newRow("holding without closes") << QStringList{"AAA", "CCC"} << 2 << 0;
+    QTest::addColumn<int>("days");      // listed; 0: none, and the dialog says why
+    QTest::addColumn<bool>("dividend"); // AAA paid 5.00 on its second day, as recorded
+    QTest::newRow("holding bought before a deposit") << QStringList{"AAA", "BBB"} << 1 << 4 << false;
+    QTest::newRow("holding bought with the deposit") << QStringList{"AAA", "BBB"} << 2 << 2 << false;
+    QTest::newRow("the list") << QStringList{"AAA", "BBB"} << 3 << 4 << false;
+    QTest::newRow("holding without closes") << QStringList{"AAA", "CCC"} << 2 << 0 << false;
+    QTest::newRow("holding with a recorded dividend") << QStringList{"AAA", "BBB"} << 1 << 4 << true;
+    QTest::newRow("the list with a recorded dividend") << QStringList{"AAA", "BBB"} << 3 << 4 << true;
 }
 
 void TestPerformanceWindow::cashFlowsListTheDailyValues()
@@ -519,8 +522,16 @@ void TestPerformanceWindow::cashFlowsListTheDailyValues()
     QFETCH(QStringList, symbols);
     QFETCH(int, row);
     QFETCH(int, days);
+    QFETCH(bool, dividend);
 
     WindowFixture f;
+    if (dividend) {
+        HoldingEvents::Event paid;
+        paid.symbol = QStringLiteral("AAA");
+        paid.date = lastYearOn(6, 3);
+        paid.amount = 5;
+        QVERIFY(HoldingEvents::WriteFor(f.listsFolder() + QStringLiteral("/History.Sde"), paid.symbol, {paid}));
+    }
     TPerformance1 *p = startWithHistory(f, symbols);
     QVERIFY(p);
     clickCell(p->StringGrid1, 0, row);
@@ -537,26 +548,31 @@ void TestPerformanceWindow::cashFlowsListTheDailyValues()
         QCOMPARE(flows->ValuesLabel->text(), QStringLiteral("Time-weighted return: no history."));
         return;
     }
-    QCOMPARE(values.rowTexts(0), (QStringList{"Date", "Value", "Flow"}));
+    QCOMPARE(values.rowTexts(0), (QStringList{"Date", "Value", "Flow", "Dividends"}));
     QVERIFY2(flows->ValuesLabel->text().startsWith(QStringLiteral("Time-weighted return: ") + shown + u','),
              qPrintable(flows->ValuesLabel->text()));
     // The return the window shows, worked out again from the rows listed, as a user would.
     double growth = 1;
     QDate previousDay;
     double previous = 0;
+    double dividends = 0;
     for (int r = 1; r < values.rowCount(); ++r) {
         const auto date = CostAverage::parseDate(values.cell(0, r));
         QVERIFY(date);
         QVERIFY(!previousDay.isValid() || *date > previousDay);
         const double value = amountOf(values.cell(1, r));
         const double flow = amountOf(values.cell(2, r));
-        QVERIFY(!std::isnan(value) && !std::isnan(flow));
+        const double paid = values.cell(3, r).isEmpty() ? 0 : amountOf(values.cell(3, r));
+        QVERIFY(!std::isnan(value) && !std::isnan(flow) && !std::isnan(paid));
+        dividends += paid;
         if (r > 1)
-            growth *= (value - flow) / previous;
+            growth *= (value - flow + paid) / previous;
         previousDay = *date;
         previous = value;
     }
     QCOMPARE(QStringLiteral("%1 %").arg(QString::number((growth - 1) * 100, 'f', 2)), shown);
+    // A dividend the user recorded is part of what the holding earned, as in the Value chart.
+    QCOMPARE(dividends, dividend ? 5.0 : 0.0);
     // The first day's money is what bought the holding.
     QCOMPARE(values.cell(2, 1), QStringLiteral("100.00"));
 }
@@ -635,6 +651,7 @@ void TestPerformanceWindow::twoCurrenciesTotalInTheBase()
                              QStringLiteral("VOD.L|@|Purchase|@|%1|@|100|@|1.00|@|100.00").arg(day(3, 16))}));
     f.prompts.itemAnswers << QStringLiteral("USD"); // the currency to total in, asked once
     TVantori1 &w = f.startOn(QStringLiteral("World.Stk"));
+    QTRY_COMPARE(f.prompts.itemOffers.size(), 1); // asked once the main window stands
     auto *actions = w.findChild<PerformanceActions *>();
     QVERIFY(actions);
     w.action(QStringLiteral("Performance1"))->trigger();
