@@ -28,8 +28,9 @@ public:
     DayRates(const PriceHistory::Store *store, const QStringList &currencies, const EuroRates::Table &today);
 
     // Conversion::Rate as conversion.h has it; rate.date = the ECB day actually used (the
-    // last stored on or before `day`); rate.source = "ECB" for a stored day's rate,
-    // "ECB, today's rate" when it fell back to today's table; found=false when neither has it.
+    // last stored on or before `day`, or today's table's for a day on or after it);
+    // rate.source = "ECB" for the rate of that day, "ECB, today's rate" when an earlier day
+    // fell back to today's table; found=false when neither has it.
     Conversion::Rate rate(const QString &from, const QString &to, const QDate &day) const;
     // Like Conversion::convert, at the rate of `day`; the note names the rate and its day:
     // "1 GBP = 1.2941 USD, ECB 2024-03-15", or "1 GBP = 1.2941 USD, today's rate (ECB
