@@ -8,6 +8,7 @@
 #include "costavg/ledger.h"
 #include "costavg/performance.h"
 #include "lists/gridtext.h"
+#include "lists/listlock.h"
 #include "platform/numbers.h"
 #include "platform/errorguard.h"
 #include "platform/gridtablemodel.h"
@@ -40,6 +41,8 @@ namespace {
 
 const char *const kHeadings[5] = {"Trans. Type", "Date", "Quantity", "Price", "Extension"};
 const int kWidths[5] = {102, 86, 85, 84, 124};
+// How long a save waits for another program writing the same list to finish.
+constexpr int kLedgerLockWaitMs = 1500;
 
 // Editors of one column; cells are drawn as every other grid cell is.
 class EditorDelegate : public QStyledItemDelegate {
@@ -657,6 +660,13 @@ void TCostAve1::TSaveBtnClick()
     CostAverage::CalculateRows(m_rows);
     // Every event is checked before anything is written: a bad one leaves both files as they were.
     const QList<HoldingEvents::Event> events = eventsShown();
+    // Held while the ledger is read and written: an import or price update of the same list
+    // run from the command line waits for it, or this save for them.
+    ListLock lock(QFileInfo(m_holding.ledger).absolutePath() + QLatin1Char('/') + m_holding.list);
+    if (!lock.tryLock(kLedgerLockWaitMs) && lock.heldByAnother())
+        throw AppError(lock.problem()
+                       + QStringLiteral(". Nothing was saved; your rows stay in the window. Save again when it is "
+                                        "done."));
     // Read again: a merge may have added records since the window was shown.
     Ledger::Contents contents;
     QString error;

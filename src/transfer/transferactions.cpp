@@ -3,6 +3,7 @@
 
 #include "app/globals.h"
 #include "costavg/ledger.h"
+#include "lists/listlock.h"
 #include "platform/gridmodel.h"
 #include "platform/prompts.h"
 #include "platform/textfile.h"
@@ -14,11 +15,26 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 TransferActions::TransferActions(Prompts &prompts, GridModel &holdings, const QString &settingsFolder, Hooks hooks,
                                  QWidget *windowParent)
     : FeatureActions(prompts, windowParent), m_holdings(holdings), m_settingsFolder(settingsFolder),
       m_hooks(std::move(hooks))
 {
+}
+
+namespace {
+// How long an import waits for another program writing the same list to finish.
+constexpr int kLedgerLockWaitMs = 1500;
+} // namespace
+
+QString TransferActions::listPath() const
+{
+    const QString list = m_hooks.shownList ? m_hooks.shownList() : QString();
+    if (list.trimmed().isEmpty())
+        return QString();
+    return m_hooks.listsFolder() + QLatin1Char('/') + list;
 }
 
 QString TransferActions::ledgerPath() const
@@ -104,6 +120,16 @@ bool TransferActions::importRows(const ImportSession &session)
         }
         if (m_hooks.beforeLedgerChange && !m_hooks.beforeLedgerChange())
             return false;
+    }
+    // Held while the ledger is read and written: an import or price update of the same list
+    // run from the command line waits for it, or this import for them.
+    std::optional<ListLock> lock;
+    if (!ledgerFile.isEmpty()) {
+        lock.emplace(listPath());
+        if (!lock->tryLock(kLedgerLockWaitMs) && lock->heldByAnother()) {
+            prompts().error(lock->problem() + QStringLiteral(". Nothing was imported. Import again when it is done."));
+            return false;
+        }
     }
     QStringList before;
     QString error;

@@ -42,6 +42,7 @@ public:
     TImportCsv1 *importWindow() const;
 
 private:
+    QString listPath() const; // the shown list's file; empty for a list without one
     QString ledgerPath() const;
 
     GridModel &m_holdings;

@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "costavg/averagecost.h"
 #include "costavg/purchaseswindow.h"
+#include "lists/listlock.h"
 #include "quotes/quoteretrieval.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -75,6 +77,7 @@ private slots:
     void saleBeyondTheSharesHeldIsAsked_data();
     void saleBeyondTheSharesHeldIsAsked();
     void followsASchemeChange();
+    void saveWaitsForAnotherWriterOfTheList();
 
 private:
     TVantori1 &start(WindowFixture &f, const Setup &s = Setup());
@@ -928,4 +931,33 @@ void TestCostAver::followsASchemeChange()
 }
 
 QTEST_MAIN(TestCostAver)
+// A command-line import or price update holds the list: the window's save writes nothing
+// beside it, says why and keeps the rows as typed; once it is done, the save goes through.
+void TestCostAver::saveWaitsForAnotherWriterOfTheList()
+{
+    const QByteArray ledger = ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|10.00|@|1,000.00"});
+    WindowFixture f;
+    TVantori1 &w = start(f, {QStringLiteral("100"), ledger});
+    TCostAve1 *c = openPurchases(w, 1);
+    QVERIFY(c);
+    c->grid().setCell(3, 1, QStringLiteral("12.00"));
+
+    auto held = std::make_unique<ListLock>(f.listsFolder() + QStringLiteral("/Main.Stk"));
+    QVERIFY(held->tryLock(0));
+    c->action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(f.prompts.errorTexts().size(), 1);
+    QVERIFY2(f.prompts.errorTexts().constFirst().endsWith(
+                 QStringLiteral(". Nothing was saved; your rows stay in the window. Save again when it is done.")),
+             qPrintable(f.prompts.errorTexts().constFirst()));
+    QCOMPARE(readBytes(ledgerPath(f)), ledger);
+    QVERIFY(c->isVisible());
+    QCOMPARE(c->grid().cell(3, 1), QStringLiteral("12.00"));
+
+    held.reset();
+    c->action(QStringLiteral("TSaveBtn"))->trigger();
+    QCOMPARE(f.prompts.errorTexts().size(), 1);
+    QCOMPARE(readBytes(ledgerPath(f)), ledgerLines({"ABC|@|Purchase|@|1/10/2006|@|100|@|12.00|@|1,200.00"}));
+    QVERIFY(!QFileInfo::exists(ListLock::lockPathOf(f.listsFolder() + QStringLiteral("/Main.Stk"))));
+}
+
 #include "tst_purchaseswindow.moc"

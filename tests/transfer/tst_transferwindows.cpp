@@ -8,6 +8,7 @@
 
 #include "costavg/averagecost.h"
 #include "lists/gridtext.h"
+#include "lists/listlock.h"
 #include "transfer/exportwindow.h"
 #include "transfer/importwindow.h"
 #include "transfer/transferactions.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -63,6 +65,7 @@ private slots:
     void exportThenImportGivesTheSameList();
     void failedExportLeavesTheOldFileWhole();
     void exportCarriesAMergeNotYetSaved();
+    void importWaitsForAnotherWriterOfTheList();
     void transactionsNeedASavedList();
     void unreadableFileIsRefused();
 
@@ -463,6 +466,44 @@ void TestTransferWindows::exportCarriesAMergeNotYetSaved()
     QVERIFY2(exported.contains("\r\nPurchase,AAA,"), exported.constData());
     QVERIFY2(exported.contains("\r\nPurchase,CCC,,2024-05-06,3,30.00,90.00"), exported.constData());
     QCOMPARE(readBytes(listPath(f, "A.Sdt")), ledgerA);
+}
+
+// A command-line import or price update holds the list: the window's import writes nothing
+// beside it, says why, and goes through once it is done.
+void TestTransferWindows::importWaitsForAnotherWriterOfTheList()
+{
+    WindowFixture f;
+    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"AAA"}));
+    const QByteArray old = WindowFixture::crlf(
+        QStringList{QStringLiteral("AAA|@|Purchase|@|%1|@|1|@|10.00|@|10.00").arg(date(2024, 1, 2))});
+    WindowFixture::write(listPath(f, "Depot.Sdt"), old);
+    TVantori1 &main = f.startOn(QStringLiteral("Depot.Stk"));
+    QTemporaryDir files;
+    const QString trades = files.filePath(QStringLiteral("trades.csv"));
+    QVERIFY(writeBytes(trades, "Date,Symbol,Action,Quantity,Price\n2025-03-01,AAA,Buy,3,14.00\n"));
+
+    auto held = std::make_unique<ListLock>(listPath(f, "Depot.Stk"));
+    QVERIFY(held->tryLock(0));
+    TImportCsv1 *w = importWindowFor(f, trades);
+    QVERIFY(w);
+    QTest::mouseClick(byName<QPushButton>(w, QStringLiteral("Import")), Qt::LeftButton);
+    QCOMPARE(f.prompts.errorTexts().size(), 1);
+    QVERIFY2(f.prompts.errorTexts().constFirst().endsWith(
+                 QStringLiteral(". Nothing was imported. Import again when it is done.")),
+             qPrintable(f.prompts.errorTexts().constFirst()));
+    QCOMPARE(readBytes(listPath(f, "Depot.Sdt")), old);
+    QCOMPARE(main.grid().cell(GridText::kQuantity, 1), QStringLiteral("1"));
+
+    held.reset();
+    w = importWindowFor(f, trades);
+    QVERIFY(w);
+    QTest::mouseClick(byName<QPushButton>(w, QStringLiteral("Import")), Qt::LeftButton);
+    QCOMPARE(f.prompts.errorTexts().size(), 1);
+    QCOMPARE(readBytes(listPath(f, "Depot.Sdt")),
+             old
+                 + WindowFixture::crlf(
+                     QStringList{QStringLiteral("AAA|@|Purchase|@|%1|@|3|@|14.00|@|42.00").arg(date(2025, 3, 1))}));
+    QVERIFY(!QFileInfo::exists(ListLock::lockPathOf(listPath(f, "Depot.Stk"))));
 }
 
 void TestTransferWindows::failedExportLeavesTheOldFileWhole()
