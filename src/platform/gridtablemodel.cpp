@@ -126,6 +126,11 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Horizontal) {
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return m_grid->cell(section, 0);
+        // A heading's note (which rates a column was converted at) shows over the heading.
+        if (role == Qt::ToolTipRole) {
+            const QString hint = m_grid->cellData(section, 0).hint;
+            return hint.isEmpty() ? QVariant() : QVariant(PlainText::toolTip(hint));
+        }
         if (role == Qt::FontRole) {
             QFont f;
             f.setBold(true);

@@ -245,6 +245,9 @@ void TestCurrencyWindow::costsAtTheRatesOfTheirPurchaseDays()
     QCOMPARE(w.grid().cell(GridText::kOldAmt, 0), QStringLiteral("Cost Amount"));
     QCOMPARE(w.grid().cellData(GridText::kOldAmt, 0).hint,
              QStringLiteral("Costs in other currencies converted at the rate of each purchase day (ECB)"));
+    // The note is what the pointer over the heading shows.
+    QCOMPARE(w.StringGrid1->model()->headerData(GridText::kOldAmt, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("Costs in other currencies converted at the rate of each purchase day (ECB)"));
 }
 
 QTEST_MAIN(TestCurrencyWindow)
