@@ -160,6 +160,35 @@ QString returnText(const std::optional<double> &r)
     return QStringLiteral("Time-weighted return: %1 %").arg(*r * 100, 0, 'f', 2);
 }
 
+namespace {
+// How many of the unit `quotedIn` gives `symbol` make one of its main unit.
+int divisorOf(const QString &symbol, const QMap<QString, QString> &quotedIn)
+{
+    for (auto it = quotedIn.cbegin(); it != quotedIn.cend(); ++it)
+        if (GridText::sameSymbol(it.key(), symbol)) {
+            int divisor = 1;
+            Currency::mainUnit(it.value(), &divisor);
+            return std::max(divisor, 1);
+        }
+    return 1;
+}
+} // namespace
+
+QList<ValueHistory::Trade> inMainUnits(QList<ValueHistory::Trade> trades, const QMap<QString, QString> &quotedIn)
+{
+    for (ValueHistory::Trade &t : trades)
+        t.amount /= divisorOf(t.symbol, quotedIn);
+    return trades;
+}
+
+QList<ValueHistory::Income> inMainUnits(QList<ValueHistory::Income> income, const QMap<QString, QString> &quotedIn)
+{
+    for (ValueHistory::Income &i : income)
+        if (!i.fromHistory)
+            i.amount /= divisorOf(i.symbol, quotedIn);
+    return income;
+}
+
 QList<ValueHistory::Income> recordedIncome(const QList<ValueHistory::Trade> &trades,
                                            const QList<HoldingEvents::Event> &events)
 {
@@ -230,7 +259,7 @@ Chart chartOf(Chart chart, const QList<ValueHistory::Trade> &trades, const QMap<
         if (!firstTrade.isValid() || t.date < firstTrade)
             firstTrade = t.date;
     const QList<ValueHistory::Income> income =
-        ValueHistory::income(trades, history, recordedIncome(trades, context.events));
+        ValueHistory::income(trades, history, inMainUnits(recordedIncome(trades, context.events), context.currencies));
     QList<ValueHistory::Point> points = ValueHistory::series(trades, history, from, to, income, money);
     points.removeIf([&](const ValueHistory::Point &p) { return p.date < firstTrade; });
     QStringList fromHistory;
@@ -326,7 +355,7 @@ Chart build(const QList<ValueHistory::Trade> &trades, const QMap<QString, PriceH
 
     // Several currencies and a base: everything in the base, at the rate of each day.
     ValueHistory::Money money;
-    QList<ValueHistory::Trade> shown = trades;
+    QList<ValueHistory::Trade> shown = inMainUnits(trades, context.currencies);
     {
         const QString base = Currency::mainUnit(context.base);
         QMap<QString, QString> of;

@@ -87,6 +87,12 @@ struct Context {
 QList<ValueHistory::Income> recordedIncome(const QList<ValueHistory::Trade> &trades,
                                            const QList<HoldingEvents::Event> &events);
 
+// The ledger and the events file keep a holding's money in the unit its price is quoted in
+// (pence for a London share), the history its closes in the main unit (pounds): the money of
+// a symbol `quotedIn` names a minor unit for is brought to the main unit.
+QList<ValueHistory::Trade> inMainUnits(QList<ValueHistory::Trade> trades, const QMap<QString, QString> &quotedIn);
+QList<ValueHistory::Income> inMainUnits(QList<ValueHistory::Income> income, const QMap<QString, QString> &quotedIn);
+
 // The chart of `trades` valued with `history` over [from, to]. `benchmarkSymbol` names
 // `benchmark`, the series the same cash flows buy instead; empty for no benchmark line.
 // Dividends count in the return as money received: the recorded ones, or for a holding with

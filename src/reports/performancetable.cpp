@@ -290,32 +290,38 @@ void addTimeWeighted(Figures &figures, const QString &ledgerPath, const QString 
     const QString base = figures.totalsIn;
     for (qsizetype i = 0; i < figures.list.holdings.size(); ++i) {
         const Performance::Holding &h = figures.list.holdings[i];
-        QList<ValueHistory::Trade> trades = ValueChartData::tradesOf(read.trades, h.symbol);
+        // The ledger's money is in the unit the holding is quoted in (pence for a London
+        // share), the closes in its main unit: the return needs both in one.
+        const QMap<QString, QString> quotedIn{{h.symbol, h.currency}};
+        const QString mainUnit = Currency::mainUnit(h.currency);
+        QList<ValueHistory::Trade> trades =
+            ValueChartData::inMainUnits(ValueChartData::tradesOf(read.trades, h.symbol), quotedIn);
         for (const QString &symbol : ValueChartData::symbolsOf(trades))
             if (!history.contains(symbol))
                 history.insert(symbol, store.series(symbol));
         // The dividends received, as the Value chart counts them: those recorded, or for a
         // holding with none the history's.
-        QList<ValueHistory::Income> income =
-            ValueHistory::income(trades, history, ValueChartData::recordedIncome(trades, figures.events));
+        QList<ValueHistory::Income> income = ValueHistory::income(
+            trades, history,
+            ValueChartData::inMainUnits(ValueChartData::recordedIncome(trades, figures.events), quotedIn));
         figures.timeWeighted[i] = timeWeightedOf(trades, history, income, period.from, to);
-        const bool convert = !base.isEmpty() && !h.currency.isEmpty() && h.currency != base;
+        const bool convert = !base.isEmpty() && !mainUnit.isEmpty() && mainUnit != base;
         for (const QString &symbol : ValueChartData::symbolsOf(trades)) {
             PriceHistory::Series series = history.value(symbol);
             if (convert)
                 for (PriceHistory::Close &c : series.closes)
-                    c.close = double(c.close * figures.rates.rate(h.currency, base, c.date).factor);
+                    c.close = double(c.close * figures.rates.rate(mainUnit, base, c.date).factor);
             historyInBase.insert(symbol, series);
         }
         if (convert) {
             bool rated = true;
             for (ValueHistory::Trade &t : trades) {
-                const Conversion::Rate r = figures.rates.rate(h.currency, base, t.date);
+                const Conversion::Rate r = figures.rates.rate(mainUnit, base, t.date);
                 rated = rated && r.found;
                 t.amount = double(t.amount * r.factor);
             }
             for (ValueHistory::Income &received : income) {
-                const Conversion::Rate r = figures.rates.rate(h.currency, base, received.date);
+                const Conversion::Rate r = figures.rates.rate(mainUnit, base, received.date);
                 rated = rated && r.found;
                 received.amount = double(received.amount * r.factor);
             }

@@ -71,6 +71,7 @@ private slots:
     void symbolWithoutClosesIsNamedAndNotDrawn();
     void closesStartingLateBreakTheLine();
     void returnOfThePeriodIsShownAsText();
+    void moneyInPenceMeetsClosesInPounds();
     void benchmarkBuysWithTheSameMoney();
     void dividendsCountInTheReturn();
     void severalCurrenciesShowInTheBaseAtEachDaysRate();
@@ -165,6 +166,34 @@ void TestValueChartData::returnOfThePeriodIsShownAsText()
     }
     QCOMPARE(returnText(-0.05), QStringLiteral("Time-weighted return: -5.00 %"));
     QCOMPARE(returnText(std::nullopt), QStringLiteral("Time-weighted return: no return"));
+}
+
+// A London share: the ledger keeps what was paid in pence, as its price is quoted, the
+// history its closes in pounds. Deposits into a holding valued in pounds would otherwise
+// be a hundred times too large, and the return nonsense.
+void TestValueChartData::moneyInPenceMeetsClosesInPounds()
+{
+    const QList<ValueHistory::Trade> trades{
+        {day(2024, 3, 4), QStringLiteral("VOD.L"), 1000, 100000}, // 1000 at 100 pence
+        {day(2024, 3, 6), QStringLiteral("VOD.L"), 1000, 110000}, // 1000 at 110 pence
+    };
+    QMap<QString, Series> history;
+    Series vod =
+        series(QStringLiteral("VOD.L"),
+               {{day(2024, 3, 4), 1.00}, {day(2024, 3, 5), 1.10}, {day(2024, 3, 6), 1.10}, {day(2024, 3, 7), 1.21}});
+    vod.currency = QStringLiteral("GBP");
+    history.insert(vod.symbol, vod);
+    Context context;
+    context.currencies.insert(QStringLiteral("VOD.L"), QStringLiteral("GBp"));
+    const Chart c = build(trades, history, day(2024, 3, 1), day(2024, 3, 8), {}, {}, kUs, context);
+    QCOMPARE(c.returnText, QStringLiteral("Time-weighted return: 21.00 %"));
+    QCOMPARE(drawn(c).constLast(), QStringLiteral("2024-03-07 2420"));
+    // Quoted in pounds, nothing is divided.
+    context.currencies.insert(QStringLiteral("VOD.L"), QStringLiteral("GBP"));
+    const QList<ValueHistory::Trade> inPounds{{day(2024, 3, 4), QStringLiteral("VOD.L"), 1000, 1000},
+                                              {day(2024, 3, 6), QStringLiteral("VOD.L"), 1000, 1100}};
+    QCOMPARE(build(inPounds, history, day(2024, 3, 1), day(2024, 3, 8), {}, {}, kUs, context).returnText,
+             QStringLiteral("Time-weighted return: 21.00 %"));
 }
 
 void TestValueChartData::benchmarkBuysWithTheSameMoney()
