@@ -240,6 +240,10 @@ TValueChart1::TValueChart1(Prompts &prompts, const GridModel &holdings, const TG
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setAccessibleName(QStringLiteral("Status"));
     StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A fetch that fails for several symbols says so at length: the line wraps rather than
+    // running under the buttons.
+    StatusLine->setWordWrap(true);
+    StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     addButtons(nullptr, QStringLiteral("OK"), QStringLiteral("Close Value Chart Window"),
                QStringLiteral("Close Value Chart Window"), QStringLiteral("Help for Value Chart Window"));

@@ -439,9 +439,8 @@ bool print(ReportCanvas &canvas, const Performance::List &list, const Performanc
         headingsAt << ReportLayout::Heading{heads[c], x[c]};
     QString title = QStringLiteral("%1: %2").arg(kReportTitle, period.name);
     if (!totalsCurrency.isEmpty())
-        title += totalsCurrency == kNotConverted
-                     ? QStringLiteral(" (holdings in their own currencies; totals not converted)")
-                     : QStringLiteral(" (holdings in their own currencies; totals in %1)").arg(totalsCurrency);
+        title += totalsCurrency == kNotConverted ? QStringLiteral(" (totals not converted)")
+                                                 : QStringLiteral(" (totals in %1)").arg(totalsCurrency);
     ReportLayout layout(canvas, title, headingsAt, now);
     if (!layout.start())
         return false;

@@ -210,8 +210,7 @@ void TestPerformanceCurrencies::exportAndReportNameTheTotalsCurrency()
 
     RecordingCanvas canvas;
     QVERIFY(print(canvas, f.list, Performance::allTime(kToday), QDateTime(kToday, QTime(9, 0)), totalsCurrency(f)));
-    QCOMPARE(canvas.title,
-             QStringLiteral("Performance Report: All time (holdings in their own currencies; totals in USD)"));
+    QCOMPARE(canvas.title, QStringLiteral("Performance Report: All time (totals in USD)"));
     const QStringList rows = canvas.rows(1);
     QCOMPARE(rows.size(), 3);
     QVERIFY2(rows[2].startsWith(QStringLiteral("120:Total | 600:    239.71 |")), qPrintable(rows[2]));
