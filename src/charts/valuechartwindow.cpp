@@ -15,6 +15,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDir>
+#include <QCategoryAxis>
 #include <QDateTimeAxis>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -69,6 +70,42 @@ DateTicks dateTicks(double spanMs, double width)
             return {QString::fromLatin1(u.format), std::clamp(fit, 2, most)};
     }
     return {};
+}
+
+// The days labelled between `from` and `to`: the first of each year or month, or each day,
+// as `ticks` writes them, every so many so that no more than its count stand.
+QList<QDate> labelDays(const QDate &from, const QDate &to, const DateTicks &ticks)
+{
+    QList<QDate> all;
+    if (!from.isValid() || !to.isValid() || to < from)
+        return all;
+    if (ticks.format == QLatin1String("yyyy")) {
+        for (int y = from.year() + (from == QDate(from.year(), 1, 1) ? 0 : 1); y <= to.year(); ++y)
+            all << QDate(y, 1, 1);
+    } else if (ticks.format == QLatin1String("MMM yyyy")) {
+        QDate d(from.year(), from.month(), 1);
+        if (d < from)
+            d = d.addMonths(1);
+        for (; d <= to; d = d.addMonths(1))
+            all << d;
+    } else {
+        for (QDate d = from; d <= to; d = d.addDays(1))
+            all << d;
+    }
+    const int most = std::max(2, ticks.count);
+    const qsizetype step = std::max<qsizetype>(1, (all.size() + most - 1) / most);
+    if (step == 1)
+        return all;
+    // Round steps: every other year, each quarter, each week, counted from a fixed start.
+    QList<QDate> kept;
+    for (const QDate &d : std::as_const(all)) {
+        const qint64 index = ticks.format == QLatin1String("yyyy")       ? d.year()
+                             : ticks.format == QLatin1String("MMM yyyy") ? qint64(d.year()) * 12 + d.month() - 1
+                                                                         : d.toJulianDay();
+        if (index % step == 0)
+            kept << d;
+    }
+    return kept;
 }
 
 } // namespace
@@ -322,6 +359,14 @@ void TValueChart1::buildChart()
     chart->addAxis(ValueAxis, Qt::AlignLeft);
     ChartLook::applyAxisLook(DateAxis);
     ChartLook::applyAxisLook(ValueAxis);
+    // A date axis spaces its labels evenly, so "2023" could stand in May. The days are
+    // written by a category axis instead, each label at the first day of its year or month,
+    // or at its day; the date axis keeps the range the lines are drawn on.
+    DateAxis->setVisible(false);
+    DayLabels = new QCategoryAxis;
+    DayLabels->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart->addAxis(DayLabels, Qt::AlignBottom);
+    ChartLook::applyAxisLook(DayLabels);
 
     BenchmarkLine = new QLineSeries;
     BenchmarkLine->setName(QStringLiteral("Benchmark"));
@@ -624,10 +669,17 @@ void TValueChart1::drawVisible()
 
     // The stretch in view decides how its days are written.
     const DateTicks ticks = dateTicks(hi - lo, std::max(columns, 400));
-    if (DateAxis->format() != ticks.format)
-        DateAxis->setFormat(ticks.format);
-    if (DateAxis->tickCount() != ticks.count)
-        DateAxis->setTickCount(ticks.count);
+    const QList<QDate> days = labelDays(xDay(lo), xDay(hi), ticks);
+    for (const QString &label : DayLabels->categoriesLabels())
+        DayLabels->remove(label);
+    DayLabels->setStartValue(lo);
+    const QLocale locale;
+    for (const QDate &d : days) {
+        const double x = dayX(d);
+        if (x > lo && x < hi)
+            DayLabels->append(locale.toString(d, ticks.format), x);
+    }
+    DayLabels->setRange(lo, hi);
 
     // One line series per unbroken stretch of the value.
     const qsizetype had = ValueLines.size();

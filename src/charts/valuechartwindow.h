@@ -14,6 +14,7 @@ class GridModel;
 class HistoryFetch;
 class QButtonGroup;
 class QComboBox;
+class QCategoryAxis;
 class QDateTimeAxis;
 class QLabel;
 class QLineEdit;
@@ -101,7 +102,8 @@ public:
     QLineSeries *BenchmarkLine = nullptr;
     QScatterSeries *PurchaseMarks = nullptr;
     QScatterSeries *SaleMarks = nullptr;
-    QDateTimeAxis *DateAxis = nullptr;
+    QDateTimeAxis *DateAxis = nullptr;  // the days in view, unseen: the lines are drawn on it
+    QCategoryAxis *DayLabels = nullptr; // the days written under the chart, each at its own day
     QValueAxis *ValueAxis = nullptr;
 
 signals:

@@ -74,8 +74,9 @@ QPushButton *periodButton(const TValueChart1 &w, const QString &text)
     return nullptr;
 }
 
-// The date labels drawn under the plot, left to right, once the chart has laid itself out.
-QStringList dateLabels(const TValueChart1 &w)
+// The date labels drawn under the plot, left to right, with the x of their middle in the
+// scene, once the chart has laid itself out.
+QList<std::pair<double, QString>> dateLabelsAt(const TValueChart1 &w)
 {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -91,10 +92,47 @@ QStringList dateLabels(const TValueChart1 &w)
             found.append({r.center().x(), text->toPlainText()});
     }
     std::sort(found.begin(), found.end());
+    return found;
+}
+
+QStringList dateLabels(const TValueChart1 &w)
+{
     QStringList out;
-    for (const auto &f : std::as_const(found))
+    for (const auto &f : dateLabelsAt(w))
         out << f.second;
     return out;
+}
+
+constexpr double kDayMs = 24.0 * 3600 * 1000;
+
+// A label that does not stand at the day it names: the first of its year or month, or its
+// day; empty when each does, within a pixel or so.
+QString labelPlaceFault(const TValueChart1 &w)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QChart *chart = w.Chart1->chart();
+    const QRectF plot = chart->plotArea();
+    const double msPerPixel =
+        (double(w.DateAxis->max().toMSecsSinceEpoch()) - double(w.DateAxis->min().toMSecsSinceEpoch())) / plot.width();
+    for (const auto &[x, label] : dateLabelsAt(w)) {
+        const double at =
+            chart->mapToValue(chart->mapFromScene(QPointF(x, plot.center().y())), w.ValueLines.first()).x();
+        QDate named = english.toDate(label, QStringLiteral("yyyy"));
+        if (!named.isValid())
+            named = english.toDate(label, QStringLiteral("MMM yyyy"));
+        if (!named.isValid()) {
+            // A day without its year: the one nearest the place it stands.
+            const QDate near = xDay(at);
+            for (int y : {near.year() - 1, near.year(), near.year() + 1}) {
+                const QDate d = english.toDate(label + QStringLiteral(" %1").arg(y), QStringLiteral("d MMM yyyy"));
+                if (d.isValid() && (!named.isValid() || std::abs(d.daysTo(near)) < std::abs(named.daysTo(near))))
+                    named = d;
+            }
+        }
+        if (!named.isValid() || std::abs(at - dayX(named)) > std::max(3 * msPerPixel, 0.6 * kDayMs))
+            return QStringLiteral("%1 stands at %2").arg(label, xDay(at).toString(Qt::ISODate));
+    }
+    return {};
 }
 
 // Whether `label` is a day written as `format`; days without their year are read in a leap
@@ -437,6 +475,7 @@ void TestValueChart::dateLabelsDifferAlongTheAxis()
 
     QStringList labels = dateLabels(*w);
     QVERIFY2(labelFault(labels).isEmpty(), qPrintable(labelFault(labels)));
+    QVERIFY2(labelPlaceFault(*w).isEmpty(), qPrintable(labelPlaceFault(*w)));
     // Written the way that suits the span: years, months or days.
     for (const QString &l : std::as_const(labels))
         QVERIFY2(readsAs(l, format), qPrintable(labels.join(u'|')));
@@ -449,6 +488,8 @@ void TestValueChart::dateLabelsDifferAlongTheAxis()
         labels = dateLabels(*w);
         QVERIFY2(labelFault(labels).isEmpty(),
                  qPrintable(QStringLiteral("after %1 zooms: ").arg(step + 1) + labelFault(labels)));
+        QVERIFY2(labelPlaceFault(*w).isEmpty(),
+                 qPrintable(QStringLiteral("after %1 zooms: ").arg(step + 1) + labelPlaceFault(*w)));
     }
     QVERIFY2(readsAs(labels.first(), QStringLiteral("d MMM")), qPrintable(labels.join(u'|'))); // days at the closest
 }
