@@ -51,10 +51,8 @@ struct DateTicks {
     int count = 2;
 };
 
-// How the date axis writes the stretch in view. Its ticks are evenly spaced, so each is
-// kept a little more than a year, a month or a day from the next (whatever the length of
-// the month or a day that changes the clocks) and no two read the same: years while at
-// least four fit, then months, then days; never more than the width has room for.
+// How the dates under the chart write the stretch in view: years while at least four fit,
+// then months, then days; never more labels than the width has room for.
 DateTicks dateTicks(double spanMs, double width)
 {
     struct Unit {
