@@ -52,6 +52,17 @@ private:
             EuroRates::writeCache(m_fixture->programFolder() + QLatin1Char('/') + EuroRates::cacheFileName(), rates));
     }
 
+    // World.Stk: 100 AAPL in dollars and 1,000 VOD.L in pounds, saved before currencies were
+    // known, each amount in its own currency.
+    void writeWorld()
+    {
+        m_fixture->writeList(
+            QStringLiteral("World.Stk"),
+            WindowFixture::crlf(QList<QByteArray>{
+                WindowFixture::line({"AAPL", "Apple", "150.00", "100", "200.00", "20,000.00", "20,000.00"}),
+                WindowFixture::line({"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00"})}));
+    }
+
     std::unique_ptr<WindowFixture> m_fixture;
 };
 
@@ -94,11 +105,7 @@ void TestCurrencyWindow::askedOnceWhichCurrencyToTotalIn()
     QFETCH(QString, vodAmount);
     QFETCH(QString, vodNote);
 
-    m_fixture->writeList(
-        QStringLiteral("World.Stk"),
-        WindowFixture::crlf(QList<QByteArray>{
-            WindowFixture::line({"AAPL", "Apple", "150.00", "100", "200.00", "20,000.00", "20,000.00"}),
-            WindowFixture::line({"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00"})}));
+    writeWorld();
     m_fixture->prompts.itemAnswers << answer;
     // The question stands over the main window, not before it is on the screen.
     bool windowStood = false;
@@ -161,11 +168,7 @@ void TestCurrencyWindow::oneCurrencyListIsNotAsked()
 
 void TestCurrencyWindow::baseChosenInOptionsValuesTheListAgain()
 {
-    m_fixture->writeList(
-        QStringLiteral("World.Stk"),
-        WindowFixture::crlf(QList<QByteArray>{
-            WindowFixture::line({"AAPL", "Apple", "150.00", "100", "200.00", "20,000.00", "20,000.00"}),
-            WindowFixture::line({"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00"})}));
+    writeWorld();
     m_fixture->prompts.itemAnswers << QStringLiteral("USD");
     TVantori1 &w = m_fixture->startOn(QStringLiteral("World.Stk"));
     QTRY_COMPARE(w.Label1->text(), QStringLiteral(" Total: 20,933.58 USD"));
@@ -193,11 +196,7 @@ void TestCurrencyWindow::allListsCountOtherListsInTheBase()
     m_fixture->writeList(QStringLiteral("Other.Stk"),
                          WindowFixture::crlf(QList<QByteArray>{WindowFixture::line(
                              {"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00"})}));
-    m_fixture->writeList(
-        QStringLiteral("World.Stk"),
-        WindowFixture::crlf(QList<QByteArray>{
-            WindowFixture::line({"AAPL", "Apple", "150.00", "100", "200.00", "20,000.00", "20,000.00"}),
-            WindowFixture::line({"VOD.L", "Vodafone", "0.80", "1,000", "0.7214", "721.40", "700.00"})}));
+    writeWorld();
     m_fixture->prompts.itemAnswers << QStringLiteral("USD");
     TVantori1 &w = m_fixture->startOn(QStringLiteral("World.Stk"));
     QTRY_COMPARE(w.Label1->text(), QStringLiteral(" Total: 20,933.58 USD"));

@@ -48,6 +48,16 @@ QString listPath(WindowFixture &f, const char *name)
     return f.listsFolder() + QLatin1Char('/') + QLatin1String(name);
 }
 
+// Depot.Stk holding AAA, and one purchase of it in its ledger: the ledger's bytes.
+QByteArray writeDepotWithAPurchase(WindowFixture &f)
+{
+    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"AAA"}));
+    const QByteArray ledger = WindowFixture::crlf(
+        QStringList{QStringLiteral("AAA|@|Purchase|@|%1|@|1|@|10.00|@|10.00").arg(date(2024, 1, 2))});
+    WindowFixture::write(listPath(f, "Depot.Sdt"), ledger);
+    return ledger;
+}
+
 } // namespace
 
 class TestTransferWindows : public QObject {
@@ -211,10 +221,7 @@ void TestTransferWindows::holdingsAreOneUndoStep()
 void TestTransferWindows::undoTakesTheRecordsOutOfTheLedger()
 {
     WindowFixture f;
-    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"AAA"}));
-    const QByteArray old = WindowFixture::crlf(
-        QStringList{QStringLiteral("AAA|@|Purchase|@|%1|@|1|@|10.00|@|10.00").arg(date(2024, 1, 2))});
-    WindowFixture::write(listPath(f, "Depot.Sdt"), old);
+    const QByteArray old = writeDepotWithAPurchase(f);
     TVantori1 &main = f.startOn(QStringLiteral("Depot.Stk"));
     QTemporaryDir files;
     const QString csv = files.filePath(QStringLiteral("trades.csv"));
@@ -251,10 +258,7 @@ void TestTransferWindows::undoTakesTheRecordsOutOfTheLedger()
 void TestTransferWindows::transactionsAloneAreOneUndoStep()
 {
     WindowFixture f;
-    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"AAA"}));
-    const QByteArray old = WindowFixture::crlf(
-        QStringList{QStringLiteral("AAA|@|Purchase|@|%1|@|1|@|10.00|@|10.00").arg(date(2024, 1, 2))});
-    WindowFixture::write(listPath(f, "Depot.Sdt"), old);
+    const QByteArray old = writeDepotWithAPurchase(f);
     TVantori1 &main = f.startOn(QStringLiteral("Depot.Stk"));
     QTemporaryDir files;
     const QString holdings = files.filePath(QStringLiteral("positions.csv"));
@@ -320,10 +324,7 @@ void TestTransferWindows::undoImportSaysSo()
     QFETCH(QString, undone);
 
     WindowFixture f;
-    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"AAA"}));
-    const QByteArray old = WindowFixture::crlf(
-        QStringList{QStringLiteral("AAA|@|Purchase|@|%1|@|1|@|10.00|@|10.00").arg(date(2024, 1, 2))});
-    WindowFixture::write(listPath(f, "Depot.Sdt"), old);
+    const QByteArray old = writeDepotWithAPurchase(f);
     TVantori1 &main = f.startOn(QStringLiteral("Depot.Stk"));
     QTemporaryDir files;
     const QString file = files.filePath(QStringLiteral("import.csv"));
@@ -473,10 +474,7 @@ void TestTransferWindows::exportCarriesAMergeNotYetSaved()
 void TestTransferWindows::importWaitsForAnotherWriterOfTheList()
 {
     WindowFixture f;
-    f.writeList(QStringLiteral("Depot.Stk"), WindowFixture::holdings({"AAA"}));
-    const QByteArray old = WindowFixture::crlf(
-        QStringList{QStringLiteral("AAA|@|Purchase|@|%1|@|1|@|10.00|@|10.00").arg(date(2024, 1, 2))});
-    WindowFixture::write(listPath(f, "Depot.Sdt"), old);
+    const QByteArray old = writeDepotWithAPurchase(f);
     TVantori1 &main = f.startOn(QStringLiteral("Depot.Stk"));
     QTemporaryDir files;
     const QString trades = files.filePath(QStringLiteral("trades.csv"));
