@@ -10,6 +10,8 @@
 namespace {
 
 const QString kEuro = QStringLiteral("EUR");
+// Ends the source of a rate taken from today's table for want of a stored one.
+const QString kToday = QStringLiteral(", today's rate");
 
 double cents(long double value)
 {
@@ -95,15 +97,18 @@ Conversion::Rate DayRates::rate(const QString &from, const QString &to, const QD
     m_fellBack = true;
     Conversion::Rate r = Conversion::rate(m_today, from, to);
     if (r.found)
-        r.source =
-            (m_today.source.isEmpty() ? QStringLiteral("ECB") : m_today.source) + QStringLiteral(", today's rate");
+        r.source = (m_today.source.isEmpty() ? QStringLiteral("ECB") : m_today.source) + kToday;
     return r;
+}
+
+bool DayRates::fromToday(const Conversion::Rate &rate)
+{
+    return rate.source.endsWith(kToday);
 }
 
 QString DayRates::noteOf(const Conversion::Rate &rate)
 {
-    static const QString kToday = QStringLiteral(", today's rate");
-    if (!rate.source.endsWith(kToday))
+    if (!fromToday(rate))
         return rate.note();
     Conversion::Rate bare = rate;
     bare.source.clear();

@@ -38,6 +38,8 @@ public:
     Conversion::Amount convert(double amount, const QString &currency, const QString &base, const QDate &day) const;
     // The note of a rate as convert() words it; empty when nothing converts.
     static QString noteOf(const Conversion::Rate &rate);
+    // Whether rate() took `rate` from today's table for want of a stored one.
+    static bool fromToday(const Conversion::Rate &rate);
 
     // The span of stored days used, for a line such as "Converted at the ECB rate of each
     // day (2021-12-13 to 2026-12-11); before that, today's rate." Invalid when none stored.

@@ -54,12 +54,6 @@ bool ledgerRows(const QString &path, const QHash<QString, QString> &wanted, QHas
     return true;
 }
 
-// DayRates names a rate it took from today's table, for want of a stored one, in its source.
-bool atTodaysRate(const Conversion::Rate &rate)
-{
-    return rate.source.endsWith(QStringLiteral(", today's rate"));
-}
-
 } // namespace
 
 QHash<QString, Valuation::CostInBase> fromLedger(const GridModel &grid, const Valuation::Money &money,
@@ -99,7 +93,7 @@ QHash<QString, Valuation::CostInBase> fromLedger(const GridModel &grid, const Va
             amount += lot.cost * rate.factor;
             cost.shares += lot.shares;
             cost.cost += lot.cost;
-            if (atTodaysRate(rate)) {
+            if (DayRates::fromToday(rate)) {
                 ++cost.lotsAtToday;
             } else {
                 ++cost.lotsOfTheirDay;
